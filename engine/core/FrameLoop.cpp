@@ -1,0 +1,136 @@
+// The frame: input, fixed steps, Update, tweens, LateUpdate, render, GUI, end-of-frame work.
+#include "engine/core/FrameLoop.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace engine {
+
+namespace {
+struct HookEntry {
+    int id;
+    FramePhase phase;
+    int order;
+    FrameLoop::Hook hook;
+};
+struct LoopState {
+    std::vector<HookEntry> hooks;
+    int nextId = 1;
+    float accumulator = 0.0f;
+    long fixedSteps = 0;
+};
+LoopState& L() {
+    static LoopState s;
+    return s;
+}
+
+void RunHooks(FramePhase phase, bool (*filter)(int) = nullptr) {
+    // Index loop over a list that a hook may extend.
+    auto& hooks = L().hooks;
+    for (std::size_t i = 0; i < hooks.size(); ++i) {
+        if (hooks[i].phase != phase || (filter && !filter(hooks[i].order))) continue;
+        FrameLoop::Hook h = hooks[i].hook;  // a hook may remove itself
+        h();
+    }
+}
+
+void ForEachComponent(void (Component::*fn)(), const char* name) {
+    Scene& scene = Scene::Loaded();
+    const std::vector<Component*>& list = scene.components();
+    // Components added during the phase are appended; they wait for their Start.
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (c->started() && c->isActiveAndEnabled()) SafeCall(*c, name, fn);
+    }
+}
+}  // namespace
+
+int FrameLoop::AddHook(FramePhase phase, Hook hook, int order) {
+    auto& st = L();
+    const int id = st.nextId++;
+    auto pos = std::find_if(st.hooks.begin(), st.hooks.end(),
+                            [&](const HookEntry& e) { return e.phase == phase && e.order > order; });
+    st.hooks.insert(pos, HookEntry{id, phase, order, std::move(hook)});
+    return id;
+}
+
+void FrameLoop::RemoveHook(int id) {
+    auto& h = L().hooks;
+    h.erase(std::remove_if(h.begin(), h.end(), [id](const HookEntry& e) { return e.id == id; }), h.end());
+}
+
+void FrameLoop::ClearHooks() {
+    L().hooks.clear();
+    L().accumulator = 0.0f;
+}
+
+long FrameLoop::fixedStepCount() { return L().fixedSteps; }
+
+void FrameLoop::RunFrame(float unscaledDelta) {
+    LoopState& st = L();
+    if (!(unscaledDelta >= 0.0f)) unscaledDelta = 0.0f;  // NaN or negative clocks add nothing
+    Time::unscaledDeltaTime = unscaledDelta;
+    Time::unscaledTime += unscaledDelta;
+    Time::realtimeSinceStartup += unscaledDelta;
+    Time::smoothDeltaTime = Time::smoothDeltaTime * 0.8f + unscaledDelta * 0.2f;
+    ++Time::frameCount;
+
+    RunHooks(FramePhase::PollInput);
+    Scene::Loaded().RunPendingStarts();
+
+    const float scaled = std::min(unscaledDelta, Time::maximumDeltaTime) * std::max(Time::timeScale, 0.0f);
+    if (Time::timeScale > 0.0f) {
+        st.accumulator = std::min(st.accumulator + scaled, Time::maximumDeltaTime);
+        const float step = Time::fixedDeltaTime;
+        // A small tolerance keeps 1/60 s frames from drifting a step late through float error.
+        while (st.accumulator >= step - 1e-6f) {
+            st.accumulator -= step;
+            Time::inFixedTimeStep = true;
+            Time::deltaTime = step;
+            ForEachComponent(&Component::FixedUpdate, "FixedUpdate");
+            RunHooks(FramePhase::PhysicsStep);
+            Time::fixedTime += step;
+            Time::inFixedTimeStep = false;
+            ++st.fixedSteps;
+            Scene::Loaded().RunPendingStarts();
+        }
+        if (st.accumulator < 0.0f) st.accumulator = 0.0f;
+    }
+    Time::deltaTime = scaled;
+    Time::time += scaled;
+
+    Scene::Loaded().RunPendingStarts();
+    ForEachComponent(&Component::Update, "Update");
+    RunHooks(FramePhase::Tweens);
+    ForEachComponent(&Component::LateUpdate, "LateUpdate");
+    RunHooks(FramePhase::Render);
+    RunHooks(FramePhase::GUI, [](int order) { return order < 0; });
+    ForEachComponent(&Component::OnGUI, "OnGUI");
+    RunHooks(FramePhase::GUI, [](int order) { return order >= 0; });
+
+    Scene::Loaded().FlushDestroys();
+    SceneManager::ApplyPendingLoad();
+    RunHooks(FramePhase::EndOfFrame);
+}
+
+void FrameLoop::RunFrames(int frames, float frameTime) {
+    for (int i = 0; i < frames; ++i) RunFrame(frameTime);
+}
+
+void FrameLoop::SendApplicationPause(bool paused) {
+    Scene& scene = Scene::Loaded();
+    const std::vector<Component*>& list = scene.components();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c->isActiveAndEnabled()) continue;
+        SafeInvoke(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+    }
+}
+
+}  // namespace engine

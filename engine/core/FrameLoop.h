@@ -1,0 +1,37 @@
+// One frame of the engine, in its fixed phase order, with hooks the subsystems plug into.
+#pragma once
+
+#include <functional>
+
+namespace engine {
+
+enum class FramePhase {
+    PollInput,     // devices or the scripted feed into Input
+    PhysicsStep,   // once per fixed step, after FixedUpdate: the physics world and its callbacks
+    Tweens,        // after Update
+    Render,        // after LateUpdate: every camera by depth
+    GUI,           // around OnGUI (the GUI pass begins before and ends after)
+    EndOfFrame,    // after destroys and scene loads: store commit, audio clock
+};
+
+class FrameLoop {
+public:
+    using Hook = std::function<void()>;
+
+    // Lower order runs first within a phase. Returns an id for RemoveHook.
+    static int AddHook(FramePhase phase, Hook hook, int order = 0);
+    static void RemoveHook(int id);
+    static void ClearHooks();
+
+    // Runs one frame that took `unscaledDelta` seconds (wall or virtual).
+    static void RunFrame(float unscaledDelta);
+    // Frames of the virtual clock, 1/60 s each by default.
+    static void RunFrames(int frames, float frameTime = 1.0f / 60.0f);
+
+    // Physics steps run since start-up (tests).
+    static long fixedStepCount();
+    // Delivers OnApplicationPause to every active, enabled component.
+    static void SendApplicationPause(bool paused);
+};
+
+}  // namespace engine

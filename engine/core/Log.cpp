@@ -1,0 +1,73 @@
+// The engine's log.
+#include "engine/core/Log.h"
+
+#include "engine/core/Application.h"
+
+#include <cstdio>
+#include <iostream>
+
+namespace engine {
+
+namespace {
+struct LogState {
+    std::vector<std::string> history;
+    std::FILE* file = nullptr;
+    bool echo = true;
+    std::function<void(LogLevel, std::string_view)> sink;
+};
+LogState& State() {
+    static LogState s;
+    return s;
+}
+const char* Prefix(LogLevel level) {
+    switch (level) {
+        case LogLevel::Trace: return "[trace] ";
+        case LogLevel::Info: return "";
+        case LogLevel::Warning: return "[warning] ";
+        case LogLevel::Error: return "[error] ";
+    }
+    return "";
+}
+}  // namespace
+
+void Log::Info(std::string_view line) { Write(LogLevel::Info, line); }
+void Log::Warning(std::string_view line) { Write(LogLevel::Warning, line); }
+void Log::Error(std::string_view line) { Write(LogLevel::Error, line); }
+void Log::Trace(std::string_view line) {
+    if (Application::isDevelopmentBuild) Write(LogLevel::Trace, line);
+}
+
+void Log::Write(LogLevel level, std::string_view line) {
+    LogState& s = State();
+    s.history.emplace_back(line);
+    if (s.echo) std::cerr << Prefix(level) << line << '\n';
+    if (s.file) {
+        std::fprintf(s.file, "%s%.*s\n", Prefix(level), static_cast<int>(line.size()), line.data());
+        std::fflush(s.file);
+    }
+    if (s.sink) s.sink(level, line);
+}
+
+const std::vector<std::string>& Log::History() { return State().history; }
+
+bool Log::Contains(std::string_view text) {
+    for (const std::string& l : State().history)
+        if (l.find(text) != std::string::npos) return true;
+    return false;
+}
+
+void Log::ClearHistory() { State().history.clear(); }
+
+bool Log::SetFile(const std::string& path) {
+    LogState& s = State();
+    if (s.file) std::fclose(s.file);
+    s.file = nullptr;
+    if (path.empty()) return true;
+    s.file = std::fopen(path.c_str(), "a");
+    return s.file != nullptr;
+}
+
+void Log::SetEcho(bool echo) { State().echo = echo; }
+void Log::SetSink(std::function<void(LogLevel, std::string_view)> sink) { State().sink = std::move(sink); }
+
+}  // namespace engine

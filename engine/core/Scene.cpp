@@ -1,0 +1,168 @@
+// Scene object storage, deferred starts and end-of-frame destruction.
+#include "engine/core/Scene.h"
+
+#include "engine/core/GameObject.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+Scene*& LoadedPtr() {
+    static Scene* s = nullptr;
+    return s;
+}
+}  // namespace
+
+Scene* g_buildingScene = nullptr;  // set by SceneManager during a build
+
+Scene::Scene(std::string name) : name_(std::move(name)) {}
+
+Scene::~Scene() { DestroyAll(); }
+
+Scene& Scene::Loaded() {
+    Scene*& s = LoadedPtr();
+    if (!s) s = new Scene("");  // the empty scene before the first load; lives for the process
+    return *s;
+}
+
+Scene& Scene::Active() { return g_buildingScene ? *g_buildingScene : Loaded(); }
+
+// Takes ownership; the scene it replaces must already be emptied.
+void SetLoadedScene(Scene* s) {
+    Scene*& cur = LoadedPtr();
+    if (cur != s) delete cur;
+    cur = s;
+}
+
+void Scene::Register(Component* c) {
+    components_.push_back(c);
+    componentsDirty_ = true;
+}
+
+void Scene::QueueStart(Component* c) {
+    if (c->startQueued_ || c->started_) return;
+    c->startQueued_ = true;
+    pendingStarts_.push_back(c);
+}
+
+const std::vector<Component*>& Scene::components() {
+    if (componentsDirty_) {
+        std::stable_sort(components_.begin(), components_.end(), [](const Component* a, const Component* b) {
+            if (a->executionOrder != b->executionOrder) return a->executionOrder < b->executionOrder;
+            return a->creationIndex() < b->creationIndex();
+        });
+        componentsDirty_ = false;
+    }
+    return components_;
+}
+
+void Scene::RunPendingStarts() {
+    // Index loop: Start may enable or add components, which join this pass.
+    for (std::size_t i = 0; i < pendingStarts_.size(); ++i) {
+        Component* c = pendingStarts_[i];
+        if (!c) continue;
+        c->startQueued_ = false;
+        if (c->started_ || !c->isActiveAndEnabled()) continue;  // re-queued when enabled again
+        c->started_ = true;
+        SafeCall(*c, "Start", &Component::Start);
+    }
+    pendingStarts_.clear();
+}
+
+void Scene::AwakeAll() {
+    building_ = false;
+    // Creation order; Awake may create more objects, which this loop then reaches too.
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* go = objects_[i].get();
+        if (!go->activeInHierarchy() || go->destroyPending()) continue;
+        for (std::size_t k = 0; k < go->components_.size(); ++k) {
+            Component* c = go->components_[k].get();
+            if (c->isTransform_ || c->awoken_ || c->destroyPending_) continue;
+            c->awoken_ = true;
+            SafeCall(*c, "Awake", &Component::Awake);
+            if (c->enabled_ && !c->onEnabled_ && go->activeInHierarchy()) {
+                c->onEnabled_ = true;
+                SafeCall(*c, "OnEnable", &Component::OnEnable);
+                QueueStart(c);
+            }
+        }
+    }
+}
+
+void Scene::DestroyNow(GameObject* go) {
+    go->destroyPending_ = true;
+    // Children first, then the object itself, as a tree unload does.
+    while (!go->transform_->children().empty()) DestroyNow(&go->transform_->children().back()->gameObject());
+    for (auto& c : go->components_) {
+        if (c->isTransform_) continue;
+        if (c->onEnabled_) {
+            c->onEnabled_ = false;
+            SafeCall(*c, "OnDisable", &Component::OnDisable);
+        }
+    }
+    for (auto& c : go->components_) {
+        if (!c->isTransform_ && c->awoken_) SafeCall(*c, "OnDestroy", &Component::OnDestroy);
+    }
+    if (Transform* p = go->transform_->parent()) {
+        auto& sib = p->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), go->transform_), sib.end());
+        go->transform_->parent_ = nullptr;
+    }
+    for (auto& c : go->components_) {
+        Component* raw = c.get();
+        std::replace(pendingStarts_.begin(), pendingStarts_.end(), raw, static_cast<Component*>(nullptr));
+        components_.erase(std::remove(components_.begin(), components_.end(), raw), components_.end());
+        std::replace(pendingComponentDestroys_.begin(), pendingComponentDestroys_.end(), raw,
+                     static_cast<Component*>(nullptr));
+    }
+    std::replace(pendingObjectDestroys_.begin(), pendingObjectDestroys_.end(), go, static_cast<GameObject*>(nullptr));
+    auto it = std::find_if(objects_.begin(), objects_.end(), [go](const auto& p) { return p.get() == go; });
+    if (it != objects_.end()) objects_.erase(it);  // frees the object and its components
+}
+
+void Scene::FlushDestroys() {
+    // Destroys made by OnDestroy handlers are carried out in the same flush.
+    while (!pendingComponentDestroys_.empty() || !pendingObjectDestroys_.empty()) {
+        while (!pendingComponentDestroys_.empty()) {
+            Component* c = pendingComponentDestroys_.back();
+            pendingComponentDestroys_.pop_back();
+            if (!c) continue;
+            if (c->onEnabled_) {
+                c->onEnabled_ = false;
+                SafeCall(*c, "OnDisable", &Component::OnDisable);
+            }
+            if (c->awoken_) SafeCall(*c, "OnDestroy", &Component::OnDestroy);
+            std::replace(pendingStarts_.begin(), pendingStarts_.end(), c, static_cast<Component*>(nullptr));
+            components_.erase(std::remove(components_.begin(), components_.end(), c), components_.end());
+            auto& list = c->owner_->components_;
+            list.erase(std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }));
+        }
+        if (!pendingObjectDestroys_.empty()) {
+            GameObject* go = pendingObjectDestroys_.front();
+            pendingObjectDestroys_.erase(pendingObjectDestroys_.begin());
+            if (go) DestroyNow(go);
+        }
+    }
+}
+
+void Scene::DestroyAll() {
+    for (auto& go : objects_) go->destroyPending_ = true;
+    while (!objects_.empty()) {
+        // Roots last-created first; DestroyNow takes their children along.
+        GameObject* root = nullptr;
+        for (auto it = objects_.rbegin(); it != objects_.rend(); ++it)
+            if (!(*it)->transform_->parent()) {
+                root = it->get();
+                break;
+            }
+        if (!root) root = objects_.back().get();
+        DestroyNow(root);
+    }
+    pendingStarts_.clear();
+    pendingObjectDestroys_.clear();
+    pendingComponentDestroys_.clear();
+    components_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+// The engine-wide store instance and the default data directory.
+#include "engine/store/PlayerPrefs.h"
+
+#include "engine/core/Log.h"
+#include "engine/store/PrefsStore.h"
+
+#ifdef COURIER_HAVE_SDL
+#include <SDL.h>
+#endif
+
+#include <cstdlib>
+
+namespace engine {
+
+namespace {
+// The log is made first so that it outlives the store, whose destructor may log a last failed commit.
+struct LogFirst {
+    LogFirst() { Log::History(); }
+};
+struct Holder : LogFirst {
+    PrefsStore store;
+};
+}  // namespace
+
+PrefsStore& PlayerPrefs::store() {
+    static Holder h;
+    return h.store;
+}
+
+PrefsOpenResult PlayerPrefs::Open(const std::string& dir) { return store().Open(dir); }
+bool PlayerPrefs::Close() { return store().Close(); }
+
+std::string PlayerPrefs::DefaultDataDir() {
+#ifdef COURIER_HAVE_SDL
+    if (char* p = SDL_GetPrefPath("CourierDrive", "courier-drive")) {
+        std::string dir = p;
+        SDL_free(p);
+        while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+        return dir;
+    }
+#endif
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg == '/') return std::string(xdg) + "/courier-drive";
+    const char* home = std::getenv("HOME");
+    if (home && *home) return std::string(home) + "/.local/share/courier-drive";
+    return {};
+}
+
+bool PlayerPrefs::HasKey(std::string_view key) { return store().HasKey(key); }
+int PlayerPrefs::GetInt(std::string_view key, int fallback) { return store().GetInt(key, fallback); }
+float PlayerPrefs::GetFloat(std::string_view key, float fallback) { return store().GetFloat(key, fallback); }
+std::string PlayerPrefs::GetString(std::string_view key, std::string_view fallback) {
+    return store().GetString(key, fallback);
+}
+
+void PlayerPrefs::SetInt(std::string_view key, int value) { store().SetInt(key, value); }
+bool PlayerPrefs::SetFloat(std::string_view key, float value) { return store().SetFloat(key, value); }
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) { store().SetString(key, value); }
+bool PlayerPrefs::DeleteKey(std::string_view key) { return store().DeleteKey(key); }
+void PlayerPrefs::DeleteAll() { store().DeleteAll(); }
+
+bool PlayerPrefs::Save() { return store().Save(); }
+
+void PlayerPrefs::EndFrame() {
+    PrefsStore& s = store();
+    if (s.isPersistent() && s.hasUnsavedChanges()) s.Save();
+}
+
+bool PlayerPrefs::isPersistent() { return store().isPersistent(); }
+bool PlayerPrefs::hasUnsavedChanges() { return store().hasUnsavedChanges(); }
+std::string PlayerPrefs::path() { return store().path(); }
+std::vector<PrefEntry> PlayerPrefs::Keys() { return store().Keys(); }
+
+}  // namespace engine

@@ -1,0 +1,94 @@
+// The synthesised sounds: present, audible, in range, free of clicks, and the hum loops seamlessly.
+#include "engine/audio/SoundSynth.h"
+#include "engine/core/Log.h"
+#include "tests/audio/AudioTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using engine::SoundSynth;
+
+TEST(SoundSynth, EveryNamedSoundIsAudibleAndInRange) {
+    ASSERT_EQ(SoundSynth::Names().size(), 4u);
+    for (std::string_view name : SoundSynth::Names()) {
+        SCOPED_TRACE(std::string(name));
+        auto clip = SoundSynth::Get(name);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->name(), name);
+        EXPECT_EQ(clip->frequency(), SoundSynth::kSampleRate);
+        EXPECT_GT(clip->length(), 0.02f);
+        EXPECT_LT(clip->length(), 2.0f);
+        EXPECT_GT(audiotest::Rms(clip->data()), 0.02);
+        float peak = 0.0f;
+        for (float s : clip->data()) {
+            ASSERT_TRUE(std::isfinite(s));
+            peak = std::max(peak, std::abs(s));
+        }
+        EXPECT_LE(peak, 0.9f) << "headroom, so several sounds together do not clip";
+        EXPECT_GT(peak, 0.2f);
+    }
+}
+
+TEST(SoundSynth, OneShotSoundsStartAndEndAtRest) {
+    for (std::string_view name : {"click", "gearclunk", "chime"}) {
+        SCOPED_TRACE(std::string(name));
+        const auto& d = SoundSynth::Get(name)->data();
+        EXPECT_LT(std::abs(d.front()), 0.01f);
+        EXPECT_LT(std::abs(d.back()), 0.001f) << "a sound cut off mid-swing clicks";
+        // A short attack: no jump from silence to full level in a single sample.
+        for (std::size_t i = 1; i < 20; ++i) EXPECT_LT(std::abs(d[i] - d[i - 1]), 0.2f) << i;
+    }
+}
+
+TEST(SoundSynth, TheEngineHumLoopsWithoutAJumpAtTheSeam) {
+    auto hum = SoundSynth::Get("enginehum");
+    const auto& d = hum->data();
+    ASSERT_GT(d.size(), 3u);
+    // The step from the last sample back to the first must look like any other step, in value and in slope.
+    float maxStep = 0.0f, maxBend = 0.0f;
+    for (std::size_t i = 2; i < d.size(); ++i) {
+        maxStep = std::max(maxStep, std::abs(d[i] - d[i - 1]));
+        maxBend = std::max(maxBend, std::abs(d[i] - 2 * d[i - 1] + d[i - 2]));
+    }
+    const std::size_t n = d.size();
+    EXPECT_LE(std::abs(d[0] - d[n - 1]), maxStep);
+    EXPECT_LE(std::abs(d[0] - 2 * d[n - 1] + d[n - 2]), maxBend);
+    EXPECT_LE(std::abs(d[1] - 2 * d[0] + d[n - 1]), maxBend);
+    // A hum, not a hiss: most of its swings are slow (a 110 Hz tone crosses zero a few hundred times a second).
+    const double hz = audiotest::ZeroCrossingHz(d, 1, hum->frequency());
+    EXPECT_GT(hz, 50.0);
+    EXPECT_LT(hz, 700.0);
+}
+
+TEST(SoundSynth, ClipsAreMadeOnceAndShared) {
+    auto a = SoundSynth::Get("chime");
+    SoundSynth::CreateAll();
+    EXPECT_EQ(SoundSynth::Get("chime"), a);
+}
+
+TEST(SoundSynth, AnUnknownNameIsLoggedAndGivesNothing) {
+    engine::Log::SetEcho(false);
+    engine::Log::ClearHistory();
+    EXPECT_EQ(SoundSynth::Get("Chime"), nullptr);
+    EXPECT_TRUE(engine::Log::Contains("no sound named \"Chime\""));
+    engine::Log::SetEcho(true);
+}
+
+TEST(AudioClip, BadSamplesAreClampedWithAWarningAndABadRateRefused) {
+    engine::Log::SetEcho(false);
+    engine::Log::ClearHistory();
+    auto clip = engine::AudioClip::Create("loud", {0.5f, 2.0f, -3.0f, std::nanf("")}, 8000);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->data(), (std::vector<float>{0.5f, 1.0f, -1.0f, 0.0f}));
+    EXPECT_TRUE(engine::Log::Contains("3 samples"));
+    EXPECT_FLOAT_EQ(clip->length(), 4.0f / 8000.0f);
+    EXPECT_EQ(engine::AudioClip::Create("norate", {0.1f}, 0), nullptr);
+    EXPECT_TRUE(engine::Log::Contains("not positive"));
+    engine::Log::SetEcho(true);
+}
+
+}  // namespace

@@ -15,7 +15,7 @@ Component::~Component() = default;
 Transform& Component::transform() const { return owner_->transform(); }
 
 bool Component::isActiveAndEnabled() const {
-    return enabled_ && owner_ && owner_->activeInHierarchy() && !destroyPending_;
+    return enabled_ && owner_ && owner_->activeInHierarchy() && !destroyPending_ && !owner_->destroyPending();
 }
 
 void Component::SetEnabled(bool value) {
@@ -54,12 +54,15 @@ bool Component::Invoke(std::string_view name, const std::any& arg) {
 }
 
 const char* Component::typeName() const {
-    // Demangled once per type and kept for log lines.
+    // Demangled for log lines; only on error paths, so no caching.
     thread_local std::string buf;
     int status = 0;
     char* d = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
     buf = status == 0 && d ? d : typeid(*this).name();
     std::free(d);
+    // Log lines name the class alone, without its namespaces.
+    const auto colon = buf.rfind("::");
+    if (colon != std::string::npos) buf.erase(0, colon + 2);
     return buf.c_str();
 }
 

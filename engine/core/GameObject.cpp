@@ -128,7 +128,14 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
 
 void Destroy(GameObject* object) {
     if (!object || object->destroyPending_) return;
-    object->destroyPending_ = true;
+    // The whole subtree stops acting now; memory goes at the end of the frame.
+    std::vector<GameObject*> stack{object};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        g->destroyPending_ = true;
+        for (Transform* ch : g->transform_->children()) stack.push_back(&ch->gameObject());
+    }
     object->scene_->pendingObjectDestroys_.push_back(object);
 }
 

@@ -1,0 +1,137 @@
+// Transform math: conversions, Euler round trips, RotateAround, and scaled, rotated hierarchies.
+#include "CoreFixture.h"
+
+#include <gmock/gmock.h>
+
+using namespace engine;
+
+namespace {
+
+void ExpectNear(const Vector3& a, const Vector3& b, float tol = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, tol);
+    EXPECT_NEAR(a.y, b.y, tol);
+    EXPECT_NEAR(a.z, b.z, tol);
+}
+
+// A parent at (10, 0, 0), turned 90° about y, scaled 2: local +x maps to world -z.
+class Hierarchy : public CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        parent = GameObject::Create("parent");
+        parent->transform().SetLocalPosition({10, 0, 0});
+        parent->transform().SetLocalEulerAngles({0, 90, 0});
+        parent->transform().SetLocalScale({2, 2, 2});
+        child = GameObject::Create("child", &parent->transform());
+    }
+    GameObject* parent = nullptr;
+    GameObject* child = nullptr;
+};
+
+struct Conversion {
+    const char* what;
+    Vector3 in, out;
+};
+
+TEST_F(Hierarchy, ConversionsBothWays) {
+    const Transform& t = parent->transform();
+    const Conversion table[] = {
+        {"point", {1, 0, 0}, {10, 0, -2}},
+        {"direction", {1, 0, 0}, {0, 0, -1}},
+        {"vector", {1, 0, 0}, {0, 0, -2}},
+    };
+    ExpectNear(t.TransformPoint(table[0].in), table[0].out);
+    ExpectNear(t.TransformDirection(table[1].in), table[1].out);
+    ExpectNear(t.TransformVector(table[2].in), table[2].out);
+    ExpectNear(t.InverseTransformPoint(table[0].out), table[0].in);
+    ExpectNear(t.InverseTransformDirection(table[1].out), table[1].in);
+    ExpectNear(t.InverseTransformVector(table[2].out), table[2].in);
+}
+
+TEST_F(Hierarchy, ChildWorldValuesFollowTheParent) {
+    child->transform().SetLocalPosition({0, 0, 1});
+    ExpectNear(child->transform().position(), {12, 0, 0});
+    ExpectNear(child->transform().lossyScale(), {2, 2, 2});
+    ExpectNear(child->transform().eulerAngles(), {0, 90, 0});
+    parent->transform().SetLocalPosition({0, 5, 0});  // the cached world value must refresh
+    ExpectNear(child->transform().position(), {2, 5, 0});
+}
+
+TEST_F(Hierarchy, SettingWorldValuesUnderAParent) {
+    child->transform().SetPosition({10, 4, 0});
+    ExpectNear(child->transform().localPosition(), {0, 2, 0});
+    child->transform().SetRotation(Math::EulerToQuaternion({0, 0, 0}));
+    ExpectNear(child->transform().localEulerAngles(), {0, 270, 0});
+}
+
+TEST_F(Hierarchy, ReparentingKeepsWorldPlacementWhenAsked) {
+    child->transform().SetLocalPosition({0, 0, 1});
+    child->transform().SetParent(nullptr, true);
+    ExpectNear(child->transform().position(), {12, 0, 0});
+    ExpectNear(child->transform().localScale(), {2, 2, 2});
+    child->transform().SetParent(&parent->transform(), false);
+    ExpectNear(child->transform().localPosition(), {12, 0, 0});
+    EXPECT_EQ(&child->transform().root()->gameObject(), parent);
+    child->transform().SetParent(&child->transform(), true);  // a cycle is refused
+    EXPECT_EQ(child->transform().parent(), &parent->transform());
+}
+
+TEST(Euler, RoundTripsReadBackInRange) {
+    const Vector3 table[] = {{0, 0, 0},     {30, 0, 0},     {0, 45, 0},  {0, 0, 60},  {10, 20, 30},
+                             {350, 10, 5},  {80, 200, 300}, {0, 359, 0}, {45, 90, 0}, {300, 120, 240}};
+    for (const Vector3& e : table) {
+        const Vector3 back = Math::QuaternionToEuler(Math::EulerToQuaternion(e));
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GE(back[i], 0.0f);
+            EXPECT_LT(back[i], 360.0f);
+        }
+        // Same rotation, whatever the angles read back as.
+        EXPECT_NEAR(Math::Angle(Math::EulerToQuaternion(back), Math::EulerToQuaternion(e)), 0.0f, 0.05f)
+            << e.x << "," << e.y << "," << e.z;
+    }
+    ExpectNear(Math::QuaternionToEuler(Math::EulerToQuaternion({10, 20, 30})), {10, 20, 30}, 1e-3f);
+    ExpectNear(Math::QuaternionToEuler(Math::EulerToQuaternion({-10, -20, -30})), {350, 340, 330}, 1e-3f);
+}
+
+TEST(Euler, AppliesZThenXThenY) {
+    // z first: (1,0,0) -> (0,1,0); then x 90: (0,1,0) -> (0,0,1); then y 90: (0,0,1) -> (1,0,0).
+    ExpectNear(Math::EulerToQuaternion({90, 90, 90}) * Vector3(1, 0, 0), {1, 0, 0});
+    ExpectNear(Math::EulerToQuaternion({90, 0, 0}) * Vector3(0, 0, 1), {0, -1, 0});  // left-handed x turn
+    ExpectNear(Math::EulerToQuaternion({0, 90, 0}) * Vector3(0, 0, 1), {1, 0, 0});
+}
+
+TEST_F(CoreTest, RotateAroundMovesAndTurns) {
+    Transform& t = GameObject::Create("t")->transform();
+    t.SetPosition({5, 0, 0});
+    t.RotateAround({0, 0, 0}, {0, 1, 0}, 90);
+    ExpectNear(t.position(), {0, 0, -5});
+    ExpectNear(t.eulerAngles(), {0, 90, 0});
+    t.Rotate({0, 0, 90}, Space::Self);
+    ExpectNear(t.up(), {0, 0, 1});  // local z roll after the y turn
+    t.SetRotation(Math::EulerToQuaternion({0, 0, 0}));
+    t.Rotate({0, 1, 0}, 45, Space::World);
+    ExpectNear(t.eulerAngles(), {0, 45, 0});
+}
+
+TEST_F(CoreTest, LookAtPointsForward) {
+    Transform& t = GameObject::Create("t")->transform();
+    t.SetPosition({0, 0, 0});
+    t.LookAt({0, 0, -10});
+    ExpectNear(t.forward(), {0, 0, -1});
+    ExpectNear(t.up(), {0, 1, 0});
+    ExpectNear(Math::LookRotation({1, 0, 0}) * Vector3(0, 0, 1), {1, 0, 0});
+}
+
+TEST_F(CoreTest, DeepHierarchyLeafFollowsRoot) {
+    Transform* t = &GameObject::Create("n0")->transform();
+    Transform* root = t;
+    for (int i = 1; i < 6; ++i) {
+        t = &GameObject::Create("n" + std::to_string(i), t)->transform();
+        t->SetLocalPosition({1, 0, 0});
+    }
+    ExpectNear(t->position(), {5, 0, 0});
+    root->SetLocalEulerAngles({0, 0, 90});
+    ExpectNear(t->position(), {0, 5, 0});
+}
+
+}  // namespace

@@ -305,21 +305,13 @@ struct PrefsStore::Impl {
         return {};
     }
 
-    // Everything short of loading: the file is a sound, writable prefs database when Ok.
+    // Everything short of loading: the file is a sound prefs database when Ok. The checks read
+    // only; a writable file is then put in WAL mode and given the table if it lacks it.
     Check Validate(sqlite3* conn, bool writable) {
         std::string result;
         int rc = QueryText(conn, "PRAGMA quick_check", &result);
         if (rc != SQLITE_OK) return Fail(conn, rc);
         if (result != "ok") return {Verdict::Bad, "its integrity check failed: " + result};
-
-        if (writable) {
-            std::string mode;
-            rc = QueryText(conn, "PRAGMA journal_mode=WAL", &mode);
-            if (rc != SQLITE_OK) return Fail(conn, rc);
-            if (Lower(mode) != "wal") return {Verdict::Error, "it can't be put in WAL mode (" + mode + ")"};
-            rc = sqlite3_exec(conn, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-            if (rc != SQLITE_OK) return Fail(conn, rc);
-        }
 
         std::string appIdText, prefsType, objects;
         rc = QueryText(conn, "PRAGMA application_id", &appIdText);
@@ -328,26 +320,29 @@ struct PrefsStore::Impl {
         if (rc != SQLITE_OK) return Fail(conn, rc);
         int appId = std::atoi(appIdText.c_str());
         if (appId != 0 && appId != kApplicationId) return {Verdict::Bad, "it belongs to another application"};
-
         if (prefsType.empty()) {
             // An empty database, or one of ours whose table went missing, gets the table;
             // anything else is somebody else's file.
             if (appId != kApplicationId && objects != "0")
                 return {Verdict::Bad, "it holds other tables and no prefs table"};
-            if (!writable) return {};
-            rc = sqlite3_exec(conn, kCreateTable, nullptr, nullptr, nullptr);
-            if (rc != SQLITE_OK) return Fail(conn, rc);
         } else if (prefsType != "table") {
             return {Verdict::Bad, "its prefs is a " + prefsType + ", not a table"};
         } else {
             Check shape = CheckTableShape(conn);
             if (shape.verdict != Verdict::Ok) return shape;
         }
-        if (writable && appId != kApplicationId) {
+        if (!writable) return {};
+
+        std::string mode;
+        rc = QueryText(conn, "PRAGMA journal_mode=WAL", &mode);
+        if (rc != SQLITE_OK) return Fail(conn, rc);
+        if (Lower(mode) != "wal") return {Verdict::Error, "it can't be put in WAL mode (" + mode + ")"};
+        rc = sqlite3_exec(conn, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK && prefsType.empty()) rc = sqlite3_exec(conn, kCreateTable, nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK && appId != kApplicationId)
             rc = sqlite3_exec(conn, ("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str(), nullptr,
                               nullptr, nullptr);
-            if (rc != SQLITE_OK) return Fail(conn, rc);
-        }
+        if (rc != SQLITE_OK) return Fail(conn, rc);
         return {};
     }
 
@@ -416,8 +411,21 @@ struct PrefsStore::Impl {
     std::string LoadReadOnly(const std::string& file) {
         if (!Exists(file)) return "starting empty";
         if (SniffHeader(file).verdict != Verdict::Ok) return "its prefs file is not a SQLite database; starting empty";
+        Check c = ReadOnlyAttempt(file, SQLITE_OPEN_READONLY);
+        // A WAL file can't be read where its -shm can't be made; without a -wal nothing else
+        // can be in flight, so reading it as immutable gives the same rows.
+        if (c.verdict != Verdict::Ok && c.verdict != Verdict::Bad && !Exists(file + "-wal"))
+            c = ReadOnlyAttempt("file:" + UriPath(file) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+        if (c.verdict != Verdict::Ok) {
+            values.clear();
+            return "its prefs file can't be read (" + c.reason + "); starting empty";
+        }
+        return "starting from the " + std::to_string(values.size()) + " saved settings";
+    }
+
+    Check ReadOnlyAttempt(const std::string& name, int flags) {
         sqlite3* conn = nullptr;
-        int rc = sqlite3_open_v2(file.c_str(), &conn, SQLITE_OPEN_READONLY, nullptr);
+        int rc = sqlite3_open_v2(name.c_str(), &conn, flags, nullptr);
         Check c;
         if (rc != SQLITE_OK) c = Fail(conn, rc);
         if (c.verdict == Verdict::Ok) {
@@ -427,11 +435,22 @@ struct PrefsStore::Impl {
         int skipped = 0;
         if (c.verdict == Verdict::Ok) c = Load(conn, skipped);
         sqlite3_close_v2(conn);
-        if (c.verdict != Verdict::Ok) {
-            values.clear();
-            return "its prefs file can't be read (" + c.reason + "); starting empty";
+        return c;
+    }
+
+    static std::string UriPath(const std::string& path) {
+        static const char* hex = "0123456789ABCDEF";
+        std::string out;
+        for (unsigned char ch : path) {
+            if (std::isalnum(ch) || (ch != 0 && std::strchr("/-._~", ch))) {
+                out += static_cast<char>(ch);
+            } else {
+                out += '%';
+                out += hex[ch >> 4];
+                out += hex[ch & 15];
+            }
         }
-        return "starting from the " + std::to_string(values.size()) + " saved settings";
+        return out;
     }
 
     // Renames the file and its companions to <file>.corrupt-<timestamp>[-wal|-shm|-journal].
@@ -579,7 +598,8 @@ PrefsOpenResult PrefsStore::Open(const std::string& dir) {
 }
 
 bool PrefsStore::Close() {
-    bool ok = true;
+    // Without a file, unsaved writes are lost here; the warning was given at Open.
+    bool ok = !hasUnsavedChanges();
     if (impl_->db) {
         size_t pending = impl_->dirty.size() + (impl_->clearAll ? 1 : 0);
         ok = impl_->Commit();

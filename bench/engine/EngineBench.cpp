@@ -1,0 +1,63 @@
+// Frame overhead per component and the cost of a deep transform's world position.
+#include "bench/Figures.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace engine;
+
+namespace {
+
+constexpr int kObjects = 1000;
+
+struct Busy : Component {
+    float v = 0;
+    void Update() override { v += Time::deltaTime; }
+    void FixedUpdate() override { v -= Time::deltaTime; }
+};
+
+void BM_FrameOverhead(benchmark::State& state) {
+    Log::SetEcho(false);
+    SceneManager::Reset();
+    FrameLoop::ClearHooks();
+    Time::Reset();
+    for (int i = 0; i < kObjects; ++i) GameObject::Create("o")->AddComponent<Busy>();
+    FrameLoop::RunFrames(10);
+    for (auto _ : state) FrameLoop::RunFrame(1.0f / 60);
+    state.SetItemsProcessed(state.iterations() * kObjects);
+    SceneManager::Reset();
+}
+BENCHMARK(BM_FrameOverhead);
+
+void BM_TransformLeafWorld(benchmark::State& state) {
+    SceneManager::Reset();
+    Transform* leaf = &GameObject::Create("n0")->transform();
+    Transform* root = leaf;
+    for (int i = 1; i < 6; ++i) {
+        leaf = &GameObject::Create("n", leaf)->transform();
+        leaf->SetLocalPosition({1, 0.5f, 0});
+        leaf->SetLocalEulerAngles({0, 10, 0});
+    }
+    float x = 0;
+    for (auto _ : state) {
+        x += 0.001f;
+        root->SetLocalPosition({x, 0, 0});
+        benchmark::DoNotOptimize(leaf->position());
+    }
+    SceneManager::Reset();
+}
+BENCHMARK(BM_TransformLeafWorld);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return bench::RunWithFigures(argc, argv,
+                                 {{"BM_FrameOverhead", "frame-overhead-per-component", "ns", kObjects},
+                                  {"BM_TransformLeafWorld", "transform-leaf-world", "ns"},
+                                  {"BM_PrefsGetInt", "prefs-getint", "ns"},
+                                  {"BM_PrefsCommit", "prefs-commit", "us"}});
+}

@@ -1,0 +1,65 @@
+// The physics world's entry points: install/step, gravity, and ray casts with layer masks.
+#pragma once
+
+#include "engine/math/Math.h"
+#include "engine/math/Ray.h"
+#include "engine/physics/RaycastHit.h"
+
+#include <limits>
+#include <vector>
+
+namespace engine {
+
+class Physics {
+public:
+    static constexpr int IgnoreRaycastLayer = 2;
+    static constexpr int AllLayers = ~0;
+    // Every layer except "Ignore Raycast".
+    static constexpr int DefaultRaycastLayers = ~(1 << IgnoreRaycastLayer);
+    static constexpr float Infinity = std::numeric_limits<float>::infinity();
+    // Rays longer than this are cut to it (float precision along the ray).
+    static constexpr float MaxRayDistance = 100000.0f;
+
+    // World gravity (units/s²); a change takes effect at the next step.
+    static inline Vector3 gravity{0.0f, -9.81f, 0.0f};
+    // Whether rays hit trigger colliders.
+    static inline bool queriesHitTriggers = true;
+    // A dynamic body whose centre falls below this height is logged once and leaves the world.
+    static inline float worldBottom = -1000.0f;
+
+    // Adds the fixed-step hook (FramePhase::PhysicsStep); calling it again changes nothing.
+    static void Install();
+    // Removes the hook and frees the world. Colliders and bodies that still exist are rebuilt if
+    // the world is installed again; no exits are raised.
+    static void Shutdown();
+    // One physics step of `dt` seconds: push moved Transforms, apply forces, one Bullet step,
+    // write bodies back, then trigger enter/exit and collision enter callbacks. The hook calls it
+    // with Time::fixedDeltaTime; tests may call it directly.
+    static void Step(float dt);
+
+    // First hit along the ray within maxDistance, against colliders whose object's layer is in
+    // layerMask. Allocates nothing. A ray that starts inside a convex collider usually does not
+    // hit that collider (not always).
+    static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = Infinity,
+                        int layerMask = DefaultRaycastLayers);
+    static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                        float maxDistance = Infinity, int layerMask = DefaultRaycastLayers);
+    static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = Infinity,
+                        int layerMask = DefaultRaycastLayers);
+
+    // Every collider along the ray, one hit each (its nearest), nearest first; equal distances
+    // keep the colliders' creation order.
+    static std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = Infinity,
+                                              int layerMask = DefaultRaycastLayers);
+    // The same into a caller-owned vector (cleared first; no allocation once it has the capacity).
+    // Returns the number of hits.
+    static int RaycastAll(const Ray& ray, std::vector<RaycastHit>& results, float maxDistance = Infinity,
+                          int layerMask = DefaultRaycastLayers);
+
+    // Physics steps taken since the world was created (tests).
+    static long stepCount();
+    // Bodies currently simulated, dynamic and kinematic (tests).
+    static int simulatedBodyCount();
+};
+
+}  // namespace engine

@@ -1,21 +1,7 @@
 // After warm-up, a frame of a 1,000-object scene with no changes allocates nothing.
 #include "CoreFixture.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long> g_allocs{0};
-}
-
-void* operator new(std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/AllocationCounter.h"
 
 using namespace engine;
 
@@ -28,6 +14,7 @@ struct Busy : Component {
 }  // namespace
 
 TEST_F(CoreTest, SteadyFrameAllocatesNothing) {
+    COURIER_SKIP_WITHOUT_ALLOCATION_COUNTER();
     for (int i = 0; i < 1000; ++i) {
         GameObject* go = GameObject::Create("o");
         go->AddComponent<Busy>();
@@ -35,7 +22,7 @@ TEST_F(CoreTest, SteadyFrameAllocatesNothing) {
     }
     FrameLoop::AddHook(FramePhase::Render, [] {});
     FrameLoop::RunFrames(5);
-    const long before = g_allocs.load();
+    const long before = testsupport::AllocationCount();
     FrameLoop::RunFrames(60);
-    EXPECT_EQ(g_allocs.load() - before, 0);
+    EXPECT_EQ(testsupport::AllocationCount() - before, 0);
 }

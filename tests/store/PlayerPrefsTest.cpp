@@ -211,7 +211,8 @@ TEST_F(StoreTest, KilledAfterEndFrameLosesNothing) {
 }
 
 TEST_F(StoreTest, FailedCommitIsReportedKeptAndRetried) {
-    // A file size limit makes the commit's writes fail as a full disk would.
+    // A file size limit makes the commit's writes fail (EFBIG), as a full disk would (ENOSPC);
+    // both take the same path: logged once, kept, retried.
     int status = RunInChild([&] {
         std::signal(SIGXFSZ, SIG_IGN);
         if (PlayerPrefs::Open(dir.path()) != PrefsOpenResult::Opened) _exit(10);
@@ -221,7 +222,7 @@ TEST_F(StoreTest, FailedCommitIsReportedKeptAndRetried) {
         rlimit old{};
         getrlimit(RLIMIT_FSIZE, &old);
         rlimit small = old;
-        small.rlim_cur = 64 * 1024 + 100;  // mid-page, so the write comes up short: "disk full"
+        small.rlim_cur = 64 * 1024;
         setrlimit(RLIMIT_FSIZE, &small);
         engine::Log::SetEcho(false);  // stderr may be a file under the same limit
         storetest::LogCapture log;

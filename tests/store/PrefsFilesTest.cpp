@@ -48,6 +48,8 @@ struct BadFile {
     std::function<std::string()> bytes;
 };
 
+void PrintTo(const BadFile& b, std::ostream* os) { *os << b.name; }
+
 class BadFileTest : public StoreTest, public ::testing::WithParamInterface<BadFile> {};
 
 TEST_P(BadFileTest, IsMovedAsideWithItsWalAndShmAndTheStoreStartsEmpty) {
@@ -108,6 +110,31 @@ TEST_F(StoreTest, DirectoryInPlaceOfTheFileIsMovedAside) {
     ASSERT_EQ(moved.size(), 1u);
     EXPECT_EQ(ReadBytes(dir.file(moved[0] + "/inside")), "x");
     EXPECT_TRUE(PlayerPrefs::isPersistent());
+}
+
+TEST_F(StoreTest, RowsWhoseValueDoesNotFitTheirKindAreSkippedNotTheFile) {
+    WriteBytes(dir.prefs(), Fixture("bad-rows.sqlite3"));
+    {
+        LogCapture log;
+        ASSERT_EQ(PlayerPrefs::Open(dir.path()), PrefsOpenResult::Opened);
+        ASSERT_EQ(log.lines.size(), 1u) << log.Joined();
+        EXPECT_EQ(log.lines[0].first, LogLevel::Warning);
+        EXPECT_NE(log.lines[0].second.find("4 rows"), std::string::npos) << log.Joined();
+    }
+    EXPECT_EQ(PlayerPrefs::GetInt("GameSound"), 1);
+    EXPECT_EQ(PlayerPrefs::GetFloat("SteeringSensitivity"), 2.5f);
+    EXPECT_EQ(PlayerPrefs::GetString("type0level0zone0locked"), "1");
+    for (const char* key : {"text_as_int", "too_big", "blob_as_string", "text_as_float"})
+        EXPECT_FALSE(PlayerPrefs::HasKey(key)) << key;
+
+    // Writing such a key replaces its row.
+    PlayerPrefs::SetInt("text_as_int", 3);
+    PlayerPrefs::EndFrame();
+    ASSERT_TRUE(PlayerPrefs::Close());
+    LogCapture log;
+    ASSERT_EQ(PlayerPrefs::Open(dir.path()), PrefsOpenResult::Opened);
+    EXPECT_EQ(PlayerPrefs::GetInt("text_as_int"), 3);
+    EXPECT_NE(log.Joined().find("3 rows"), std::string::npos) << log.Joined();
 }
 
 TEST_F(StoreTest, EmptyFileIsANewStore) {

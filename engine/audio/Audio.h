@@ -16,6 +16,7 @@ enum class AudioMode {
     Loopback,  // OpenAL Soft mixing on the game's clock with no sound card (tests of real output)
 };
 
+// Everything here, and every AudioSource, is for the frame loop's thread only.
 class Audio {
 public:
     static constexpr int kLoopbackRate = 48000;

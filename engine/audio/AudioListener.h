@@ -11,7 +11,7 @@ public:
     static inline float volume = 1.0f;
 
     // Back to the start-up value, for tests.
-    static void ResetStatics() { volume = 1.0f; }
+    static void Reset() { volume = 1.0f; }
 
     const char* typeName() const override { return "AudioListener"; }
 };

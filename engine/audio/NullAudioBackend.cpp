@@ -117,9 +117,9 @@ void NullAudioBackend::Update(double dt) {
         } else {
             v.state = State::Stopped;
             v.position = 0.0;
-            // Pool voices drop their clip so a finished one-shot holds no memory.
         }
     }
+    // A finished one-shot lets go of its clip, as the OpenAL back end does.
     for (int i = 0; i < slots_.poolSize(); ++i) {
         Voice& v = voices_[static_cast<std::size_t>(i)];
         if (v.state == State::Stopped) v.clip.reset();

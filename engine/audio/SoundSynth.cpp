@@ -125,8 +125,8 @@ std::vector<float> GearClunk() {
     const std::size_t n = Samples(0.22);
     std::vector<double> s(n);
     Noise noise(0xc10c4u);
-    Resonator clack(1150.0, 180.0);
-    Resonator clack2(2300.0, 300.0);
+    Resonator clack(950.0, 150.0);
+    Resonator clack2(2100.0, 250.0);
     double phase = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / kRate;
@@ -138,7 +138,7 @@ std::vector<float> GearClunk() {
                                                 RiseCos(knockT, 0.002)
                                           : 0.0;
         const double x = noise.Next();
-        const double metal = (clack.Process(x) * 6.0 + clack2.Process(x) * 3.0) * std::exp(-t / 0.012) *
+        const double metal = (clack.Process(x) * 3.5 + clack2.Process(x) * 1.2) * std::exp(-t / 0.012) *
                              RiseCos(t, 0.001);
         s[i] = thump + knock + metal;
     }

@@ -30,7 +30,7 @@ protected:
         engine::SceneManager::Reset();
         engine::FrameLoop::ClearHooks();
         engine::Time::Reset();
-        engine::AudioListener::ResetStatics();
+        engine::AudioListener::Reset();
         ASSERT_EQ(Audio::Init(AudioMode::Null), AudioMode::Null);
     }
     void TearDown() override {

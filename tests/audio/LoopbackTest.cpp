@@ -41,7 +41,7 @@ protected:
         engine::SceneManager::Reset();
         engine::FrameLoop::ClearHooks();
         engine::Time::Reset();
-        engine::AudioListener::ResetStatics();
+        engine::AudioListener::Reset();
         ASSERT_EQ(Audio::Init(AudioMode::Loopback), AudioMode::Loopback);
         mixer = Audio::loopback();
         ASSERT_NE(mixer, nullptr);

@@ -124,7 +124,11 @@ std::string SqliteReason(sqlite3* db, int rc) {
     return reason;
 }
 
-Check Fail(sqlite3* db, int rc) { return {Classify(rc), SqliteReason(db, rc)}; }
+// For an rc that is not a success.
+Check Fail(sqlite3* db, int rc) {
+    Verdict v = Classify(rc);
+    return {v == Verdict::Ok ? Verdict::Error : v, SqliteReason(db, rc)};
+}
 
 // Owns a prepared statement.
 struct Stmt {
@@ -143,18 +147,16 @@ struct Stmt {
     }
 };
 
-// Runs a statement that returns at most one row of text; the text of its first column goes to *out.
+// Runs a statement; the text of the first column of its first row (if any) goes to *out.
 int QueryText(sqlite3* db, const char* sql, std::string* out) {
     Stmt st;
     int rc = st.Prepare(db, sql);
     if (rc != SQLITE_OK) return rc;
     rc = sqlite3_step(st.s);
     if (rc == SQLITE_ROW) {
-        if (out) {
-            const unsigned char* t = sqlite3_column_text(st.s, 0);
-            *out = t ? reinterpret_cast<const char*>(t) : "";
-        }
-        rc = sqlite3_step(st.s);
+        const unsigned char* t = sqlite3_column_text(st.s, 0);
+        *out = t ? reinterpret_cast<const char*>(t) : "";
+        return SQLITE_OK;
     }
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
@@ -309,9 +311,12 @@ struct PrefsStore::Impl {
     // only; a writable file is then put in WAL mode and given the table if it lacks it.
     Check Validate(sqlite3* conn, bool writable) {
         std::string result;
-        int rc = QueryText(conn, "PRAGMA quick_check", &result);
+        int rc = QueryText(conn, "PRAGMA quick_check(1)", &result);
         if (rc != SQLITE_OK) return Fail(conn, rc);
-        if (result != "ok") return {Verdict::Bad, "its integrity check failed: " + result};
+        if (result != "ok") {
+            std::replace(result.begin(), result.end(), '\n', ' ');  // one log line
+            return {Verdict::Bad, "its integrity check failed: " + result};
+        }
 
         std::string appIdText, prefsType, objects;
         rc = QueryText(conn, "PRAGMA application_id", &appIdText);

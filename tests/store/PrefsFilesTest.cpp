@@ -64,6 +64,7 @@ TEST_P(BadFileTest, IsMovedAsideWithItsWalAndShmAndTheStoreStartsEmpty) {
     ASSERT_EQ(engine::Log::History().size(), before + 1);
     const std::string& line = engine::Log::History().back();
     EXPECT_NE(line.find("moved aside"), std::string::npos) << line;
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line;
     EXPECT_TRUE(PlayerPrefs::isPersistent());
     EXPECT_TRUE(PlayerPrefs::Keys().empty());
 
@@ -90,6 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"short_text", [] { return std::string("not a database\n"); }},
                       BadFile{"foreign_database", [] { return Fixture("foreign.sqlite3"); }},
                       BadFile{"prefs_table_of_another_shape", [] { return Fixture("wrong-shape.sqlite3"); }},
+                      BadFile{"failed_quick_check", [] { return Fixture("bad-freelist.sqlite3"); }},
                       BadFile{"damaged_pages", DamagedPrefsFile}),
     [](const ::testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
 

@@ -1,0 +1,61 @@
+// Immediate-mode GUI: OnGUI handlers record tinted textures and labels; the back end draws them
+// at the end of the GUI pass. Rectangles are screen pixels with the origin at the top left.
+#pragma once
+
+#include "engine/math/Color.h"
+#include "engine/math/Rect.h"
+#include "engine/render/TextMesh.h"
+#include "engine/render/Texture.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class GUI {
+public:
+    // Tint of what is drawn next (textures and label text).
+    static inline Color color{1, 1, 1, 1};
+    // Lower depth draws on top; equal depths draw in call order (later on top).
+    static inline int depth = 0;
+    // Label text size in pixels per em, and where the text sits in its rectangle.
+    static inline int fontSize = 16;
+    static inline TextAnchor labelAlignment = TextAnchor::UpperLeft;
+
+    // The texture stretched over `r`. A null texture draws nothing and logs once.
+    static void DrawTexture(const Rect& r, const Texture* texture);
+    static void DrawTexture(const Rect& r, const std::shared_ptr<Texture>& texture);
+    template <class T>
+    static void DrawTexture(const Rect& r, const std::shared_ptr<T>& texture) {
+        DrawTexture(r, std::static_pointer_cast<Texture>(texture));
+    }
+    static void Label(const Rect& r, std::string_view text);
+
+    struct Command {
+        enum class Kind { Texture, Label } kind;
+        Rect rect;
+        Color color;
+        int depth;
+        int fontSize;
+        TextAnchor alignment;
+        const Texture* texture;
+        std::shared_ptr<const Texture> keepAlive;  // set when the caller passed shared ownership
+        std::string text;
+        int sequence;
+    };
+
+    // Called by the GUI pass: clears the list and resets color and depth (before OnGUI).
+    static void BeginFrame();
+    // What this frame recorded, in call order.
+    static const std::vector<Command>& commands() { return commands_; }
+    // The order to draw in: by depth from the highest to the lowest, then by call order.
+    static void SortedForDrawing(std::vector<const Command*>& out);
+
+private:
+    static inline std::vector<Command> commands_;
+    static inline int count_ = 0;
+};
+
+}  // namespace engine

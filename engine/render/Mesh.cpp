@@ -1,0 +1,158 @@
+// Mesh data, validation, bounds and normals, and the unit primitives.
+#include "engine/render/Mesh.h"
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+void Mesh::SetVertices(std::vector<Vector3> v) {
+    vertices_ = std::move(v);
+    RecalculateBounds();
+    ++version_;
+}
+
+void Mesh::SetUVs(std::vector<Vector2> uv) {
+    uv_ = std::move(uv);
+    ++version_;
+}
+
+void Mesh::SetColors(std::vector<Color> c) {
+    colors_ = std::move(c);
+    ++version_;
+}
+
+void Mesh::SetNormals(std::vector<Vector3> n) {
+    normals_ = std::move(n);
+    ++version_;
+}
+
+bool Mesh::SetTriangles(std::vector<int> t) {
+    if (t.size() % 3 != 0) {
+        Log::Error("Mesh \"" + name + "\": " + std::to_string(t.size()) + " triangle indices is not a multiple of 3");
+        return false;
+    }
+    for (int i : t)
+        if (i < 0 || i >= vertexCount()) {
+            Log::Error("Mesh \"" + name + "\": triangle index " + std::to_string(i) + " outside " +
+                       std::to_string(vertexCount()) + " vertices");
+            return false;
+        }
+    triangles_ = std::move(t);
+    ++version_;
+    return true;
+}
+
+void Mesh::Clear() {
+    vertices_.clear();
+    uv_.clear();
+    colors_.clear();
+    normals_.clear();
+    triangles_.clear();
+    bounds_ = Bounds();
+    ++version_;
+}
+
+void Mesh::RecalculateBounds() {
+    if (vertices_.empty()) {
+        bounds_ = Bounds();
+        return;
+    }
+    Vector3 mn = vertices_[0], mx = vertices_[0];
+    for (const Vector3& p : vertices_) {
+        mn = glm::min(mn, p);
+        mx = glm::max(mx, p);
+    }
+    bounds_.SetMinMax(mn, mx);
+}
+
+void Mesh::RecalculateNormals() {
+    std::vector<Vector3> n(vertices_.size(), Vector3(0));
+    for (std::size_t i = 0; i + 2 < triangles_.size(); i += 3) {
+        const int a = triangles_[i], b = triangles_[i + 1], c = triangles_[i + 2];
+        // Left-handed: a clockwise triangle seen from the front has normal (b-a) x (c-a) toward the viewer.
+        const Vector3 f = glm::cross(vertices_[b] - vertices_[a], vertices_[c] - vertices_[a]);
+        n[a] += f;
+        n[b] += f;
+        n[c] += f;
+    }
+    for (Vector3& v : n) {
+        const float l = glm::length(v);
+        v = l > 0 ? v / l : Vector3(0, 1, 0);
+    }
+    normals_ = std::move(n);
+    ++version_;
+}
+
+std::shared_ptr<Mesh> Mesh::Cube() {
+    auto m = Create();
+    m->name = "Cube";
+    std::vector<Vector3> v;
+    std::vector<Vector3> nrm;
+    std::vector<Vector2> uv;
+    std::vector<int> t;
+    // One face per axis direction; corners listed so (c1-c0) x (c2-c0) points out (clockwise seen from outside).
+    const Vector3 dirs[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const Vector3& d : dirs) {
+        const Vector3 up = std::abs(d.y) > 0.5f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
+        const Vector3 right = glm::cross(up, d);  // left-handed: right = up x forward when looking along -d
+        const int base = static_cast<int>(v.size());
+        const Vector3 c = d * 0.5f;
+        v.push_back(c - right * 0.5f - up * 0.5f);
+        v.push_back(c - right * 0.5f + up * 0.5f);
+        v.push_back(c + right * 0.5f + up * 0.5f);
+        v.push_back(c + right * 0.5f - up * 0.5f);
+        uv.insert(uv.end(), {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+        for (int i = 0; i < 4; ++i) nrm.push_back(d);
+        const Vector3 f = glm::cross(v[base + 1] - v[base], v[base + 2] - v[base]);
+        if (glm::dot(f, d) > 0)
+            t.insert(t.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        else
+            t.insert(t.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+    }
+    m->SetVertices(std::move(v));
+    m->SetNormals(std::move(nrm));
+    m->SetUVs(std::move(uv));
+    m->SetTriangles(std::move(t));
+    return m;
+}
+
+std::shared_ptr<Mesh> Mesh::Quad() {
+    auto m = Create();
+    m->name = "Quad";
+    m->SetVertices({{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}});
+    m->SetUVs({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+    m->SetNormals({{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}});
+    m->SetTriangles({0, 1, 2, 0, 2, 3});
+    return m;
+}
+
+std::shared_ptr<Mesh> Mesh::Plane(float size, int divisions) {
+    if (divisions < 1) divisions = 1;
+    auto m = Create();
+    m->name = "Plane";
+    std::vector<Vector3> v;
+    std::vector<Vector2> uv;
+    std::vector<Vector3> n;
+    std::vector<int> t;
+    const int k = divisions + 1;
+    for (int z = 0; z < k; ++z)
+        for (int x = 0; x < k; ++x) {
+            const float u = static_cast<float>(x) / divisions, w = static_cast<float>(z) / divisions;
+            v.push_back({(u - 0.5f) * size, 0, (w - 0.5f) * size});
+            uv.push_back({u, w});
+            n.push_back({0, 1, 0});
+        }
+    for (int z = 0; z < divisions; ++z)
+        for (int x = 0; x < divisions; ++x) {
+            const int a = z * k + x, b = a + 1, c = a + k, d = c + 1;
+            // Clockwise seen from above (+y) in a left-handed frame: a, c, d then a, d, b.
+            t.insert(t.end(), {a, c, d, a, d, b});
+        }
+    m->SetVertices(std::move(v));
+    m->SetUVs(std::move(uv));
+    m->SetNormals(std::move(n));
+    m->SetTriangles(std::move(t));
+    return m;
+}
+
+}  // namespace engine

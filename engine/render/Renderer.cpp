@@ -1,0 +1,57 @@
+// Renderer materials and the registry the draw list walks.
+#include "engine/render/Renderer.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+std::vector<Renderer*>& Registry() {
+    static std::vector<Renderer*> all;
+    return all;
+}
+}  // namespace
+
+Renderer::Renderer() { Registry().push_back(this); }
+
+Renderer::Renderer(const Renderer& o)
+    : Component(o), castShadows(o.castShadows), receiveShadows(o.receiveShadows), sortingOrder(o.sortingOrder),
+      sharedMaterial_(o.sharedMaterial_) {
+    Registry().push_back(this);
+}
+
+Renderer::~Renderer() {
+    auto& r = Registry();
+    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+}
+
+const std::vector<Renderer*>& Renderer::All() { return Registry(); }
+
+void Renderer::SetSharedMaterial(std::shared_ptr<Material> m) {
+    sharedMaterial_ = std::move(m);
+    ownsMaterial_ = false;
+}
+
+void Renderer::SetMaterial(std::shared_ptr<Material> m) {
+    sharedMaterial_ = std::move(m);
+    ownsMaterial_ = sharedMaterial_ != nullptr;
+}
+
+std::shared_ptr<Material> Renderer::material() {
+    if (!sharedMaterial_) {
+        Log::Warning(std::string(typeName()) + " on \"" + gameObject().name() + "\" has no material");
+        return nullptr;
+    }
+    if (!ownsMaterial_) {
+        auto copy = std::make_shared<Material>(*sharedMaterial_);
+        copy->name = sharedMaterial_->name + " (Instance)";
+        sharedMaterial_ = std::move(copy);
+        ownsMaterial_ = true;
+    }
+    return sharedMaterial_;
+}
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+// A texture made at run time from RGBA pixels; changes reach the GPU after Apply().
+#pragma once
+
+#include "engine/math/Color.h"
+#include "engine/render/Texture.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Texture2D : public Texture {
+public:
+    // Sizes below 1 are raised to 1 (and logged): a texture always has a pixel to sample.
+    Texture2D(int width, int height);
+
+    static std::shared_ptr<Texture2D> Create(int width, int height) {
+        return std::make_shared<Texture2D>(width, height);
+    }
+    // A 1x1 texture of one colour, e.g. the white overlay of a fade.
+    static std::shared_ptr<Texture2D> Solid(const Color& c);
+
+    // Pixel (0, 0) is the bottom-left corner. Out-of-range writes are ignored with a log line;
+    // reads clamp (Clamp) or wrap (Repeat) as the wrap mode says.
+    void SetPixel(int x, int y, const Color& c);
+    Color GetPixel(int x, int y) const;
+    // Row by row from the bottom; the count must be width * height, else nothing changes (logged).
+    void SetPixels(const std::vector<Color>& colors);
+    std::vector<Color> GetPixels() const;
+    // Raw RGBA8 rows from the bottom, width * height * 4 bytes; a wrong size is refused (logged).
+    bool LoadRawTextureData(const std::vector<std::uint8_t>& rgba);
+    // Makes SetPixel/SetPixels visible to the renderer.
+    void Apply();
+    // Changes the size; the pixels become transparent black.
+    void Resize(int width, int height);
+
+    // RGBA8, rows from the bottom, as uploaded at the last Apply().
+    const std::vector<std::uint8_t>& appliedPixels() const { return applied_; }
+
+private:
+    int Index(int x, int y) const;
+    std::vector<Color> pixels_;
+    std::vector<std::uint8_t> applied_;
+};
+
+}  // namespace engine

@@ -1,0 +1,13 @@
+// Makes the OpenGL back end; only built with the window (COURIER_HAVE_GL).
+#pragma once
+
+#include "engine/render/RenderBackend.h"
+
+#include <memory>
+
+namespace engine {
+
+// The GL back end on the open Window's context; nullptr (logged) if no window is open or set-up fails.
+std::unique_ptr<RenderBackend> CreateGLBackend();
+
+}  // namespace engine

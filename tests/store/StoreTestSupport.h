@@ -32,8 +32,12 @@ public:
         path_ = tmpl;
     }
     ~TempDir() {
+        // Tests lock directories; open them again so that everything can be removed.
         std::error_code ec;
         fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+        for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec))
+            if (it->is_directory(ec)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(path_, ec);
     }
     TempDir(const TempDir&) = delete;

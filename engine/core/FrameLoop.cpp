@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -17,7 +18,7 @@ struct HookEntry {
     int id;
     FramePhase phase;
     int order;
-    FrameLoop::Hook hook;
+    std::shared_ptr<FrameLoop::Hook> hook;  // shared so a running hook survives its own removal
 };
 struct LoopState {
     std::vector<HookEntry> hooks;
@@ -35,8 +36,8 @@ void RunHooks(FramePhase phase, bool (*filter)(int) = nullptr) {
     auto& hooks = L().hooks;
     for (std::size_t i = 0; i < hooks.size(); ++i) {
         if (hooks[i].phase != phase || (filter && !filter(hooks[i].order))) continue;
-        FrameLoop::Hook h = hooks[i].hook;  // a hook may remove itself
-        h();
+        const std::shared_ptr<FrameLoop::Hook> h = hooks[i].hook;  // a hook may remove itself
+        (*h)();
     }
 }
 
@@ -56,7 +57,7 @@ int FrameLoop::AddHook(FramePhase phase, Hook hook, int order) {
     const int id = st.nextId++;
     auto pos = std::find_if(st.hooks.begin(), st.hooks.end(),
                             [&](const HookEntry& e) { return e.phase == phase && e.order > order; });
-    st.hooks.insert(pos, HookEntry{id, phase, order, std::move(hook)});
+    st.hooks.insert(pos, HookEntry{id, phase, order, std::make_shared<Hook>(std::move(hook))});
     return id;
 }
 

@@ -65,6 +65,9 @@ public:
     static bool GetKeyUp(KeyCode k);
     static bool anyKey();
     // "Horizontal" (left/right arrows, A/D) and "Vertical" (up/down arrows, W/S), in [-1, 1].
+    // GetAxisRaw is -1, 0 or 1 from the keys held now. GetAxis follows it at 3 units per second of
+    // unscaled time (and back to 0 at 3 units/s when released; a reversal snaps through 0), advanced
+    // once per BeginFrame. An unknown name reads 0, with one log line per name.
     static float GetAxis(std::string_view name);
     static float GetAxisRaw(std::string_view name);
 
@@ -87,8 +90,18 @@ public:
     static void FeedMousePosition(Vector2 pos);
     static void FeedAcceleration(Vector3 a);
     static void FeedDeviceOrientation(DeviceOrientation o);
+    // Whether a finger is down as far as the writers are concerned (including a lift or a landing
+    // that shows next frame), so a feed can tell a free id from a held one.
+    static bool IsFingerDown(int fingerId);
+    // Lifts every finger as cancelled and releases every key and button (focus lost).
+    static void CancelAll();
     // Clears everything (tests, scene-independent).
     static void Reset();
+
+    // Adds the PollInput hook that runs BeginFrame before any device or script feeds the frame.
+    // Idempotent; Shutdown removes it.
+    static void Install();
+    static void Shutdown();
 };
 
 }  // namespace engine

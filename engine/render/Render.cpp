@@ -70,6 +70,7 @@ void Render::Shutdown() {
     s.backend.reset();
     s.frameOpen = false;
     s.lastDrawCalls = 0;
+    s.frames = 0;
     if (s.screenshotPending) {
         Log::Error("Screenshot \"" + s.screenshotPath + "\" not written: the renderer shut down first");
         s.screenshotPending = false;

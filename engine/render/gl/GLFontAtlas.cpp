@@ -1,0 +1,134 @@
+// Glyph atlas from SDL2_ttf.
+#include "engine/render/gl/GLFontAtlas.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/Font.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+
+namespace engine::gl {
+
+bool FontAtlas::Build(const std::string& path) {
+    Release();
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        Log::Error(std::string("Text: SDL2_ttf did not start (") + TTF_GetError() + ")");
+        return false;
+    }
+    TTF_Font* font = TTF_OpenFont(path.c_str(), Font::basePixelSize);
+    if (!font) {
+        Log::Error("Text: cannot open the font \"" + path + "\" (" + TTF_GetError() + ")");
+        return false;
+    }
+    const int ascent = TTF_FontAscent(font);
+    const int descent = TTF_FontDescent(font);
+    const int lineSkip = TTF_FontLineSkip(font);
+
+    std::vector<char32_t> cps;
+    for (char32_t c = 32; c < 127; ++c) cps.push_back(c);
+    for (char32_t c = 160; c < 384; ++c) cps.push_back(c);
+    for (char32_t c : {U'\u2013', U'\u2014', U'\u2018', U'\u2019', U'\u201C', U'\u201D', U'\u2022', U'\u2026', U'\u20AC'})
+        cps.push_back(c);
+
+    const int atlasW = 1024;
+    const int pad = 2;
+    struct Placed {
+        char32_t cp;
+        SDL_Surface* s;
+        int x, y;
+        GlyphMetrics m;
+    };
+    std::vector<Placed> placed;
+    int penX = pad, penY = pad, rowH = 0;
+    const SDL_Color white{255, 255, 255, 255};
+    for (char32_t c : cps) {
+        if (!TTF_GlyphIsProvided32(font, c)) continue;
+        int minx, maxx, miny, maxy, adv;
+        if (TTF_GlyphMetrics32(font, c, &minx, &maxx, &miny, &maxy, &adv) != 0) continue;
+        GlyphMetrics m;
+        m.advance = static_cast<float>(adv);
+        if (c == U' ' || c == 160) {
+            placed.push_back({c, nullptr, 0, 0, m});
+            continue;
+        }
+        SDL_Surface* raw = TTF_RenderGlyph32_Blended(font, c, white);
+        if (!raw) continue;
+        SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(raw);
+        if (!s) continue;
+        if (penX + s->w + pad > atlasW) {
+            penX = pad;
+            penY += rowH + pad;
+            rowH = 0;
+        }
+        // The surface holds the whole line box: its top is `ascent` above the baseline, x = 0 the pen.
+        m.minX = 0;
+        m.maxX = static_cast<float>(s->w);
+        m.maxY = static_cast<float>(ascent);
+        m.minY = static_cast<float>(ascent - s->h);
+        placed.push_back({c, s, penX, penY, m});
+        penX += s->w + pad;
+        rowH = std::max(rowH, s->h);
+    }
+    int atlasH = 1;
+    while (atlasH < penY + rowH + pad) atlasH *= 2;
+
+    // Rows top-down as SDL draws them; the v coordinates below follow that.
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(atlasW) * atlasH * 4, 0);
+    for (std::size_t i = 0; i < pixels.size(); i += 4) pixels[i] = pixels[i + 1] = pixels[i + 2] = 255;
+    std::vector<std::pair<char32_t, GlyphMetrics>> metrics;
+    entries_.clear();
+    for (const Placed& p : placed) {
+        metrics.emplace_back(p.cp, p.m);
+        if (!p.s) continue;
+        SDL_LockSurface(p.s);
+        for (int y = 0; y < p.s->h; ++y) {
+            const auto* row = static_cast<const std::uint8_t*>(p.s->pixels) + y * p.s->pitch;
+            for (int x = 0; x < p.s->w; ++x)
+                pixels[(static_cast<std::size_t>(p.y + y) * atlasW + p.x + x) * 4 + 3] = row[x * 4 + 3];
+        }
+        SDL_UnlockSurface(p.s);
+        Entry e;
+        e.cp = p.cp;
+        e.uvMin = Vector2(static_cast<float>(p.x) / atlasW, static_cast<float>(p.y + p.s->h) / atlasH);
+        e.uvMax = Vector2(static_cast<float>(p.x + p.s->w) / atlasW, static_cast<float>(p.y) / atlasH);
+        entries_.push_back(e);
+        SDL_FreeSurface(p.s);
+    }
+    TTF_CloseFont(font);
+    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.cp < b.cp; });
+    auto q = std::find_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.cp == U'?'; });
+    if (q != entries_.end()) fallback_ = *q;
+
+    glGenTextures(1, &texture_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlasW, atlasH, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    Font::Default().SetMetrics(static_cast<float>(ascent), static_cast<float>(descent), static_cast<float>(lineSkip),
+                               std::move(metrics));
+    return true;
+}
+
+void FontAtlas::Release() {
+    if (texture_) glDeleteTextures(1, &texture_);
+    texture_ = 0;
+    entries_.clear();
+}
+
+void FontAtlas::UV(char32_t c, Vector2& uvMin, Vector2& uvMax) const {
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), c, [](const Entry& e, char32_t v) { return e.cp < v; });
+    const Entry& e = it != entries_.end() && it->cp == c ? *it : fallback_;
+    uvMin = e.uvMin;
+    uvMax = e.uvMax;
+}
+
+}  // namespace engine::gl

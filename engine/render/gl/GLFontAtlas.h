@@ -1,0 +1,32 @@
+// The font's glyphs rendered once with SDL2_ttf into one GL texture; hands the metrics to Font.
+#pragma once
+
+#include "engine/math/Math.h"
+#include "engine/render/gl/GL.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine::gl {
+
+class FontAtlas {
+public:
+    // Opens the font file and builds the atlas; false (logged) when the file or SDL2_ttf fails.
+    bool Build(const std::string& path);
+    void Release();
+    GLuint texture() const { return texture_; }
+    // Atlas coordinates of a glyph (u0, v0 at the glyph's bottom left); '?' for glyphs not in it.
+    void UV(char32_t c, Vector2& uvMin, Vector2& uvMax) const;
+
+private:
+    struct Entry {
+        char32_t cp;
+        Vector2 uvMin, uvMax;
+    };
+    std::vector<Entry> entries_;  // sorted by code point
+    Entry fallback_{};
+    GLuint texture_ = 0;
+};
+
+}  // namespace engine::gl

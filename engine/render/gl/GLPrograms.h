@@ -1,0 +1,28 @@
+// The back end's GLSL programs, written in the subset GLES 3.0 also accepts.
+#pragma once
+
+#include "engine/render/gl/GL.h"
+
+#include <string>
+
+namespace engine::gl {
+
+// Put before every shader source; the Android build swaps in "#version 300 es" and precisions.
+inline const char* versionPrefix = "#version 330 core\n";
+
+struct Program {
+    GLuint id = 0;
+    // Uniform locations (-1 when a program lacks one).
+    GLint model = -1, viewProj = -1, normalMat = -1, mainST = -1, color = -1, mainTex = -1;
+    GLint subTex = -1, subColor = -1, subST = -1, blend = -1, alphaCut = -1;
+    GLint sunDir = -1, sunColor = -1, ambient = -1, camPos = -1, fogColor = -1, fog = -1;
+    GLint shadowMap = -1, shadowMat = -1, shadowStrength = -1, shadowTexel = -1;
+    GLint invViewProj = -1, skyTop = -1, skyHorizon = -1, skyGround = -1, skyExponent = -1;
+};
+
+enum class ProgramKind { Lit, Unlit, Multi, Sky, Depth, Count };
+
+// Compiles and links one program; false with the driver's log in the game log.
+bool BuildProgram(ProgramKind kind, Program& out);
+
+}  // namespace engine::gl

@@ -1,0 +1,335 @@
+// The OpenGL back end under a real window (Xvfb + llvmpipe in CI): screenshots with real content.
+#include "engine/core/FrameLoop.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GUI.h"
+#include "engine/render/Image.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Render.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/TextMesh.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/Window.h"
+#include "tests/render/RenderFixture.h"
+#include "tests/render/SampleScene.h"
+
+#include <gtest/gtest.h>
+
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
+#endif
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <unistd.h>
+
+using namespace engine;
+using courier::test::SampleScene;
+
+namespace {
+
+class WindowTest : public courier::test::RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        WindowOptions o;
+        o.width = 1280;
+        o.height = 720;
+        o.vsync = false;
+        ASSERT_TRUE(Window::Open(o)) << "no display: run under xvfb-run";
+        ASSERT_EQ(Screen::width, 1280);
+        ASSERT_EQ(Screen::height, 720);
+        ASSERT_TRUE(Render::Install(RenderBackendKind::GL));
+    }
+    void TearDown() override {
+        RenderFixture::TearDown();
+        Window::Close();
+    }
+    // Runs a frame and reads it back before the swap.
+    Image Frame() {
+        FrameLoop::RunFrames(1);
+        Image img;
+        EXPECT_TRUE(Render::ReadPixels(img));
+        Window::Swap();
+        return img;
+    }
+    static Color At(const Image& img, const Vector3& screen) {
+        // Screen points are bottom-up, images top-down.
+        return img.ColorAt(static_cast<int>(screen.x), img.height - 1 - static_cast<int>(screen.y));
+    }
+    static Color AtGui(const Image& img, int x, int y) { return img.ColorAt(x, y); }
+};
+
+void ExpectColor(const Color& got, const Color& want, float tol, const std::string& what) {
+    EXPECT_NEAR(got.r, want.r, tol) << what;
+    EXPECT_NEAR(got.g, want.g, tol) << what;
+    EXPECT_NEAR(got.b, want.b, tol) << what;
+}
+
+float Luma(const Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+
+TEST_F(WindowTest, SampleSceneScreenshotHasSkyGroundVehicleAndHud) {
+    const SampleScene s = SampleScene::Build();
+    const std::string path = ::testing::TempDir() + "render-sample-" + std::to_string(getpid()) + ".png";
+    Render::RequestScreenshot(path);
+    FrameLoop::RunFrames(1);
+    Window::Swap();
+    ASSERT_TRUE(Render::lastScreenshotOk()) << Log::History().back();
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(data, nullptr) << "the screenshot is not a readable PNG";
+    Image img;
+    img.width = w;
+    img.height = h;
+    img.rgba.assign(data, data + static_cast<std::size_t>(w) * h * 4);
+    stbi_image_free(data);
+    // COURIER_RENDER_SHOTS=DIR keeps the picture for a look.
+    if (const char* keep = std::getenv("COURIER_RENDER_SHOTS"))
+        std::filesystem::copy_file(path, std::string(keep) + "/sample.png", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(path);
+    ASSERT_EQ(w, 1280);
+    ASSERT_EQ(h, 720);
+
+    // Sky in the top rows: blue above, lighter towards the horizon.
+    for (int x : {40, 640, 1000}) {
+        const Color top = img.ColorAt(x, 2);
+        EXPECT_GT(top.b, top.r + 0.25f) << "sky at x " << x;
+        EXPECT_GT(top.b, 0.6f);
+    }
+    EXPECT_GT(Luma(img.ColorAt(640, 200)), Luma(img.ColorAt(640, 2)));
+
+    // Ground in the bottom rows: green dominates.
+    for (int x : {20, 1260}) {
+        const Color c = img.ColorAt(x, 715);
+        EXPECT_GT(c.g, c.r + 0.1f) << "ground at x " << x;
+        EXPECT_GT(c.g, c.b + 0.1f) << "ground at x " << x;
+    }
+
+    // The vehicle where the camera must see it: the front face's centre.
+    const Vector3 front = s.mainCamera->WorldToScreenPoint(s.vehicle->transform().position() + Vector3(0, 0, -1.8f));
+    const Color v = At(img, front);
+    EXPECT_GT(v.r, 0.4f);
+    EXPECT_GT(v.r, v.g * 2.5f);
+    EXPECT_GT(v.r, v.b * 2.5f);
+
+    // The HUD quad at its corner.
+    const Vector3 gauge = s.hudCamera->WorldToScreenPoint(s.hudQuad->transform().position());
+    EXPECT_GT(gauge.x, 1100);
+    EXPECT_LT(gauge.y, 200);
+    ExpectColor(At(img, gauge), SampleScene::kHudQuad, 0.02f, "HUD quad");
+
+    std::set<std::uint32_t> colours;
+    for (std::size_t i = 0; i < img.rgba.size(); i += 4 * 7)
+        colours.insert(img.rgba[i] << 16 | img.rgba[i + 1] << 8 | img.rgba[i + 2]);
+    EXPECT_GT(colours.size(), 200u);
+}
+
+TEST_F(WindowTest, VehicleCastsAShadowOnTheGround) {
+    const SampleScene s = SampleScene::Build(0);
+    // The sun (elevation 50, from behind on the left) throws the box's shadow out of its right side
+    // by about a unit; the same spot on the left is lit. Both lie on the road, in the camera's view.
+    const Vector3 base = s.vehicle->transform().position();
+    const Vector3 shadowed = base + Vector3(1.2f, -0.75f, -0.5f);
+    const Vector3 lit = base + Vector3(-1.2f, -0.75f, -0.5f);
+    const Image img = Frame();
+    const float ls = Luma(At(img, s.mainCamera->WorldToScreenPoint(shadowed)));
+    const float ll = Luma(At(img, s.mainCamera->WorldToScreenPoint(lit)));
+    EXPECT_LT(ls, ll * 0.8f) << "shadowed " << ls << " lit " << ll;
+}
+
+TEST_F(WindowTest, TwoDShadersOnAKnownTexture) {
+    GameObject* camGo = GameObject::Create("cam");
+    camGo->transform().SetPosition({0, 0, -10});
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = 5;
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color::black();
+
+    auto red = Texture2D::Solid(Color(1, 0, 0, 1));
+    auto blue = Texture2D::Solid(Color(0, 0, 1, 1));
+    auto quad = Mesh::Quad();
+    auto place = [&](const char* name, float x, std::shared_ptr<Material> m) {
+        GameObject* go = GameObject::Create(name);
+        go->transform().SetPosition({x, 0, 0});
+        go->transform().SetLocalScale({1.5f, 1.5f, 1});
+        go->AddComponent<MeshFilter>(quad);
+        go->AddComponent<MeshRenderer>(m);
+        return cam->WorldToScreenPoint({x, 0, 0});
+    };
+    auto coloring = Material::Create("2D/Zbuf/UnlitAlphaColoring");
+    coloring->SetMainTexture(red);
+    coloring->SetColor(Color(1, 1, 1, 0.5f));
+    auto opacity = Material::Create("2D/UnlitAlpha Opacity");
+    opacity->SetMainTexture(red);
+    opacity->SetColor(Color(0, 1, 1, 1));  // red x cyan = black, opaque
+    auto hidden = Material::Create("2D/UnlitAlpha Opacity");
+    hidden->SetMainTexture(red);
+    hidden->SetColor(Color(1, 1, 1, -0.5f));  // at or below 0: invisible
+    auto multi = Material::Create("2D/Zbuf/UnlitAlphaMulti");
+    multi->SetMainTexture(red);
+    multi->SetTexture("_SubTex", blue);
+    multi->SetColor(Color(1, 1, 1, 1.5f));
+    multi->SetColor("_SubColor", Color(1, 1, 1, 0.25f));
+    auto multiEnd = std::make_shared<Material>(*multi);
+    multiEnd->SetColor("_SubColor", Color(1, 1, 1, 1));
+    auto multiBlend = std::make_shared<Material>(*multi);
+    multiBlend->SetFloat("_Blend", 0.5f);
+    // On a white background the coloring's alpha shows as a lighter red.
+    const Vector3 pc = place("coloring", -7, coloring);
+    const Vector3 po = place("opacity", -4.5f, opacity);
+    const Vector3 ph = place("hidden", -2, hidden);
+    const Vector3 pm = place("multi", 0.5f, multi);
+    const Vector3 pe = place("multi end", 3, multiEnd);
+    const Vector3 pb = place("multi blend", 5.5f, multiBlend);
+
+    // A grey strip behind the opacity quad shows its black is drawn, not the background.
+    auto grey = Material::Create("Unlit/Color");
+    grey->SetColor(Color(0.5f, 0.5f, 0.5f));
+    GameObject* back = GameObject::Create("back");
+    back->transform().SetPosition({-3.25f, 0, 5});
+    back->transform().SetLocalScale({4, 4, 1});
+    back->AddComponent<MeshFilter>(quad);
+    back->AddComponent<MeshRenderer>(grey);
+
+    const Image img = Frame();
+    ExpectColor(At(img, pc), Color(0.5f, 0, 0), 0.02f, "UnlitAlphaColoring: red at half alpha over black");
+    ExpectColor(At(img, po), Color(0, 0, 0), 0.02f, "UnlitAlpha Opacity: texture times colour");
+    ExpectColor(At(img, ph), Color(0.5f, 0.5f, 0.5f), 0.02f, "UnlitAlpha Opacity with alpha below 0 is invisible");
+    ExpectColor(At(img, pm), Color(0.75f, 0, 0.25f), 0.02f, "UnlitAlphaMulti a quarter of the way");
+    ExpectColor(At(img, pe), Color(0, 0, 1), 0.02f, "UnlitAlphaMulti at the end");
+    ExpectColor(At(img, pb), Color(0.5f, 0, 0.5f), 0.02f, "UnlitAlphaMulti with _Blend");
+}
+
+TEST_F(WindowTest, TextMeshAndGuiLabelDrawGlyphs) {
+    GameObject* camGo = GameObject::Create("cam");
+    camGo->transform().SetPosition({0, 0, -10});
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->orthographic = true;
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color::black();
+    auto* tm = GameObject::Create("text")->AddComponent<TextMesh>("Courier 123");
+    tm->anchor = TextAnchor::MiddleCenter;
+    tm->fontSize = 20;
+    tm->color = Color(1, 1, 0, 1);
+    struct Labeler : Component {
+        void OnGUI() override {
+            GUI::color = Color(0, 1, 1, 1);
+            GUI::fontSize = 32;
+            GUI::Label(Rect(20, 20, 400, 60), "Score 9000");
+        }
+    };
+    GameObject::Create("gui")->AddComponent<Labeler>();
+    const Image img = Frame();
+
+    const Bounds b = tm->bounds();
+    const Vector3 lo = cam->WorldToScreenPoint(b.min()), hi = cam->WorldToScreenPoint(b.max());
+    int yellow = 0, inBox = 0;
+    for (int y = static_cast<int>(lo.y); y < static_cast<int>(hi.y); ++y)
+        for (int x = static_cast<int>(lo.x); x < static_cast<int>(hi.x); ++x) {
+            ++inBox;
+            const Color c = img.ColorAt(x, img.height - 1 - y);
+            yellow += c.r > 0.5f && c.g > 0.5f && c.b < 0.2f;
+        }
+    EXPECT_GT(yellow, inBox / 20) << "text mesh glyph pixels";
+    EXPECT_LT(yellow, inBox * 9 / 10) << "glyphs, not a filled box";
+
+    int cyan = 0, outside = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 500; ++x) {
+            const Color c = img.ColorAt(x, y);
+            const bool isCyan = c.g > 0.5f && c.b > 0.5f && c.r < 0.2f;
+            const bool inRect = x >= 20 && x < 420 && y >= 20 && y < 80;
+            cyan += isCyan && inRect;
+            outside += isCyan && !inRect;
+        }
+    EXPECT_GT(cyan, 300) << "GUI label pixels";
+    EXPECT_EQ(outside, 0) << "the label starts at its rectangle's top left";
+}
+
+TEST_F(WindowTest, GuiDrawTextureUsesTopLeftOriginAndDepth) {
+    GameObject* camGo = GameObject::Create("cam");
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color::black();
+    struct Painter : Component {
+        std::shared_ptr<Texture2D> red = Texture2D::Solid(Color(1, 0, 0, 1));
+        std::shared_ptr<Texture2D> green = Texture2D::Solid(Color(0, 1, 0, 1));
+        void OnGUI() override {
+            GUI::depth = -10;  // in front
+            GUI::DrawTexture(Rect(50, 0, 100, 50), green);
+            GUI::depth = 0;
+            GUI::DrawTexture(Rect(0, 0, 100, 50), red);
+            GUI::color = Color(1, 1, 1, 0.5f);
+            GUI::DrawTexture(Rect(0, 600, 100, 50), red);
+        }
+    };
+    GameObject::Create("gui")->AddComponent<Painter>();
+    const Image img = Frame();
+    ExpectColor(AtGui(img, 10, 10), Color(1, 0, 0), 0.01f, "red at the top left");
+    ExpectColor(AtGui(img, 75, 25), Color(0, 1, 0), 0.01f, "lower depth on top");
+    ExpectColor(AtGui(img, 10, 60), Color(0, 0, 0), 0.01f, "below the rectangle");
+    ExpectColor(AtGui(img, 10, 625), Color(0.5f, 0, 0), 0.02f, "tinted half transparent");
+}
+
+TEST_F(WindowTest, CamerasShareTheScreenByDepthWithClearFlags) {
+    SampleScene::Build(0);
+    // A second camera in the right quarter with a solid clear, drawn after the main one.
+    GameObject* go = GameObject::Create("inset");
+    go->transform().SetPosition({0, 50, 0});
+    auto* inset = go->AddComponent<Camera>();
+    inset->rect = Rect(0.75f, 0.75f, 0.25f, 0.25f);
+    inset->depth = 0.5f;
+    inset->clearFlags = CameraClearFlags::SolidColor;
+    inset->backgroundColor = Color(1, 0, 1, 1);
+    inset->cullingMask = 0;
+    const Image img = Frame();
+    ExpectColor(AtGui(img, 1200, 40), Color(1, 0, 1), 0.01f, "inset camera's clear colour");
+    const Color sky = AtGui(img, 900, 40);
+    EXPECT_GT(sky.b, sky.r + 0.2f) << "the main camera's sky outside the inset";
+    // Depth-only HUD camera kept the main camera's picture under its quad's surroundings.
+    EXPECT_GT(AtGui(img, 640, 715).g, 0.3f);
+}
+
+TEST_F(WindowTest, MeshChangesReachTheScreen) {
+    GameObject* camGo = GameObject::Create("cam");
+    camGo->transform().SetPosition({0, 0, -10});
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->orthographic = true;
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color::black();
+    auto m = Material::Create("Unlit/Color");
+    GameObject* go = GameObject::Create("q");
+    auto* f = go->AddComponent<MeshFilter>(Mesh::Quad());
+    go->AddComponent<MeshRenderer>(m);
+    const Vector3 right = cam->WorldToScreenPoint({3, 0, 0});
+    EXPECT_LT(At(Frame(), right).r, 0.5f);
+    f->mesh()->SetVertices({{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {4, 0.5f, 0}, {4, -0.5f, 0}});
+    EXPECT_GT(At(Frame(), right).r, 0.9f);
+    EXPECT_GT(Render::drawCalls(), 0);
+}
+
+TEST_F(WindowTest, SkyFallsBackToTheBackgroundColourWithoutASkyMaterial) {
+    GameObject* camGo = GameObject::Create("cam");
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->backgroundColor = Color(0.2f, 0.4f, 0.6f, 1);
+    RenderSettings::skybox.reset();
+    ExpectColor(AtGui(Frame(), 640, 360), Color(0.2f, 0.4f, 0.6f), 0.01f, "background colour");
+}
+
+}  // namespace

@@ -36,6 +36,9 @@ public:
     // write bodies back, then trigger enter/exit and collision enter callbacks. The hook calls it
     // with Time::fixedDeltaTime; tests may call it directly.
     static void Step(float dt);
+    // Pushes Transforms that game code moved to the world now. Queries do this themselves once
+    // per frame and per step; call it to see a move made earlier in the same frame.
+    static void SyncTransforms();
 
     // First hit along the ray within maxDistance, against colliders whose object's layer is in
     // layerMask. Allocates nothing. A ray that starts inside a convex collider usually does not
@@ -60,6 +63,9 @@ public:
     static long stepCount();
     // Bodies currently simulated, dynamic and kinematic (tests).
     static int simulatedBodyCount();
+    // Heap blocks Bullet has taken since start-up: its allocator bypasses operator new, so tests
+    // of allocation-free steps count it here.
+    static long bulletAllocationCount();
 };
 
 }  // namespace engine

@@ -1,0 +1,248 @@
+// Physics entry points: the fixed-step hook and ray casts against the world.
+#include "engine/physics/Physics.h"
+
+#include "engine/core/FrameLoop.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/physics/PhysicsWorld.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <LinearMath/btAlignedAllocator.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace {
+
+int hookId = 0;
+
+std::atomic<long> bulletAllocations{0};
+void* CountingAlloc(std::size_t n) {
+    bulletAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(n);
+}
+void CountingFree(void* p) { std::free(p); }
+// Before any Bullet object exists: set while static objects are initialised.
+const bool allocatorSet = [] {
+    btAlignedAllocSetCustom(CountingAlloc, CountingFree);
+    return true;
+}();
+
+bool Accept(const Collider* c, int mask) {
+    if (!c) return false;
+    if (c->isTrigger() && !Physics::queriesHitTriggers) return false;
+    return ((static_cast<unsigned>(mask) >> static_cast<unsigned>(c->gameObject().layer())) & 1u) != 0;
+}
+
+bool AcceptObject(const btCollisionObject* o, int mask) {
+    if (o->getUserIndex() == kColliderObject) return Accept(static_cast<ColliderProxy*>(o->getUserPointer())->collider, mask);
+    return o->getUserIndex() == kBodyObject;  // its colliders are checked one by one
+}
+
+btVector3 WorldNormal(const btCollisionWorld::LocalRayResult& r, bool inWorld) {
+    return inWorld ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+}
+
+int ShapeIndex(const btCollisionWorld::LocalRayResult& r) {
+    return r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+}
+
+// The nearest accepted hit; allocates nothing.
+struct ClosestRay final : btCollisionWorld::RayResultCallback {
+    ClosestRay(const World& w, int m) : world(w), mask(m) { m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest; }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return AcceptObject(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        const int idx = ShapeIndex(r);
+        Collider* c = world.Resolve(r.m_collisionObject, idx);
+        if (!Accept(c, mask) || r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        collider = c;
+        normal = WorldNormal(r, normalInWorldSpace);
+        triangle = c->type() == ColliderType::Mesh ? idx : -1;
+        return r.m_hitFraction;
+    }
+    const World& world;
+    int mask;
+    Collider* collider = nullptr;
+    btVector3 normal{0, 0, 0};
+    int triangle = -1;
+};
+
+// Every accepted hit, into the caller's vector.
+struct AllRays final : btCollisionWorld::RayResultCallback {
+    AllRays(const World& w, int m, std::vector<RaycastHit>& o, const Vector3& from, const Vector3& dir, float len)
+        : world(w), mask(m), out(o), origin(from), direction(dir), length(len) {
+        m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return AcceptObject(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        const int idx = ShapeIndex(r);
+        Collider* c = world.Resolve(r.m_collisionObject, idx);
+        if (!Accept(c, mask)) return m_closestHitFraction;
+        m_collisionObject = r.m_collisionObject;
+        RaycastHit h;
+        h.distance = r.m_hitFraction * length;
+        h.point = origin + direction * h.distance;
+        const btVector3 n = WorldNormal(r, normalInWorldSpace);
+        h.normal = n.length2() > 0 ? glm::normalize(FromBt(n)) : Vector3(0);
+        h.triangleIndex = c->type() == ColliderType::Mesh ? idx : -1;
+        h.collider_ = Ref<Collider>(c);
+        out.push_back(std::move(h));
+        return m_closestHitFraction;  // stays 1: the ray is not shortened
+    }
+    const World& world;
+    int mask;
+    std::vector<RaycastHit>& out;
+    Vector3 origin, direction;
+    float length;
+};
+
+bool warnedBadRay = false;
+
+// The ray's end points; false for a ray that can hit nothing.
+bool PrepareRay(const Vector3& origin, const Vector3& direction, float maxDistance, Vector3& dir, float& length) {
+    if (!Finite(origin) || !Finite(direction) || std::isnan(maxDistance)) {
+        if (!warnedBadRay) Log::Warning("Physics.Raycast: a ray with non-finite values hits nothing");
+        warnedBadRay = true;
+        return false;
+    }
+    const float len = glm::length(direction);
+    if (!(len > 0.0f) || !(maxDistance > 0.0f)) return false;
+    dir = direction / len;
+    length = std::min(maxDistance, Physics::MaxRayDistance);
+    return true;
+}
+
+World* ReadyWorld() {
+    World& w = World::Get();
+    w.Sync();
+    w.SyncPoses(false);
+    return w.dynamics() ? &w : nullptr;
+}
+
+}  // namespace
+
+void Physics::Install() {
+    if (hookId) FrameLoop::RemoveHook(hookId);  // after FrameLoop::ClearHooks the old id is simply gone
+    hookId = FrameLoop::AddHook(FramePhase::PhysicsStep, [] { Physics::Step(Time::fixedDeltaTime); });
+}
+
+void Physics::Shutdown() {
+    if (hookId) FrameLoop::RemoveHook(hookId);
+    hookId = 0;
+    World::Get().Shutdown();
+}
+
+void Physics::Step(float dt) { World::Get().Step(dt); }
+
+void Physics::SyncTransforms() {
+    World& w = World::Get();
+    w.Sync();
+    w.SyncPoses(true);
+}
+
+bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask) {
+    return Raycast(ray.origin, ray.direction, hit, maxDistance, layerMask);
+}
+
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                      int layerMask) {
+    Vector3 dir;
+    float length = 0.0f;
+    if (!PrepareRay(origin, direction, maxDistance, dir, length)) return false;
+    World* w = ReadyWorld();
+    if (!w) return false;
+    ClosestRay cb(*w, layerMask);
+    w->dynamics()->rayTest(ToBt(origin), ToBt(origin + dir * length), cb);
+    if (!cb.collider) return false;
+    hit.distance = cb.m_closestHitFraction * length;
+    hit.point = origin + dir * hit.distance;
+    hit.normal = cb.normal.length2() > 0 ? glm::normalize(FromBt(cb.normal)) : Vector3(0);
+    hit.triangleIndex = cb.triangle;
+    hit.collider_ = Ref<Collider>(cb.collider);
+    return true;
+}
+
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask) {
+    RaycastHit hit;
+    return Raycast(origin, direction, hit, maxDistance, layerMask);
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, int layerMask) {
+    std::vector<RaycastHit> hits;
+    RaycastAll(ray, hits, maxDistance, layerMask);
+    return hits;
+}
+
+int Physics::RaycastAll(const Ray& ray, std::vector<RaycastHit>& results, float maxDistance, int layerMask) {
+    results.clear();
+    Vector3 dir;
+    float length = 0.0f;
+    if (!PrepareRay(ray.origin, ray.direction, maxDistance, dir, length)) return 0;
+    World* w = ReadyWorld();
+    if (!w) return 0;
+    AllRays cb(*w, layerMask, results, ray.origin, dir, length);
+    w->dynamics()->rayTest(ToBt(ray.origin), ToBt(ray.origin + dir * length), cb);
+    // One hit per collider (a mesh reports every triangle it crosses), nearest first.
+    auto byCollider = [](const RaycastHit& a, const RaycastHit& b) {
+        const auto ia = a.collider()->creationIndex(), ib = b.collider()->creationIndex();
+        return ia != ib ? ia < ib : a.distance < b.distance;
+    };
+    std::sort(results.begin(), results.end(), byCollider);
+    results.erase(std::unique(results.begin(), results.end(),
+                              [](const RaycastHit& a, const RaycastHit& b) { return a.collider() == b.collider(); }),
+                  results.end());
+    std::sort(results.begin(), results.end(), [](const RaycastHit& a, const RaycastHit& b) {
+        return a.distance != b.distance ? a.distance < b.distance
+                                        : a.collider()->creationIndex() < b.collider()->creationIndex();
+    });
+    return static_cast<int>(results.size());
+}
+
+long Physics::stepCount() { return World::Get().steps; }
+
+int Physics::simulatedBodyCount() { return World::Get().SimulatedBodies(); }
+
+long Physics::bulletAllocationCount() {
+    (void)allocatorSet;
+    return bulletAllocations.load(std::memory_order_relaxed);
+}
+
+// ---- small value types ----
+
+Rigidbody* RaycastHit::rigidbody() const {
+    Collider* c = collider();
+    return c ? c->attachedRigidbody() : nullptr;
+}
+
+Transform* RaycastHit::transform() const {
+    Collider* c = collider();
+    if (!c) return nullptr;
+    if (Rigidbody* rb = c->attachedRigidbody()) return &rb->transform();
+    return &c->transform();
+}
+
+GameObject* Collision::gameObject() const {
+    if (rigidbody_) return &rigidbody_->gameObject();
+    return collider_ ? &collider_->gameObject() : nullptr;
+}
+
+Transform* Collision::transform() const {
+    GameObject* go = gameObject();
+    return go ? &go->transform() : nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,878 @@
+// The Bullet world: collider and body records, structure sync, the fixed step and its contact callbacks.
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CompoundCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/SphereCollider.h"
+
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace engine::physics_detail {
+
+namespace {
+
+constexpr float kMinHalfExtent = 1e-4f;
+
+int MaskOf(int group) {
+    switch (group) {
+        case kDynamic: return kDynamic | kStatic | kKinematic | kStaticTrigger | kMovingTrigger;
+        case kStatic: return kDynamic | kMovingTrigger;
+        case kKinematic: return kDynamic | kStaticTrigger | kMovingTrigger;
+        case kStaticTrigger: return kDynamic | kKinematic | kMovingTrigger;
+        default: return kDynamic | kStatic | kKinematic | kStaticTrigger | kMovingTrigger;
+    }
+}
+
+Vector3 Abs(const Vector3& v) { return Vector3(std::abs(v.x), std::abs(v.y), std::abs(v.z)); }
+float MaxOf(const Vector3& v) { return std::max(v.x, std::max(v.y, v.z)); }
+
+std::string NameOf(const Component& c) { return "'" + c.gameObject().name() + "'"; }
+
+btTransform MakeTransform(const Vector3& p, const Quaternion& q) { return btTransform(ToBt(q), ToBt(p)); }
+
+void AddBox(std::vector<Piece>& out, const Vector3& half, const Vector3& pos, const Quaternion& rot) {
+    const Vector3 h = glm::max(half, Vector3(kMinHalfExtent));
+    Piece p;
+    p.shape = std::make_unique<btBoxShape>(ToBt(h));
+    p.position = pos;
+    p.rotation = rot;
+    p.volume = 8.0f * h.x * h.y * h.z;
+    out.push_back(std::move(p));
+}
+
+// The collider's convex pieces in world space (a mesh has none: it is built separately).
+void MakePieces(const Collider& c, std::vector<Piece>& out) {
+    const Transform& t = c.transform();
+    const Vector3 s = Abs(t.lossyScale());
+    const Quaternion rot = t.rotation();
+    switch (c.type()) {
+        case ColliderType::Box: {
+            const auto& b = static_cast<const BoxCollider&>(c);
+            AddBox(out, Abs(b.size()) * 0.5f * s, t.TransformPoint(b.center()), rot);
+            break;
+        }
+        case ColliderType::Sphere: {
+            const auto& sp = static_cast<const SphereCollider&>(c);
+            const float r = std::max(std::abs(sp.radius()) * MaxOf(s), kMinHalfExtent);
+            Piece p;
+            p.shape = std::make_unique<btSphereShape>(r);
+            p.position = t.TransformPoint(sp.center());
+            p.rotation = rot;
+            p.volume = 4.0f / 3.0f * Math::PI * r * r * r;
+            out.push_back(std::move(p));
+            break;
+        }
+        case ColliderType::Capsule: {
+            const auto& cap = static_cast<const CapsuleCollider&>(c);
+            const int axis = (cap.direction() == 0 || cap.direction() == 2) ? cap.direction() : 1;
+            const float across = axis == 0 ? std::max(s.y, s.z) : axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);
+            const float r = std::max(std::abs(cap.radius()) * across, kMinHalfExtent);
+            const float cyl = std::max(std::abs(cap.height()) * s[axis] - 2.0f * r, 0.0f);
+            Piece p;
+            if (axis == 0) p.shape = std::make_unique<btCapsuleShapeX>(r, cyl);
+            else if (axis == 1) p.shape = std::make_unique<btCapsuleShape>(r, cyl);
+            else p.shape = std::make_unique<btCapsuleShapeZ>(r, cyl);
+            p.position = t.TransformPoint(cap.center());
+            p.rotation = rot;
+            p.volume = Math::PI * r * r * cyl + 4.0f / 3.0f * Math::PI * r * r * r;
+            out.push_back(std::move(p));
+            break;
+        }
+        case ColliderType::Compound: {
+            const auto& cc = static_cast<const CompoundCollider&>(c);
+            for (const auto& b : cc.boxes())
+                AddBox(out, Abs(b.size) * 0.5f * s, t.TransformPoint(b.center), rot * b.rotation);
+            break;
+        }
+        case ColliderType::Mesh: break;
+    }
+}
+
+// Inertia of a solid piece about its own centre, in its own axes.
+Vector3 PieceInertia(const Piece& p, float mass) {
+    btVector3 li(0, 0, 0);
+    p.shape->calculateLocalInertia(mass, li);
+    return FromBt(li);
+}
+
+}  // namespace
+
+World& World::Get() {
+    // Never destroyed: components may unregister from static destructors at exit.
+    static World* w = new World();
+    return *w;
+}
+
+// ---- registration ----
+
+void World::AddCollider(Collider* c) {
+    if (c->proxy_) return;
+    auto p = std::make_unique<ColliderProxy>();
+    p->collider = c;
+    p->order = c->creationIndex();
+    c->proxy_ = p.get();
+    auto pos = std::upper_bound(colliders_.begin(), colliders_.end(), p->order,
+                                [](std::uint64_t o, const auto& q) { return o < q->order; });
+    colliders_.insert(pos, std::move(p));
+    structureDirty_ = true;
+}
+
+void World::RemoveCollider(Collider* c, bool raiseExits) {
+    ColliderProxy* p = c->proxy_;
+    if (!p) return;
+    RemovePairsOf(c, raiseExits);
+    ClearColliderObject(*p);
+    if (p->member && p->attached && p->attached->proxy_) {
+        // Its shapes are in the body's compound: take the body out until it is rebuilt without them.
+        BodyProxy& b = *p->attached->proxy_;
+        RemoveBodyFromWorld(b);
+        std::replace(b.childOwner.begin(), b.childOwner.end(), c, static_cast<Collider*>(nullptr));
+        b.dirty = true;
+        structureDirty_ = true;
+    }
+    c->proxy_ = nullptr;
+    auto it = std::find_if(colliders_.begin(), colliders_.end(), [p](const auto& q) { return q.get() == p; });
+    if (it != colliders_.end()) colliders_.erase(it);
+    if (!inDelivery_) FlushRemovalExits();
+}
+
+void World::ColliderChanged(Collider* c) {
+    if (!c->proxy_) return;
+    c->proxy_->dirty = true;
+    c->proxy_->rebuild = true;
+    structureDirty_ = true;
+}
+
+void World::TriggerChanged(Collider* c) {
+    if (!c->proxy_) return;
+    RemovePairsOf(c, true);
+    if (!inDelivery_) FlushRemovalExits();
+    ColliderChanged(c);
+}
+
+void World::AddBody(Rigidbody* rb) {
+    if (rb->proxy_) return;
+    auto p = std::make_unique<BodyProxy>();
+    p->body = rb;
+    p->order = rb->creationIndex();
+    rb->proxy_ = p.get();
+    auto pos = std::upper_bound(bodies_.begin(), bodies_.end(), p->order,
+                                [](std::uint64_t o, const auto& q) { return o < q->order; });
+    bodies_.insert(pos, std::move(p));
+    // Colliders below it may now belong to it.
+    for (auto& c : colliders_) c->dirty = true;
+    structureDirty_ = true;
+}
+
+void World::RemoveBody(Rigidbody* rb) {
+    BodyProxy* p = rb->proxy_;
+    if (!p) return;
+    ClearBody(*p, true);
+    for (auto& c : colliders_) {
+        if (c->attached != rb) continue;
+        if (c->object) ClearColliderObject(*c);  // a follower: ignores this body by pointer
+        c->attached = nullptr;
+        c->member = false;
+        c->dirty = true;
+        c->rebuild = true;
+    }
+    rb->proxy_ = nullptr;
+    auto it = std::find_if(bodies_.begin(), bodies_.end(), [p](const auto& q) { return q.get() == p; });
+    if (it != bodies_.end()) bodies_.erase(it);
+    structureDirty_ = true;
+}
+
+void World::BodyChanged(Rigidbody* rb) {
+    if (!rb->proxy_) return;
+    rb->proxy_->dirty = true;
+    structureDirty_ = true;
+}
+
+Rigidbody* World::AttachedOf(const Collider* c) const { return c->proxy_ ? c->proxy_->attached : nullptr; }
+
+Collider* World::Resolve(const btCollisionObject* o, int childIndex) const {
+    if (!o) return nullptr;
+    if (o->getUserIndex() == kColliderObject) return static_cast<ColliderProxy*>(o->getUserPointer())->collider;
+    if (o->getUserIndex() == kBodyObject) {
+        const auto* b = static_cast<const BodyProxy*>(o->getUserPointer());
+        if (childIndex >= 0 && static_cast<std::size_t>(childIndex) < b->childOwner.size())
+            return b->childOwner[static_cast<std::size_t>(childIndex)];
+        return b->childOwner.size() == 1 ? b->childOwner[0] : nullptr;
+    }
+    return nullptr;
+}
+
+// ---- structure ----
+
+void World::EnsureWorld() {
+    if (dynamics_) return;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                          config_.get());
+    // Static objects sleep and are re-boxed only when they move.
+    dynamics_->setForceUpdateAllAabbs(false);
+    appliedGravity_ = Physics::gravity;
+    dynamics_->setGravity(ToBt(appliedGravity_));
+    for (auto& c : colliders_) c->dirty = c->rebuild = true;
+    for (auto& b : bodies_) b->dirty = true;
+    structureDirty_ = true;
+    steps = 0;
+    poseStampFrame_ = poseStampStep_ = -1;
+}
+
+void World::Shutdown() {
+    for (auto& b : bodies_) {
+        ClearBody(*b, true);
+        b->dirty = true;
+        b->parked = false;
+    }
+    for (auto& c : colliders_) {
+        ClearColliderObject(*c);
+        c->dirty = c->rebuild = true;
+    }
+    pairs_.clear();
+    scratch_.clear();
+    events_.clear();
+    removalExits_.clear();
+    dynamics_.reset();
+    solver_.reset();
+    broadphase_.reset();
+    dispatcher_.reset();
+    config_.reset();
+    structureDirty_ = true;
+    steps = 0;
+}
+
+void World::Sync() {
+    if (!structureDirty_) return;
+    EnsureWorld();
+    structureDirty_ = false;
+    // 1. Which body each changed collider belongs to.
+    for (auto& c : colliders_)
+        if (c->dirty) ResolveCollider(*c);
+    // 2. Bodies whose set of colliders or settings changed (marks their followers for step 3).
+    for (auto& b : bodies_)
+        if (b->dirty) BuildBody(*b);
+    // 3. Colliders with an object of their own.
+    for (auto& c : colliders_) {
+        if (!c->rebuild) continue;
+        c->rebuild = false;
+        if (!c->member) BuildColliderObject(*c);
+    }
+}
+
+Rigidbody* World::FindBodyFor(const Collider& c) {
+    for (Transform* t = &c.transform(); t; t = t->parent()) {
+        for (const auto& comp : t->gameObject().components()) {
+            auto* rb = dynamic_cast<Rigidbody*>(comp.get());
+            if (rb && rb->proxy_) return rb;
+        }
+    }
+    return nullptr;
+}
+
+int World::SimulatedBodies() const {
+    int n = 0;
+    for (const auto& b : bodies_) n += b->inWorld ? 1 : 0;
+    return n;
+}
+
+void World::ResolveCollider(ColliderProxy& p) {
+    Collider& c = *p.collider;
+    Rigidbody* found = FindBodyFor(c);
+    const bool member = found && !c.isTrigger() && c.type() != ColliderType::Mesh;
+    p.dirty = false;
+    if (p.member && p.attached && p.attached->proxy_ && (p.attached != found || !member)) p.attached->proxy_->dirty = true;
+    if (member) {
+        ClearColliderObject(p);
+        // A changed shape, or a new member: the body is built again.
+        if (p.rebuild || !p.member || p.attached != found) found->proxy_->dirty = true;
+        p.rebuild = false;
+    } else if (p.member || p.attached != found) {
+        p.rebuild = true;
+    }
+    if (!member && c.type() == ColliderType::Mesh && found && !found->isKinematic() && p.attached != found) {
+        Log::Warning("MeshCollider on " + NameOf(c) +
+                     " is under a dynamic Rigidbody: it moves with the body but adds no mass");
+    }
+    p.attached = found;
+    p.member = member;
+}
+
+void World::BuildBody(BodyProxy& p) {
+    Rigidbody& body = *p.body;
+    p.dirty = false;
+    ClearBody(p, true);
+
+    const Transform& t = body.transform();
+    const Vector3 pos = t.position();
+    const Quaternion rot = t.rotation();
+    const Quaternion inv = glm::inverse(rot);
+
+    std::vector<Piece> pieces;
+    std::vector<Collider*> owners;
+    for (auto& c : colliders_) {
+        if (c->attached != &body) continue;
+        if (!c->member) {
+            c->rebuild = true;  // a follower: rebuilt against the new body
+            continue;
+        }
+        const std::size_t before = pieces.size();
+        MakePieces(*c->collider, pieces);
+        owners.resize(pieces.size(), c->collider);
+        (void)before;
+    }
+
+    // Body frame B: the object's origin and rotation, world lengths.
+    float totalVolume = 0.0f;
+    for (auto& pc : pieces) {
+        pc.position = inv * (pc.position - pos);
+        pc.rotation = glm::normalize(inv * pc.rotation);
+        totalVolume += pc.volume;
+    }
+    const float mass = body.mass_;
+    std::vector<float> masses(pieces.size());
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        masses[i] = totalVolume > 0.0f ? mass * pieces[i].volume / totalVolume : mass / static_cast<float>(pieces.size());
+
+    Vector3 autoComB(0);
+    for (std::size_t i = 0; i < pieces.size(); ++i) autoComB += pieces[i].position * (masses[i] / mass);
+    p.autoCom = t.InverseTransformPoint(pos + rot * autoComB);
+    const Vector3 comB = body.comSet_ ? inv * (t.TransformPoint(body.com_) - pos) : autoComB;
+
+    // Inertia about the centre of mass; Bullet keeps the diagonal in body axes.
+    glm::mat3 tensor(0.0f);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const Vector3 li = PieceInertia(pieces[i], masses[i]);
+        const glm::mat3 r = glm::mat3_cast(pieces[i].rotation);
+        const glm::mat3 d(li.x, 0, 0, 0, li.y, 0, 0, 0, li.z);
+        const Vector3 off = pieces[i].position - comB;
+        tensor += r * d * glm::transpose(r) +
+                  masses[i] * (glm::dot(off, off) * glm::mat3(1.0f) - glm::outerProduct(off, off));
+    }
+    Vector3 inertia = pieces.empty() ? Vector3(mass / 6.0f) : Vector3(tensor[0][0], tensor[1][1], tensor[2][2]);
+    inertia = glm::max(inertia, Vector3(mass * 1e-6f));
+    p.inertia = inertia;
+
+    p.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(pieces.size()));
+    p.childOwner = owners;
+    for (auto& pc : pieces) {
+        p.compound->addChildShape(MakeTransform(pc.position - comB, pc.rotation), pc.shape.get());
+        p.shapes.push_back(std::move(pc.shape));
+    }
+
+    const bool kinematic = body.isKinematic_;
+    btRigidBody::btRigidBodyConstructionInfo ci(kinematic ? 0.0f : mass, nullptr, p.compound.get(),
+                                                kinematic ? btVector3(0, 0, 0) : ToBt(inertia));
+    ci.m_linearDamping = 0.0f;
+    ci.m_angularDamping = 0.0f;
+    p.rb = std::make_unique<btRigidBody>(ci);
+    btRigidBody& rb = *p.rb;
+    const btTransform wt = MakeTransform(pos + rot * comB, rot);
+    rb.setWorldTransform(wt);
+    rb.setInterpolationWorldTransform(wt);
+    if (kinematic) rb.setCollisionFlags(rb.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    rb.setActivationState(DISABLE_DEACTIVATION);
+    rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    rb.setGravity(body.useGravity_ ? ToBt(appliedGravity_) : btVector3(0, 0, 0));
+    rb.setUserPointer(&p);
+    rb.setUserIndex(kBodyObject);
+
+    const RigidbodyConstraints k = body.constraints_;
+    const btVector3 lf(HasAll(k, RigidbodyConstraints::FreezePositionX) ? 0 : 1,
+                       HasAll(k, RigidbodyConstraints::FreezePositionY) ? 0 : 1,
+                       HasAll(k, RigidbodyConstraints::FreezePositionZ) ? 0 : 1);
+    const btVector3 af(HasAll(k, RigidbodyConstraints::FreezeRotationX) ? 0 : 1,
+                       HasAll(k, RigidbodyConstraints::FreezeRotationY) ? 0 : 1,
+                       HasAll(k, RigidbodyConstraints::FreezeRotationZ) ? 0 : 1);
+    rb.setLinearFactor(lf);
+    rb.setAngularFactor(af);
+    if (!kinematic) {
+        rb.setLinearVelocity(ToBt(body.velocity_) * lf);
+        rb.setAngularVelocity(ToBt(body.angularVelocity_) * af);
+    }
+
+    p.comOffset = comB;
+    p.lastPos = pos;
+    p.lastRot = rot;
+    if (!p.parked) AddBodyToWorld(p);
+}
+
+void World::ClearBody(BodyProxy& p, bool keepVelocity) {
+    if (p.rb && keepVelocity && !p.body->isKinematic_) {
+        p.body->velocity_ = FromBt(p.rb->getLinearVelocity());
+        p.body->angularVelocity_ = FromBt(p.rb->getAngularVelocity());
+    }
+    RemoveBodyFromWorld(p);
+    p.rb.reset();
+    p.compound.reset();
+    p.shapes.clear();
+    p.childOwner.clear();
+}
+
+void World::AddBodyToWorld(BodyProxy& p) {
+    if (p.inWorld || !p.rb || !dynamics_) return;
+    const int group = p.body->isKinematic_ ? kKinematic : kDynamic;
+    dynamics_->addRigidBody(p.rb.get(), group, MaskOf(group));
+    p.inWorld = true;
+}
+
+void World::RemoveBodyFromWorld(BodyProxy& p) {
+    if (!p.inWorld || !p.rb) return;
+    dynamics_->removeRigidBody(p.rb.get());
+    p.inWorld = false;
+}
+
+void World::ClearColliderObject(ColliderProxy& p) {
+    if (p.object && p.inWorld && dynamics_) dynamics_->removeCollisionObject(p.object.get());
+    p.inWorld = false;
+    p.follower = false;
+    p.object.reset();
+    p.shapes.clear();
+    p.meshArray.reset();
+    p.meshVertices.clear();
+    p.meshIndices.clear();
+}
+
+void World::BuildColliderObject(ColliderProxy& p) {
+    ClearColliderObject(p);
+    if (!dynamics_) return;
+    Collider& c = *p.collider;
+    const Transform& t = c.transform();
+    const Matrix4x4& m = t.localToWorldMatrix();
+    p.lastPose = m;
+    p.bakedScale = t.lossyScale();
+    const Vector3 pos = t.position();
+    const Quaternion rot = t.rotation();
+    if (!Finite(pos) || !Finite(p.bakedScale)) {
+        Log::Warning("Collider on " + NameOf(c) + " has a non-finite transform and stays out of the world");
+        return;
+    }
+
+    btTransform pose = MakeTransform(pos, rot);
+    btCollisionShape* root = nullptr;
+    if (c.type() == ColliderType::Mesh) {
+        const auto& mc = static_cast<const MeshCollider&>(c);
+        if (mc.triangleCount() == 0) return;  // nothing to hit; SetMesh logged why if the data was bad
+        p.meshVertices.reserve(mc.vertices().size() * 3);
+        for (const Vector3& v : mc.vertices()) {
+            p.meshVertices.push_back(v.x);
+            p.meshVertices.push_back(v.y);
+            p.meshVertices.push_back(v.z);
+        }
+        p.meshIndices.assign(mc.indices().begin(), mc.indices().end());
+        p.meshArray = std::make_unique<btTriangleIndexVertexArray>(
+            mc.triangleCount(), p.meshIndices.data(), 3 * static_cast<int>(sizeof(int)),
+            static_cast<int>(mc.vertices().size()), p.meshVertices.data(), 3 * static_cast<int>(sizeof(float)));
+        auto bvh = std::make_unique<btBvhTriangleMeshShape>(p.meshArray.get(), true, true);
+        if (p.bakedScale == Vector3(1)) {
+            root = bvh.get();
+            p.shapes.push_back(std::move(bvh));
+        } else {
+            auto scaled = std::make_unique<btScaledBvhTriangleMeshShape>(bvh.get(), ToBt(p.bakedScale));
+            root = scaled.get();
+            p.shapes.push_back(std::move(bvh));
+            p.shapes.push_back(std::move(scaled));
+        }
+    } else {
+        std::vector<Piece> pieces;
+        MakePieces(c, pieces);
+        if (pieces.empty()) return;  // a compound collider with no boxes
+        if (c.type() != ColliderType::Compound) {
+            pose = MakeTransform(pieces[0].position, pieces[0].rotation);
+            root = pieces[0].shape.get();
+            p.shapes.push_back(std::move(pieces[0].shape));
+        } else {
+            const Quaternion inv = glm::inverse(rot);
+            auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(pieces.size()));
+            for (auto& pc : pieces) {
+                compound->addChildShape(MakeTransform(inv * (pc.position - pos), glm::normalize(inv * pc.rotation)),
+                                        pc.shape.get());
+                p.shapes.push_back(std::move(pc.shape));
+            }
+            root = compound.get();
+            p.shapes.push_back(std::move(compound));
+        }
+    }
+
+    p.follower = p.attached != nullptr;
+    p.object = std::make_unique<btCollisionObject>();
+    btCollisionObject& o = *p.object;
+    o.setCollisionShape(root);
+    o.setWorldTransform(pose);
+    o.setInterpolationWorldTransform(pose);
+    o.setUserPointer(&p);
+    o.setUserIndex(kColliderObject);
+    int flags = o.getCollisionFlags();
+    if (c.isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    flags |= p.follower ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    o.setCollisionFlags(flags);
+    o.setActivationState(p.follower ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    if (p.follower && p.attached->proxy_ && p.attached->proxy_->rb)
+        o.setIgnoreCollisionCheck(p.attached->proxy_->rb.get(), true);
+    const int group = c.isTrigger() ? (p.follower ? kMovingTrigger : kStaticTrigger) : (p.follower ? kKinematic : kStatic);
+    dynamics_->addCollisionObject(&o, group, MaskOf(group));
+    p.inWorld = true;
+}
+
+// ---- poses ----
+
+void World::PushBodyPose(BodyProxy& p, bool teleport) {
+    const Transform& t = p.body->transform();
+    const Vector3 pos = t.position();
+    const Quaternion rot = t.rotation();
+    p.lastPos = pos;
+    p.lastRot = rot;
+    if (!Finite(pos) || !std::isfinite(rot.x) || !std::isfinite(rot.y) || !std::isfinite(rot.z) ||
+        !std::isfinite(rot.w)) {
+        if (p.inWorld) Park(p, "was moved to a non-finite position");
+        return;
+    }
+    if (p.parked) {
+        if (pos.y + (rot * p.comOffset).y < Physics::worldBottom) return;
+        p.parked = false;
+        AddBodyToWorld(p);
+    }
+    if (!p.rb) return;
+    const btTransform wt = MakeTransform(pos + rot * p.comOffset, rot);
+    p.rb->setWorldTransform(wt);
+    if (teleport) p.rb->setInterpolationWorldTransform(wt);
+    if (p.inWorld) dynamics_->updateSingleAabb(p.rb.get());
+}
+
+void World::SyncPoses(bool force) {
+    if (!dynamics_) return;
+    const long frame = static_cast<long>(Time::frameCount);
+    if (!force && frame == poseStampFrame_ && steps == poseStampStep_) return;
+    poseStampFrame_ = frame;
+    poseStampStep_ = steps;
+    for (auto& bp : bodies_) {
+        BodyProxy& p = *bp;
+        if (!p.rb) continue;
+        const Transform& t = p.body->transform();
+        if (t.position() != p.lastPos || t.rotation() != p.lastRot) PushBodyPose(p, !p.body->isKinematic_);
+    }
+    for (auto& cp : colliders_) {
+        ColliderProxy& p = *cp;
+        if (!p.object) continue;
+        const Matrix4x4& m = p.collider->transform().localToWorldMatrix();
+        if (std::memcmp(&m, &p.lastPose, sizeof(Matrix4x4)) == 0) continue;
+        const Vector3 scale = p.collider->transform().lossyScale();
+        if (scale != p.bakedScale) {
+            BuildColliderObject(p);  // shapes carry their scale
+            continue;
+        }
+        p.lastPose = m;
+        const Transform& t = p.collider->transform();
+        Vector3 pos = t.position();
+        Quaternion rot = t.rotation();
+        if (!Finite(pos)) continue;
+        btTransform pose = MakeTransform(pos, rot);
+        if (p.collider->type() == ColliderType::Box)
+            pose.setOrigin(ToBt(t.TransformPoint(static_cast<const BoxCollider*>(p.collider)->center())));
+        else if (p.collider->type() == ColliderType::Sphere)
+            pose.setOrigin(ToBt(t.TransformPoint(static_cast<const SphereCollider*>(p.collider)->center())));
+        else if (p.collider->type() == ColliderType::Capsule)
+            pose.setOrigin(ToBt(t.TransformPoint(static_cast<const CapsuleCollider*>(p.collider)->center())));
+        p.object->setWorldTransform(pose);
+        if (p.inWorld) dynamics_->updateSingleAabb(p.object.get());
+    }
+}
+
+void World::Park(BodyProxy& p, const char* why) {
+    RemoveBodyFromWorld(p);
+    p.parked = true;
+    if (p.rb) {
+        p.rb->setLinearVelocity(btVector3(0, 0, 0));
+        p.rb->setAngularVelocity(btVector3(0, 0, 0));
+    }
+    p.force = p.torque = Vector3(0);
+    Log::Warning("Physics: " + NameOf(*p.body) + " " + why + " and is no longer simulated");
+}
+
+// ---- the step ----
+
+void World::Step(float dt) {
+    if (stepping) {
+        Log::Warning("Physics.Step called from inside a physics step; ignored");
+        return;
+    }
+    if (!(dt > 0.0f) || !std::isfinite(dt)) return;
+    stepping = true;
+    Sync();
+    SyncPoses(true);
+
+    if (Physics::gravity != appliedGravity_) {
+        if (Finite(Physics::gravity)) {
+            appliedGravity_ = Physics::gravity;
+            dynamics_->setGravity(ToBt(appliedGravity_));
+            for (auto& bp : bodies_)
+                if (bp->rb && bp->body->useGravity_) bp->rb->setGravity(ToBt(appliedGravity_));
+        } else {
+            Log::Warning("Physics.gravity is not finite; the last finite value stays");
+            Physics::gravity = appliedGravity_;
+        }
+    }
+
+    for (auto& bp : bodies_) {
+        BodyProxy& p = *bp;
+        if (!p.inWorld || p.body->isKinematic_) {
+            p.force = p.torque = Vector3(0);
+            if (p.rb) p.preVelocity = FromBt(p.rb->getLinearVelocity());
+            continue;
+        }
+        btRigidBody& rb = *p.rb;
+        const Rigidbody& body = *p.body;
+        if (body.drag_ > 0.0f) rb.setLinearVelocity(rb.getLinearVelocity() * (1.0f / (1.0f + dt * body.drag_)));
+        if (body.angularDrag_ > 0.0f)
+            rb.setAngularVelocity(rb.getAngularVelocity() * (1.0f / (1.0f + dt * body.angularDrag_)));
+        if (p.force != Vector3(0)) rb.applyCentralForce(ToBt(p.force));
+        if (p.torque != Vector3(0)) rb.applyTorque(ToBt(p.torque));
+        p.force = p.torque = Vector3(0);
+        p.preVelocity = FromBt(rb.getLinearVelocity());
+    }
+
+    dynamics_->stepSimulation(dt, 0);
+    ++steps;
+
+    for (auto& bp : bodies_) {
+        BodyProxy& p = *bp;
+        if (!p.inWorld || p.body->isKinematic_) continue;
+        const btTransform& wt = p.rb->getWorldTransform();
+        const Vector3 com = FromBt(wt.getOrigin());
+        const btQuaternion q = wt.getRotation();
+        const Quaternion rot = glm::normalize(FromBt(q));
+        if (!Finite(com) || !std::isfinite(rot.w) || !std::isfinite(rot.x) || !std::isfinite(rot.y) ||
+            !std::isfinite(rot.z) || !Finite(FromBt(p.rb->getLinearVelocity())) ||
+            !Finite(FromBt(p.rb->getAngularVelocity()))) {
+            Park(p, "reached a non-finite state");
+            continue;
+        }
+        Transform& t = p.body->transform();
+        t.SetPositionAndRotation(com - rot * p.comOffset, rot);
+        p.lastPos = t.position();
+        p.lastRot = t.rotation();
+        if (com.y < Physics::worldBottom) {
+            Park(p, ("fell out of the world (below y = " + std::to_string(static_cast<int>(Physics::worldBottom)) + ")").c_str());
+        }
+    }
+
+    CollectPairs();
+    DeliverEvents();
+    stepping = false;
+}
+
+void World::CollectPairs() {
+    scratch_.clear();
+    const int n = dispatcher_->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        const int np = m->getNumContacts();
+        if (np == 0) continue;
+        for (int j = 0; j < np; ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            Collider* ca = Resolve(m->getBody0(), pt.m_index0);
+            Collider* cb = Resolve(m->getBody1(), pt.m_index1);
+            if (!ca || !cb || ca == cb) continue;
+            const bool trigger = ca->isTrigger() || cb->isTrigger();
+            // A trigger counts real overlap only; a collision any contact Bullet keeps.
+            if (trigger && pt.getDistance() > 0.0f) continue;
+            Rigidbody* ra = AttachedOf(ca);
+            if (ra && ra == AttachedOf(cb)) continue;
+            Pair pr;
+            if (ca->creationIndex() > cb->creationIndex()) std::swap(ca, cb);
+            pr.a = ca;
+            pr.b = cb;
+            pr.oa = ca->creationIndex();
+            pr.ob = cb->creationIndex();
+            pr.trigger = trigger;
+            scratch_.push_back(pr);
+        }
+    }
+    std::sort(scratch_.begin(), scratch_.end());
+    scratch_.erase(std::unique(scratch_.begin(), scratch_.end(), [](const Pair& x, const Pair& y) { return x.SameKey(y); }),
+                   scratch_.end());
+
+    events_.clear();
+    std::size_t i = 0, j = 0;
+    while (i < pairs_.size() || j < scratch_.size()) {
+        if (j == scratch_.size() || (i < pairs_.size() && pairs_[i] < scratch_[j])) {
+            if (pairs_[i].trigger) events_.push_back(Event{EventKind::TriggerExit, pairs_[i]});
+            ++i;
+        } else if (i == pairs_.size() || scratch_[j] < pairs_[i]) {
+            events_.push_back(Event{scratch_[j].trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, scratch_[j]});
+            ++j;
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+    pairs_.swap(scratch_);
+}
+
+// ---- callbacks ----
+
+void World::DeliverEvents() {
+    if (events_.empty()) return;
+    inDelivery_ = true;
+    for (delivering_ = 0; delivering_ < events_.size(); ++delivering_) {
+        if (!events_[delivering_].cancelled) Deliver(events_[delivering_]);
+        FlushRemovalExits();
+    }
+    inDelivery_ = false;
+    events_.clear();
+}
+
+void World::Deliver(const Event& ev) {
+    const Event e = ev;  // the list entry may be cancelled while it runs
+    switch (e.kind) {
+        case EventKind::TriggerEnter:
+            half_ = 0;
+            DeliverTrigger(*e.pair.a, *e.pair.b, true);
+            if (events_[delivering_].cancelled) return;
+            half_ = 1;
+            DeliverTrigger(*e.pair.b, *e.pair.a, true);
+            break;
+        case EventKind::TriggerExit:
+            DeliverTrigger(*e.pair.a, *e.pair.b, false);
+            DeliverTrigger(*e.pair.b, *e.pair.a, false);
+            break;
+        case EventKind::CollisionEnter:
+            half_ = 0;
+            DeliverCollision(*e.pair.a, *e.pair.b);
+            if (events_[delivering_].cancelled) return;
+            half_ = 1;
+            DeliverCollision(*e.pair.b, *e.pair.a);
+            break;
+    }
+}
+
+namespace {
+enum What { kTriggerEnter, kTriggerExit, kCollisionEnter };
+}
+
+void World::DeliverToObject(GameObject* go, Collider& other, int what) {
+    if (!go || go->destroyPending() || !go->activeInHierarchy()) return;
+    const auto& comps = go->components();
+    const std::size_t n = comps.size();  // components added by a callback wait for the next contact
+    for (std::size_t i = 0; i < n && i < comps.size(); ++i) {
+        Component* comp = comps[i].get();
+        if (!comp->isActiveAndEnabled()) continue;
+        switch (what) {
+            case kTriggerEnter: SafeInvoke(*comp, "OnTriggerEnter", [&] { comp->OnTriggerEnter(other); }); break;
+            case kTriggerExit: SafeInvoke(*comp, "OnTriggerExit", [&] { comp->OnTriggerExit(other); }); break;
+            default: SafeInvoke(*comp, "OnCollisionEnter", [&] { comp->OnCollisionEnter(collision_); }); break;
+        }
+    }
+}
+
+void World::DeliverTrigger(Collider& receiver, Collider& other, bool enter) {
+    GameObject* own = &receiver.gameObject();
+    Rigidbody* rb = AttachedOf(&receiver);
+    GameObject* bodyGo = rb ? &rb->gameObject() : nullptr;
+    const int what = enter ? kTriggerEnter : kTriggerExit;
+    DeliverToObject(own, other, what);
+    if (bodyGo && bodyGo != own) DeliverToObject(bodyGo, other, what);
+}
+
+void World::DeliverCollision(Collider& receiver, Collider& other) {
+    Rigidbody* myBody = AttachedOf(&receiver);
+    Rigidbody* otherBody = AttachedOf(&other);
+    collision_.collider_ = &other;
+    collision_.rigidbody_ = otherBody;
+    collision_.contacts.clear();
+    const int n = dispatcher_->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        for (int j = 0; j < m->getNumContacts(); ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            Collider* ca = Resolve(m->getBody0(), pt.m_index0);
+            Collider* cb = Resolve(m->getBody1(), pt.m_index1);
+            bool receiverIsA;
+            if (ca == &receiver && cb == &other) receiverIsA = true;
+            else if (cb == &receiver && ca == &other) receiverIsA = false;
+            else continue;
+            ContactPoint cp;
+            cp.point = (FromBt(pt.getPositionWorldOnA()) + FromBt(pt.getPositionWorldOnB())) * 0.5f;
+            // Bullet's normal points from B towards A.
+            cp.normal = receiverIsA ? FromBt(pt.m_normalWorldOnB) : -FromBt(pt.m_normalWorldOnB);
+            cp.separation = pt.getDistance();
+            cp.thisCollider = &receiver;
+            cp.otherCollider = &other;
+            collision_.contacts.push_back(cp);
+        }
+    }
+    const Vector3 vMine = myBody && myBody->proxy_ ? myBody->proxy_->preVelocity : Vector3(0);
+    const Vector3 vOther = otherBody && otherBody->proxy_ ? otherBody->proxy_->preVelocity : Vector3(0);
+    collision_.relativeVelocity = vOther - vMine;
+    GameObject* own = &receiver.gameObject();
+    GameObject* bodyGo = myBody ? &myBody->gameObject() : nullptr;
+    DeliverToObject(own, other, kCollisionEnter);
+    if (bodyGo && bodyGo != own) DeliverToObject(bodyGo, other, kCollisionEnter);
+    collision_.collider_ = nullptr;
+    collision_.rigidbody_ = nullptr;
+}
+
+void World::RemovePairsOf(Collider* c, bool raiseExits) {
+    auto involves = [c](const Pair& p) { return p.a == c || p.b == c; };
+    for (const Pair& p : pairs_) {
+        if (!involves(p)) continue;
+        bool pendingEnter = false;
+        if (inDelivery_) {
+            for (std::size_t k = delivering_; k < events_.size(); ++k) {
+                Event& e = events_[k];
+                if (e.cancelled || e.kind == EventKind::TriggerExit || !e.pair.SameKey(p)) continue;
+                e.cancelled = true;
+                pendingEnter = true;
+                // Halfway through its enter: whoever already got it gets the exit too.
+                if (k == delivering_ && p.trigger && raiseExits) {
+                    removalExits_.push_back(HalfExit{p.a, p.b, AttachedOf(p.a) ? &AttachedOf(p.a)->gameObject() : nullptr});
+                    if (half_ == 1)
+                        removalExits_.push_back(HalfExit{p.b, p.a, AttachedOf(p.b) ? &AttachedOf(p.b)->gameObject() : nullptr});
+                }
+                break;
+            }
+        }
+        if (!pendingEnter && p.trigger && raiseExits) {
+            removalExits_.push_back(HalfExit{p.a, p.b, AttachedOf(p.a) ? &AttachedOf(p.a)->gameObject() : nullptr});
+            removalExits_.push_back(HalfExit{p.b, p.a, AttachedOf(p.b) ? &AttachedOf(p.b)->gameObject() : nullptr});
+        }
+    }
+    pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(), involves), pairs_.end());
+    if (inDelivery_) {
+        // Enters for it still in the list are dropped (they were cancelled above if established).
+        for (std::size_t k = delivering_; k < events_.size(); ++k) {
+            Event& e = events_[k];
+            if (e.kind != EventKind::TriggerExit && (e.pair.a == c || e.pair.b == c)) e.cancelled = true;
+        }
+    }
+}
+
+void World::FlushRemovalExits() {
+    if (flushingRemovals_ || removalExits_.empty()) return;
+    flushingRemovals_ = true;
+    for (std::size_t i = 0; i < removalExits_.size(); ++i) {
+        const HalfExit h = removalExits_[i];
+        GameObject* own = &h.receiver->gameObject();
+        DeliverToObject(own, *h.other, kTriggerExit);
+        if (h.receiverBody && h.receiverBody != own) DeliverToObject(h.receiverBody, *h.other, kTriggerExit);
+    }
+    removalExits_.clear();
+    flushingRemovals_ = false;
+}
+
+}  // namespace engine::physics_detail

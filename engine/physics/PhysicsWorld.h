@@ -1,0 +1,183 @@
+// The Bullet world behind Physics: collider and body records, structure sync, the step and its callbacks.
+#pragma once
+
+#include "engine/math/Math.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Rigidbody.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace engine::physics_detail {
+
+// Broadphase groups: which kinds of object may touch at all.
+enum Group : int {
+    kDynamic = 1,
+    kStatic = 2,
+    kKinematic = 4,
+    kStaticTrigger = 8,
+    kMovingTrigger = 16,
+};
+
+// userIndex of a collision object: what its userPointer is.
+enum ObjectKind : int { kColliderObject = 1, kBodyObject = 2 };
+
+struct ColliderProxy {
+    Collider* collider = nullptr;
+    std::uint64_t order = 0;
+    Rigidbody* attached = nullptr;
+    bool dirty = true;        // attachment needs resolving
+    bool rebuild = true;      // own object (if any) needs building again
+    bool member = false;      // part of the attached body's compound shape
+    // The collider's own object: static colliders, triggers, and colliders that follow a body.
+    std::unique_ptr<btCollisionObject> object;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;  // root shape last
+    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+    std::vector<float> meshVertices;
+    std::vector<int> meshIndices;
+    bool inWorld = false;
+    bool follower = false;    // own object moved with a body each step
+    Matrix4x4 lastPose{0};
+    Vector3 bakedScale{1};
+};
+
+struct BodyProxy {
+    Rigidbody* body = nullptr;
+    std::uint64_t order = 0;
+    bool dirty = true;
+    bool inWorld = false;
+    bool parked = false;      // fell out of the world (or blew up): kept out until moved back
+    std::unique_ptr<btRigidBody> rb;
+    std::unique_ptr<btCompoundShape> compound;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<Collider*> childOwner;  // compound child index -> collider
+    Vector3 comOffset{0};     // object origin to centre of mass, in the body's unscaled axes
+    Vector3 autoCom{0};       // volume-weighted centre of the colliders, local space
+    Vector3 inertia{0};
+    Vector3 lastPos{0};       // Transform values after the last write-back or push
+    Quaternion lastRot{1, 0, 0, 0};
+    Vector3 force{0};         // accumulated for the next step
+    Vector3 torque{0};
+    Vector3 preVelocity{0};   // before the last step, for relative velocities
+};
+
+struct Pair {
+    Collider* a = nullptr;    // lower creation index first
+    Collider* b = nullptr;
+    std::uint64_t oa = 0, ob = 0;
+    bool trigger = false;
+    bool operator<(const Pair& o) const { return oa != o.oa ? oa < o.oa : ob < o.ob; }
+    bool SameKey(const Pair& o) const { return oa == o.oa && ob == o.ob; }
+};
+
+enum class EventKind { TriggerEnter, TriggerExit, CollisionEnter };
+
+struct Event {
+    EventKind kind;
+    Pair pair;
+    bool cancelled = false;
+};
+
+// One side of an exit raised because a collider left the world (disabled or destroyed).
+struct HalfExit {
+    Collider* receiver = nullptr;
+    Collider* other = nullptr;
+    GameObject* receiverBody = nullptr;  // the receiver's Rigidbody object, captured at removal
+};
+
+// A collider's shape in world space, before it is placed in an object or a body.
+struct Piece {
+    std::unique_ptr<btCollisionShape> shape;
+    Vector3 position{0};
+    Quaternion rotation{1, 0, 0, 0};
+    float volume = 0.0f;
+};
+
+struct World {
+    static World& Get();
+
+    // Registration from the components' OnEnable / OnDisable.
+    void AddCollider(Collider* c);
+    void RemoveCollider(Collider* c, bool raiseExits);
+    void ColliderChanged(Collider* c);
+    // Trigger flag flipped: its pairs end (with exits) and it is rebuilt.
+    void TriggerChanged(Collider* c);
+    void AddBody(Rigidbody* rb);
+    void RemoveBody(Rigidbody* rb);
+    void BodyChanged(Rigidbody* rb);
+
+    // Builds what changed since the last use; cheap when nothing did.
+    void Sync();
+    // Pushes moved Transforms; `force` skips the once-per-frame-and-step stamp.
+    void SyncPoses(bool force);
+    void Step(float dt);
+    void Shutdown();
+
+    Collider* Resolve(const btCollisionObject* o, int childIndex) const;
+    // The nearest enabled Rigidbody at or above the collider's object.
+    static Rigidbody* FindBodyFor(const Collider& c);
+    int SimulatedBodies() const;
+    Rigidbody* AttachedOf(const Collider* c) const;
+    btDiscreteDynamicsWorld* dynamics() { return dynamics_.get(); }
+    const Vector3& appliedGravity() const { return appliedGravity_; }
+
+
+    bool stepping = false;
+    long steps = 0;
+
+private:
+    void EnsureWorld();
+    void ResolveCollider(ColliderProxy& p);
+    void BuildColliderObject(ColliderProxy& p);
+    void ClearColliderObject(ColliderProxy& p);
+    void BuildBody(BodyProxy& p);
+    void ClearBody(BodyProxy& p, bool keepVelocity);
+    void AddBodyToWorld(BodyProxy& p);
+    void RemoveBodyFromWorld(BodyProxy& p);
+    void PushBodyPose(BodyProxy& p, bool teleport);
+    void CollectPairs();
+    void DeliverEvents();
+    void Deliver(const Event& e);
+    void DeliverTrigger(Collider& receiver, Collider& other, bool enter);
+    void DeliverCollision(Collider& receiver, Collider& other);
+    void DeliverToObject(GameObject* go, Collider& other, int what);
+    void RemovePairsOf(Collider* c, bool raiseExits);
+    void FlushRemovalExits();
+    void Park(BodyProxy& p, const char* why);
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+
+    std::vector<std::unique_ptr<ColliderProxy>> colliders_;  // by creation index
+    std::vector<std::unique_ptr<BodyProxy>> bodies_;         // by creation index
+    bool structureDirty_ = true;
+    Vector3 appliedGravity_{0};
+    long poseStampFrame_ = -1;
+    long poseStampStep_ = -1;
+
+    std::vector<Pair> pairs_;
+    std::vector<Pair> scratch_;
+    std::vector<Event> events_;
+    std::size_t delivering_ = 0;
+    int half_ = 0;
+    bool inDelivery_ = false;
+    std::vector<HalfExit> removalExits_;
+    bool flushingRemovals_ = false;
+    Collision collision_;
+};
+
+// Bullet <-> engine conversions.
+inline btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
+inline Vector3 FromBt(const btVector3& v) { return Vector3(v.x(), v.y(), v.z()); }
+inline btQuaternion ToBt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
+inline bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+}  // namespace engine::physics_detail

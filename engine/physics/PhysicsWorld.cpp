@@ -18,6 +18,9 @@
 #include <cstring>
 #include <string>
 
+// Debian's libbullet is the float build; its headers must be read the same way.
+static_assert(sizeof(btScalar) == sizeof(float), "engine_physics needs the float build of Bullet");
+
 namespace engine::physics_detail {
 
 namespace {
@@ -614,6 +617,7 @@ void World::Step(float dt) {
     if (!(dt > 0.0f) || !std::isfinite(dt)) return;
     stepping = true;
     Sync();
+    EnsureWorld();
     SyncPoses(true);
 
     if (Physics::gravity != appliedGravity_) {

@@ -69,7 +69,6 @@ TEST_F(PhysicsTest, SameInputsGiveTheSameResultToTheBit) {
 }
 
 TEST_F(PhysicsTest, SteadyStepAllocatesNothing) {
-    COURIER_SKIP_WITHOUT_ALLOCATION_COUNTER();
     Ground();
     GameObject* zone = Box("zone", Vector3(3, 0.5f, 0), Vector3(2, 2, 2));
     zone->GetComponent<Collider>()->SetIsTrigger(true);
@@ -95,7 +94,9 @@ TEST_F(PhysicsTest, SteadyStepAllocatesNothing) {
     const long before = testsupport::AllocationCount();
     const long bulletBefore = Physics::bulletAllocationCount();
     for (int i = 0; i < 100; ++i) step();
-    EXPECT_EQ(testsupport::AllocationCount() - before, 0);
+    const long ours = testsupport::AllocationCount() - before;
     EXPECT_EQ(Physics::bulletAllocationCount() - bulletBefore, 0);
     EXPECT_GT(Physics::bulletAllocationCount(), 0) << "Bullet's allocations are counted at all";
+    COURIER_SKIP_WITHOUT_ALLOCATION_COUNTER();
+    EXPECT_EQ(ours, 0);
 }

@@ -217,3 +217,21 @@ TEST_F(PhysicsTest, MeshColliderRefusesBadDataAndSaysWhy) {
     EXPECT_TRUE(mc->SetMesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 2, 1}));
     EXPECT_TRUE(Physics::Raycast(Vector3(0.2f, 5, 0.2f), Vector3(0, -1, 0)));
 }
+
+TEST_F(PhysicsTest, CopiesAndRestartsKeepCollidersInTheWorld) {
+    GameObject* tyre = Box("goldtyre", Vector3(0, 0, 0));
+    tyre->GetComponent<Collider>()->SetIsTrigger(true);
+    GameObject* copy = Instantiate(*tyre);
+    copy->transform().SetPosition(Vector3(5, 0, 0));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(5, 10, 0), Vector3(0, -1, 0), hit));
+    EXPECT_EQ(hit.collider(), copy->GetComponent<Collider>());
+    EXPECT_TRUE(hit.collider()->isTrigger());
+
+    // A world shut down and installed again is rebuilt from the colliders that still exist.
+    Physics::Shutdown();
+    EXPECT_EQ(Physics::stepCount(), 0);
+    Physics::Install();
+    ASSERT_TRUE(Physics::Raycast(Vector3(0, 10, 0), Vector3(0, -1, 0), hit));
+    EXPECT_EQ(hit.collider(), tyre->GetComponent<Collider>());
+}

@@ -1,0 +1,297 @@
+// courier-drive's start-up: options, log, store, subsystems, scenes, script, then the main loop.
+#include "app/App.h"
+
+#include "app/AppOptions.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Application.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/device/Input.h"
+#include "engine/device/ObjectCommands.h"
+#include "engine/device/ScriptedFeed.h"
+#include "engine/render/Render.h"
+#include "engine/render/Window.h"
+#include "engine/store/PlayerPrefs.h"
+#include "engine/store/PrefsCommand.h"
+#include "engine/tween/Tween.h"
+#include "scenes/Scenes.h"
+
+#ifdef COURIER_HAVE_SDL
+#include "engine/device/sdl/SdlInput.h"
+#endif
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace courier {
+
+namespace {
+
+// The scene a run starts in unless --scene names another.
+constexpr const char* kFirstScene = "placeholder";
+constexpr float kVirtualFrame = 1.0f / 60.0f;
+// A wall-clock frame longer than this (a stall, a debugger stop) counts as this long.
+constexpr float kMaxWallFrame = 0.25f;
+// --screenshot waits for game time; if the game clock stands still (time scale 0) this long
+// past the moment on the unscaled clock, the shot is taken anyway rather than never.
+constexpr float kScreenshotStall = 5.0f;
+
+volatile std::sig_atomic_t g_signal = 0;
+
+void OnSignal(int sig) { g_signal = sig; }
+
+// Engine state is class-wide: a second RunApp in one process (tests) starts from scratch.
+void ResetEngine() {
+    engine::SceneManager::Reset();
+    engine::FrameLoop::ClearHooks();
+    engine::Time::Reset();
+    engine::Input::Reset();
+    engine::ObjectCommands::Reset();
+    engine::Application::ResetQuit();
+    g_signal = 0;
+}
+
+std::string SceneList() {
+    std::string s;
+    for (const std::string& n : engine::SceneManager::RegisteredNames()) s += (s.empty() ? "" : ", ") + n;
+    return s;
+}
+
+void SetPlatform(const AppOptions& o) {
+    using engine::Application;
+    using engine::RuntimePlatform;
+    Application::isEditor = o.platform == "editor";
+    Application::platform = o.platform == "editor"    ? RuntimePlatform::OSXEditor
+                            : o.platform == "android" ? RuntimePlatform::Android
+                                                      : RuntimePlatform::LinuxPlayer;
+    Application::isDevelopmentBuild = o.dev;
+}
+
+// --screenshot: asks for the shot once the moment comes, quits when it is written.
+struct ScreenshotAtTime {
+    std::string path;
+    float at = 2.0f;
+    bool headless = true;
+    bool requested = false;
+
+    void Poll() {
+        if (requested || path.empty()) return;
+        if (engine::Time::time + 1e-4f < at && engine::Time::unscaledTime < at + kScreenshotStall) return;
+        requested = true;
+        if (headless) {
+            engine::Log::Info("screenshot " + path + ": no screenshot in headless runs");
+            engine::Application::Quit(0);
+            return;
+        }
+        engine::Render::RequestScreenshot(path);
+    }
+    void EndOfFrame() const {
+        if (!requested || headless || engine::Render::screenshotPending() || engine::Application::quitRequested())
+            return;
+        engine::Application::Quit(engine::Render::lastScreenshotOk() ? 0 : 1);
+    }
+};
+
+#ifdef COURIER_HAVE_SDL
+bool HasDisplay() {
+    for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) return true;
+    }
+    return false;
+}
+#endif
+
+// Opens the window and its back ends. False after one line on stderr.
+bool StartWindow(const AppOptions& o) {
+#ifdef COURIER_HAVE_SDL
+    // Without a display SDL would quietly pick its offscreen driver: a window nobody sees. Asking
+    // for a driver by name (SDL_VIDEODRIVER=offscreen) is still allowed.
+    if (!HasDisplay()) {
+        std::cerr << "courier-drive: no display (DISPLAY and WAYLAND_DISPLAY are unset); use --headless, or "
+                     "tools/play to run under Xvfb\n";
+        return false;
+    }
+    engine::WindowOptions w;
+    w.width = o.windowWidth;
+    w.height = o.windowHeight;
+    w.fullscreen = o.fullscreen;
+    // The reason goes into the log file; stderr gets one line with the way out.
+    const std::size_t before = engine::Log::History().size();
+    engine::Log::SetEcho(false);
+    const bool opened = engine::Window::Open(w);
+    engine::Log::SetEcho(true);
+    if (!opened) {
+        const auto& h = engine::Log::History();
+        const std::string why = h.size() > before ? h.back() : "the window could not be opened";
+        std::cerr << "courier-drive: " << why << "; use --headless to run without a display\n";
+        return false;
+    }
+    if (!engine::Render::Install(engine::RenderBackendKind::GL)) {
+        std::cerr << "courier-drive: the OpenGL renderer did not start (see the log); use --headless\n";
+        engine::Render::Shutdown();
+        engine::Window::Close();
+        return false;
+    }
+    if (!engine::SdlInput::Install()) {
+        std::cerr << "courier-drive: SDL input did not start (see the log)\n";
+        engine::Render::Shutdown();
+        engine::Window::Close();
+        return false;
+    }
+    engine::SdlInput::SetResizeHandler([](int width, int height) { engine::Window::OnResize(width, height); });
+    engine::Audio::Init(engine::AudioMode::Device);  // falls back to silence with a log line
+    return true;
+#else
+    (void)o;
+    std::cerr << "courier-drive: this build has no window (COURIER_WINDOW=OFF); use --headless\n";
+    return false;
+#endif
+}
+
+void StopSubsystems(bool windowed) {
+#ifdef COURIER_HAVE_SDL
+    if (windowed) engine::SdlInput::Shutdown();
+#endif
+    engine::Tween::Shutdown();
+    engine::Audio::Shutdown();
+    engine::Render::Shutdown();
+    if (windowed) engine::Window::Close();
+    engine::Input::Shutdown();
+}
+
+}  // namespace
+
+int RunApp(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "prefs")
+        return engine::RunPrefsCommand(std::vector<std::string>(argv + 2, argv + argc), "", std::cout, std::cerr);
+
+    AppOptions o;
+    if (const int code = AppOptions::Parse(argc, argv, o, std::cout, std::cerr); code >= 0) return code;
+
+    ResetEngine();
+    SetPlatform(o);
+    engine::Screen::width = o.windowWidth;
+    engine::Screen::height = o.windowHeight;
+    engine::Screen::fullScreen = o.fullscreen && !o.headless;
+
+    if (!o.log.empty() && !engine::Log::SetFile(o.log)) {
+        std::cerr << "courier-drive: can't open the log file " << o.log << " (" << std::strerror(errno) << ")\n";
+        return 1;
+    }
+    struct LogFileCloser {
+        ~LogFileCloser() { engine::Log::SetFile(""); }
+    } closeLog;
+
+    RegisterScenes();
+    const std::string scene = o.scene.empty() ? kFirstScene : o.scene;
+    if (!engine::SceneManager::IsRegistered(scene)) {
+        std::cerr << "courier-drive: unknown scene \"" << scene << "\" (scenes: " << SceneList() << ")\n";
+        return 2;
+    }
+
+    // The whole script is checked before anything runs.
+    engine::ObjectCommands::Register();  // tap, press, release, drag
+    engine::ScriptedFeed feed;
+    if (!o.script.empty()) {
+        std::string error;
+        if (!feed.LoadFile(o.script, error)) {
+            std::cerr << error << '\n';
+            return engine::ScriptedFeed::kFailureExitCode;
+        }
+    }
+
+    const std::string dataDir = o.dataDir.empty() ? engine::PlayerPrefs::DefaultDataDir() : o.dataDir;
+    engine::PlayerPrefs::Open(dataDir);  // every outcome leaves a usable store; problems are logged
+
+    engine::Input::Install();
+    const bool windowed = !o.headless;
+    if (windowed) {
+        if (!StartWindow(o)) {
+            engine::Input::Shutdown();
+            engine::PlayerPrefs::Close();
+            return 1;
+        }
+    } else {
+        engine::Render::Install(engine::RenderBackendKind::Null);
+        engine::Audio::Init(engine::AudioMode::Null);
+    }
+    engine::Tween::Install();
+    // TODO(lead): engine::Physics::Install() once engine/physics has its implementation.
+    // The store commits last, after everything else the frame wrote.
+    engine::FrameLoop::AddHook(engine::FramePhase::EndOfFrame, [] { engine::PlayerPrefs::EndFrame(); }, 1000);
+
+    if (!o.script.empty()) {
+        feed.SetQuitWhenDone(!windowed);  // nobody can take over a headless run
+        if (windowed)
+            feed.SetScreenshotHandler([](const std::string& path) {
+                engine::Render::RequestScreenshot(path);
+                return true;
+            });
+        feed.Install();
+    }
+    ScreenshotAtTime shot{o.screenshot, o.screenshotAt, !windowed};
+    if (!o.screenshot.empty()) {
+        engine::FrameLoop::AddHook(engine::FramePhase::PollInput, [&shot] { shot.Poll(); }, 200);
+        engine::FrameLoop::AddHook(engine::FramePhase::EndOfFrame, [&shot] { shot.EndOfFrame(); }, 900);
+    }
+#ifdef COURIER_HAVE_SDL
+    if (windowed)
+        engine::FrameLoop::AddHook(engine::FramePhase::PollInput, [] {
+            if (engine::Input::GetKeyDown(engine::KeyCode::F11)) engine::Window::ToggleFullscreen();
+        }, 50);
+#endif
+
+    int exitCode = 0;
+    if (!engine::SceneManager::LoadSceneNow(scene)) {
+        std::cerr << "courier-drive: scene \"" << scene << "\" could not be built (see the log)\n";
+        exitCode = 1;
+    } else {
+        struct sigaction sa {};
+        struct sigaction oldInt {}, oldTerm {};
+        sa.sa_handler = OnSignal;
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGINT, &sa, &oldInt);
+        sigaction(SIGTERM, &sa, &oldTerm);
+
+        std::int64_t frames = 0;
+        auto last = std::chrono::steady_clock::now();
+        while (!engine::Application::quitRequested() && g_signal == 0 && (o.frames < 0 || frames < o.frames)) {
+            float dt = kVirtualFrame;
+            if (windowed) {
+                const auto now = std::chrono::steady_clock::now();
+                if (frames > 0) dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, kMaxWallFrame);
+                last = now;
+            }
+            engine::FrameLoop::RunFrame(dt);
+            if (windowed) engine::Window::Swap();
+            ++frames;
+        }
+        sigaction(SIGINT, &oldInt, nullptr);
+        sigaction(SIGTERM, &oldTerm, nullptr);
+        exitCode = g_signal != 0 ? 128 + g_signal : engine::Application::exitCode();
+        if (g_signal != 0) engine::Log::Info("courier-drive: stopped by signal " + std::to_string(g_signal));
+    }
+
+    feed.Shutdown();
+    engine::SceneManager::Reset();  // the scene's OnDestroy may still write settings
+    StopSubsystems(windowed);
+    engine::FrameLoop::ClearHooks();
+    // A store kept in memory was warned about at start; only a lost commit to a file is news.
+    const bool persistent = engine::PlayerPrefs::isPersistent();
+    if (!engine::PlayerPrefs::Close() && persistent)
+        engine::Log::Error("Settings written in the last frame could not be saved");
+    return exitCode;
+}
+
+}  // namespace courier

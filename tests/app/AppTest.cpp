@@ -1,0 +1,152 @@
+// courier-drive as a user runs it: exit codes, one-line errors, scripts, saves read back by a new process.
+#include "AppTestSupport.h"
+
+using namespace apptest;
+
+TEST_F(AppTest, HeadlessRunOfTenFramesExitsZero) {
+    const Result r = Run({"--headless", "--frames", "10", "--data-dir", data});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::exists(data + "/prefs.sqlite3"));
+}
+
+TEST_F(AppTest, HelpGoesToStdoutAndExitsZero) {
+    const Result r = Run({"--help"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("--headless"), std::string::npos);
+    EXPECT_NE(r.out.find("--screenshot-at"), std::string::npos);
+}
+
+TEST_F(AppTest, BadOptionsGetOneLineAndExitCode2) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus"},
+        {"--frames"},
+        {"--frames", "ten"},
+        {"--frames", "-1"},
+        {"--window", "0x720"},
+        {"--window", "1280"},
+        {"--window", "1280x720x3"},
+        {"--platform", "ios"},
+        {"--screenshot-at", "nan"},
+        {"--screenshot-at", "-2"},
+        {"--data-dir", ""},
+        {"stray"},
+        {"--headless", "--scene", "nope"},
+    };
+    for (const auto& args : cases) {
+        const Result r = Run(args);
+        std::string shown;
+        for (const auto& a : args) shown += "[" + a + "]";
+        EXPECT_EQ(r.code, 2) << shown << ": " << r.err;
+        EXPECT_EQ(Lines(r.err), 1) << shown << ": " << r.err;
+        EXPECT_EQ(r.out, "") << shown;
+    }
+}
+
+TEST_F(AppTest, UnknownSceneNamesItAndTheKnownOnes) {
+    const Result r = Run({"--headless", "--scene", "nope", "--data-dir", data});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("\"nope\""), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("placeholder"), std::string::npos) << r.err;
+}
+
+TEST_F(AppTest, AScriptsSettingsAreReadBackByTheNextProcess) {
+    const std::string script = Write("s.txt",
+                                     "set-pref best int 42\n"
+                                     "set-pref name string Ann Lee\n"
+                                     "wait-frames 2\n"
+                                     "set-pref speed float 0.75\n"
+                                     "quit\n");
+    const Result r = Run({"--headless", "--script", script, "--data-dir", data});
+    ASSERT_EQ(r.code, 0) << r.err;
+
+    Result get = Run({"prefs", "get", "best", "--data-dir", data});
+    EXPECT_EQ(get.code, 0) << get.err;
+    EXPECT_EQ(get.out, "42\n");
+    get = Run({"prefs", "get", "name", "--data-dir", data});
+    EXPECT_EQ(get.out, "Ann Lee\n");
+    get = Run({"prefs", "list", "--data-dir", data});
+    EXPECT_EQ(get.out, "best int 42\nname string Ann Lee\nspeed float 0.75\n");
+}
+
+TEST_F(AppTest, PrefsSetFromTheCommandLineIsSeenByAScript) {
+    ASSERT_EQ(Run({"prefs", "set", "lives", "int", "3", "--data-dir", data}).code, 0);
+    const std::string script = Write("s.txt", "expect-pref lives 3\nprint-pref lives\n");
+    const Result r = Run({"--headless", "--script", script, "--data-dir", data});
+    EXPECT_EQ(r.code, 0) << r.err;  // a headless script that runs out quits with 0
+    EXPECT_EQ(r.out, "pref lives 3\n");
+}
+
+TEST_F(AppTest, PrefsCommandMisuseExitsWithItsOwnCodes) {
+    EXPECT_EQ(Run({"prefs", "fly"}).code, 2);
+    EXPECT_EQ(Run({"prefs", "get", "missing", "--data-dir", data}).code, 1);
+}
+
+TEST_F(AppTest, AFailingExpectationExitsWith3NamingTheLine) {
+    const std::string script = Write("s.txt", "wait 0.1\nexpect-log no such line was ever written\nquit 0\n");
+    const Result r = Run({"--headless", "--script", script, "--data-dir", data});
+    EXPECT_EQ(r.code, 3);
+    EXPECT_NE(r.err.find(script + ":2: expect-log: no log line contains"), std::string::npos) << r.err;
+}
+
+TEST_F(AppTest, AScriptThatDoesNotParseRunsNothing) {
+    const std::string script = Write("s.txt", "set-pref touched int 1\njump\n");
+    const Result r = Run({"--headless", "--script", script, "--data-dir", data});
+    EXPECT_EQ(r.code, 3);
+    EXPECT_EQ(r.err, script + ":2: unknown command \"jump\"\n");
+    EXPECT_EQ(Run({"prefs", "get", "touched", "--data-dir", data}).code, 1);
+}
+
+TEST_F(AppTest, AnUnreadableScriptExitsWith3) {
+    const Result r = Run({"--headless", "--script", dir + "/none.txt", "--data-dir", data});
+    EXPECT_EQ(r.code, 3);
+    EXPECT_EQ(Lines(r.err), 1) << r.err;
+}
+
+TEST_F(AppTest, QuitCodeBecomesTheExitCode) {
+    const std::string script = Write("s.txt", "quit 7\n");
+    EXPECT_EQ(Run({"--headless", "--script", script, "--data-dir", data}).code, 7);
+}
+
+TEST_F(AppTest, FramesLimitEndsAScriptStillWaiting) {
+    const std::string script = Write("s.txt", "wait 1000\n");
+    EXPECT_EQ(Run({"--headless", "--frames", "5", "--script", script, "--data-dir", data}).code, 0);
+}
+
+TEST_F(AppTest, HeadlessScreenshotIsALogLineAndAQuit) {
+    const std::string log = dir + "/run.log";
+    const Result r = Run({"--headless", "--screenshot", dir + "/shot.png", "--screenshot-at", "0.5", "--log", log,
+                          "--data-dir", data});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(ReadAll(log).find("no screenshot in headless runs"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir + "/shot.png"));
+}
+
+TEST_F(AppTest, AnUnopenableLogFileIsAFailedStart) {
+    const Result r = Run({"--headless", "--frames", "1", "--log", dir + "/no/such/dir/run.log", "--data-dir", data});
+    EXPECT_NE(r.code, 0);
+    EXPECT_EQ(Lines(r.err), 1) << r.err;
+}
+
+TEST_F(AppTest, NoDisplayWithoutHeadlessIsAFailedStart) {
+    const Result r = Run({"--frames", "1", "--data-dir", data}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    EXPECT_NE(r.code, 0);
+    EXPECT_NE(r.code, 2);  // not a usage error
+    EXPECT_EQ(Lines(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+}
+
+TEST_F(AppTest, TerminationCommitsTheSaveAndReportsTheSignal) {
+    const std::string script = Write("s.txt", "set-pref kept int 9\nprint-pref kept\nwait 1000000000\n");
+    const pid_t pid = Start({"--headless", "--script", script, "--data-dir", data});
+    // Wait until the script has run its first frame, then stop the game as a user would.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (ReadAll(dir + "/stdout").find("pref kept 9") == std::string::npos &&
+           std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    kill(pid, SIGTERM);
+    const Result r = Wait(pid);
+    EXPECT_EQ(r.code, 128 + SIGTERM);
+    const Result get = Run({"prefs", "get", "kept", "--data-dir", data});
+    EXPECT_EQ(get.out, "9\n");
+}

@@ -213,7 +213,8 @@ void DragObserver::Update() {
                 break;
         }
     }
-    if (count > 0 || !EmulateMouse) return;
+    // Outside the editor the desktop device already turns the mouse into a finger.
+    if (count > 0 || !EmulateMouse || !engine::Application::isEditor) return;
     StepMouse();
 }
 

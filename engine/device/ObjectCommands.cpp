@@ -196,7 +196,8 @@ Executor Drag(const Args& a, std::string& e) {
             s.finger = -1;
             return Step::Next;
         }
-        const float t = seconds > 0.0f ? static_cast<float>(std::min(1.0, c.elapsed / seconds)) : 1.0f;
+        // The same hair of slack as `wait`, so frames that add up to SECONDS end the drag on that frame.
+        const float t = seconds > 0.0f ? static_cast<float>(std::min(1.0, (c.elapsed + 1e-6) / seconds)) : 1.0f;
         Input::FeedTouchMove(s.finger, s.start + delta * t);
         s.arrived = t >= 1.0f;
         return Step::Wait;

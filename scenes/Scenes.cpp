@@ -2,6 +2,7 @@
 #include "scenes/Scenes.h"
 
 #include "engine/core/SceneManager.h"
+#include "scenes/TestDriveScene.h"
 
 namespace courier {
 
@@ -9,6 +10,7 @@ void BuildPlaceholderScene();
 
 void RegisterScenes() {
     engine::SceneManager::Register("placeholder", BuildPlaceholderScene);
+    engine::SceneManager::Register("testdrive", BuildTestDriveScene);
 }
 
 }  // namespace courier

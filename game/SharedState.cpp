@@ -1,0 +1,22 @@
+// Resets the class-wide values of every controller, the chase camera and CommonFunctions.
+#include "game/SharedState.h"
+
+#include "game/CommonFunctions.h"
+#include "game/carselection.h"
+#include "game/controls.h"
+#include "game/gameplay.h"
+#include "game/menu.h"
+#include "vehicle/SmoothFollow.h"
+
+namespace courier {
+
+void ResetSharedState() {
+    menu::ResetStatics();
+    carselection::ResetStatics();
+    gameplay::ResetStatics();
+    controls::ResetStatics();
+    SmoothFollow::target.reset();
+    CommonFunctions::ResetStatics();
+}
+
+}  // namespace courier

@@ -1,0 +1,260 @@
+// The "testdrive" course: ground, road, finish gate, gold tyres, exit volume, props, the vehicle and the chase camera.
+#include "scenes/TestDriveScene.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/AssetPath.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/store/PlayerPrefs.h"
+#include "game/SteeringControl.h"
+#include "game/controls.h"
+#include "game/gameplay.h"
+#include "scenes/CourseGeometry.h"
+#include "scenes/CourseInfo.h"
+#include "scenes/MeshBuilder.h"
+#include "scenes/VehicleFactory.h"
+#include "vehicle/RotateObject.h"
+#include "vehicle/SmoothFollow.h"
+#include "vehicle/UpDownObject.h"
+#include "vehicle/VehicleTuning.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+namespace courier {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vector3;
+
+namespace {
+
+void AddMesh(GameObject* go, const MeshBuilder& b, const char* name) {
+    go->AddComponent<engine::MeshFilter>(b.ToMesh(name));
+    go->AddComponent<engine::MeshRenderer>(VertexColourMaterial());
+}
+
+// A static surface whose render mesh and collider are the same triangles.
+GameObject* Surface(const char* name, const MeshBuilder& b) {
+    GameObject* go = GameObject::Create(name);
+    AddMesh(go, b, name);
+    go->AddComponent<engine::MeshCollider>()->SetMesh(b.vertices(), b.indices());
+    return go;
+}
+
+engine::Quaternion Yaw(float deg) { return engine::Math::AngleAxis(deg, Vector3(0, 1, 0)); }
+
+void BuildLook() {
+    engine::RenderSettings::skybox = engine::RenderSettings::MakeGradientSky(
+        Color(0.22f, 0.45f, 0.85f, 1), Color(0.80f, 0.88f, 0.96f, 1), Color(0.42f, 0.50f, 0.40f, 1));
+    engine::RenderSettings::ambientLight = Color(0.50f, 0.54f, 0.60f, 1);
+    engine::RenderSettings::fog = true;
+    engine::RenderSettings::fogMode = engine::FogMode::Linear;
+    engine::RenderSettings::fogColor = Color(0.80f, 0.88f, 0.96f, 1);
+    engine::RenderSettings::fogStartDistance = 180.0f;
+    engine::RenderSettings::fogEndDistance = 800.0f;
+    engine::RenderSettings::shadowDistance = 70.0f;
+
+    GameObject* sun = GameObject::Create("Sun");
+    sun->transform().SetEulerAngles(Vector3(50, -35, 0));
+    auto* light = sun->AddComponent<engine::Light>();
+    light->type = engine::LightType::Directional;
+    engine::RenderSettings::sun = light;
+}
+
+// The objects the vehicle and camera look up by name, with their controllers.
+void BuildControllers() {
+    GameObject::Create("scriptObject")->AddComponent<gameplay>();
+    GameObject* ui = GameObject::Create("controlsUI");
+    ui->AddComponent<controls>();
+    GameObject::Create("btnSteering", &ui->transform())->AddComponent<SteeringControl>();
+}
+
+void BuildFinish(const CourseGeometry& course) {
+    const CourseSpec& spec = course.spec();
+    const float d = spec.finishLine.distance;
+    const float w = spec.roadHalfWidth;
+
+    MeshBuilder stripes;
+    course.BuildFinishStripes(stripes, d - 3.0f, 2.0f);
+    AddMesh(GameObject::Create("FinishStripes"), stripes, "FinishStripes");
+
+    // A striped barrier across the road: the vehicle's body meets it, which ends the level.
+    GameObject* gate = GameObject::Create("FinishLine");
+    gate->SetTag("finishline");
+    gate->transform().SetPosition(course.SurfacePoint(d, spec.finishLine.offset));
+    gate->transform().SetRotation(Yaw(course.At(d).heading));
+    const float span = 2.0f * w + 1.0f;
+    gate->AddComponent<engine::BoxCollider>(Vector3(0, 0.8f, 0), Vector3(span, 1.6f, 0.5f));
+
+    MeshBuilder b;
+    const int blocks = 12;
+    for (int i = 0; i < blocks; ++i) {
+        const float x = -span * 0.5f + span * (static_cast<float>(i) + 0.5f) / blocks;
+        b.AddBox(Vector3(x, 0.8f, 0), Vector3(span / blocks, 1.6f, 0.5f),
+                 i % 2 ? Color(0.95f, 0.95f, 0.95f, 1) : Color(0.85f, 0.12f, 0.10f, 1));
+    }
+    for (float side : {-1.0f, 1.0f}) b.AddBox(Vector3(side * (span * 0.5f + 0.3f), 2.3f, 0), Vector3(0.35f, 4.6f, 0.35f), Color(0.2f, 0.2f, 0.22f, 1));
+    for (int i = 0; i < 2 * blocks; ++i)
+        for (int j = 0; j < 2; ++j) {
+            const float x = -span * 0.5f + span * (static_cast<float>(i) + 0.5f) / (2 * blocks);
+            b.AddBox(Vector3(x, 3.9f + 0.3f * static_cast<float>(j), 0), Vector3(span / (2 * blocks), 0.3f, 0.2f),
+                     (i + j) % 2 ? Color(0.06f, 0.06f, 0.07f, 1) : Color(0.95f, 0.95f, 0.95f, 1));
+        }
+    AddMesh(gate, b, "FinishGate");
+}
+
+void BuildGoldTyres(const CourseGeometry& course) {
+    for (const CourseSpot& s : course.spec().goldTyres) {
+        GameObject* tyre = GameObject::Create("goldtyre");
+        tyre->SetLayer(engine::Physics::IgnoreRaycastLayer);  // a trigger the wheels must not stand on
+        tyre->transform().SetPosition(course.SurfacePoint(s.distance, s.offset, 1.0f + s.height));
+        tyre->AddComponent<engine::SphereCollider>(Vector3(0), 0.9f)->SetIsTrigger(true);
+        auto* spin = tyre->AddComponent<RotateObject>();
+        spin->rotationSpeed = 120.0f;
+        spin->rotaionAxis = "Y";
+        GameObject* ring = GameObject::Create("Ring", &tyre->transform());
+        ring->transform().SetLocalRotation(engine::Math::AngleAxis(90.0f, Vector3(0, 0, 1)));
+        MeshBuilder b;
+        b.AddTorusY(Vector3(0), 0.55f, 0.2f, 20, 8, Color(1.0f, 0.78f, 0.18f, 1));
+        AddMesh(ring, b, "GoldTyre");
+    }
+}
+
+void BuildExit(const CourseGeometry& course) {
+    const engine::Bounds& box = course.bounds();
+    const float m = course.spec().exitMargin;
+    GameObject* exit = GameObject::Create("exitcollider");
+    exit->SetLayer(engine::Physics::IgnoreRaycastLayer);
+    const Vector3 lo = box.min() - Vector3(m, 20.0f, m), hi = box.max() + Vector3(m, 40.0f, m);
+    exit->AddComponent<engine::BoxCollider>((lo + hi) * 0.5f, hi - lo)->SetIsTrigger(true);
+}
+
+void BuildProps(const CourseGeometry& course) {
+    const Color post(0.55f, 0.55f, 0.58f, 1);
+    for (const CourseProp& p : course.spec().props) {
+        const Vector3 at = course.SurfacePoint(p.at.distance, p.at.offset, p.at.height);
+        const float heading = course.At(p.at.distance).heading;
+        GameObject* root = GameObject::Create(p.kind == CourseProp::Kind::Windmill ? "Windmill" : "Sign");
+        root->transform().SetPosition(at);
+        root->transform().SetRotation(Yaw(heading + 90.0f));
+        MeshBuilder mast;
+        mast.AddBox(Vector3(0, 2.5f, 0), Vector3(0.35f, 5.0f, 0.35f), post);
+        AddMesh(root, mast, "Mast");
+        root->AddComponent<engine::BoxCollider>(Vector3(0, 2.5f, 0), Vector3(0.35f, 5.0f, 0.35f));
+
+        GameObject* head = GameObject::Create(p.kind == CourseProp::Kind::Windmill ? "Rotor" : "Board", &root->transform());
+        auto* spin = head->AddComponent<RotateObject>();
+        spin->rotationSpeed = p.speed;
+        MeshBuilder b;
+        if (p.kind == CourseProp::Kind::Windmill) {
+            head->transform().SetLocalPosition(Vector3(0, 5.0f, 0.3f));
+            spin->rotaionAxis = "Z";
+            b.AddBox(Vector3(0), Vector3(0.5f, 0.5f, 0.4f), Color(0.9f, 0.3f, 0.12f, 1));
+            for (int i = 0; i < 4; ++i)
+                b.AddBox(Vector3(0), Vector3(0.35f, 3.6f, 0.06f), i % 2 ? Color(0.95f, 0.95f, 0.95f, 1) : Color(0.9f, 0.3f, 0.12f, 1),
+                         engine::Math::AngleAxis(45.0f * static_cast<float>(i), Vector3(0, 0, 1)));
+        } else {
+            head->transform().SetLocalPosition(Vector3(0, 5.6f, 0));
+            spin->rotaionAxis = "y";
+            b.AddBox(Vector3(0), Vector3(3.2f, 1.4f, 0.2f), Color(0.95f, 0.78f, 0.2f, 1));
+            b.AddBox(Vector3(0, 0, 0.11f), Vector3(2.8f, 1.0f, 0.02f), Color(0.12f, 0.3f, 0.6f, 1));
+            b.AddBox(Vector3(0, 0, -0.11f), Vector3(2.8f, 1.0f, 0.02f), Color(0.12f, 0.3f, 0.6f, 1));
+        }
+        AddMesh(head, b, "PropHead");
+    }
+    // Parcels sliding back and forth on a conveyor beside the start.
+    for (const Vector3& at : course.spec().sliders) {
+        GameObject* crate = GameObject::Create("Parcel");
+        crate->transform().SetPosition(at);
+        crate->AddComponent<UpDownObject>();
+        MeshBuilder b;
+        b.AddBox(Vector3(0, 0.6f, 0), Vector3(1.2f, 1.2f, 1.2f), Color(0.72f, 0.52f, 0.30f, 1));
+        b.AddBox(Vector3(0, 0.6f, 0), Vector3(1.22f, 0.18f, 1.22f), Color(0.85f, 0.75f, 0.45f, 1));
+        AddMesh(crate, b, "Parcel");
+    }
+    for (const Vector3& at : course.spec().sliders) {
+        MeshBuilder rail;
+        const float z0 = std::fmin(at.z, -79.0f) - 1.0f, z1 = std::fmax(at.z, -79.0f) + 1.0f;
+        rail.AddBox(Vector3(at.x, 0.05f, (z0 + z1) * 0.5f), Vector3(1.6f, 0.1f, z1 - z0), Color(0.3f, 0.3f, 0.33f, 1));
+        AddMesh(GameObject::Create("Conveyor"), rail, "Conveyor");
+    }
+}
+
+// Height of the mount plane above the road once the springs carry the body.
+float RestHeight(const VehicleTuning& t) {
+    const float ray = t.wheel.suspensionRange + t.wheel.wheelRadius;
+    const float load = t.body.mass * std::fabs(engine::Physics::gravity.y) / (4.0f * std::fmax(1.0f, t.wheel.suspensionForce));
+    return ray * (1.0f - std::fmin(load, 0.9f));
+}
+
+GameObject* BuildVehicles(const CourseGeometry& course) {
+    const VehicleCatalog catalog = VehicleCatalog::Load(engine::AssetPath("vehicles.json"));
+    const int wanted = engine::PlayerPrefs::GetInt("selectedcar");
+    const CourseSpot& start = course.spec().vehicleStart;
+    const float heading = course.At(start.distance).heading;
+    GameObject* chosen = nullptr;
+    for (const VehicleTuning& t : catalog.vehicles()) {
+        const Vector3 at = course.SurfacePoint(start.distance, start.offset, RestHeight(t) + 0.05f);
+        GameObject* v = BuildVehicle(t, at, heading);
+        // Exactly one vehicle is on: the selected one.
+        if (t.index == wanted) chosen = v;
+        else v->SetActive(false);
+    }
+    if (!chosen) engine::Log::Error("testdrive: no vehicle " + std::to_string(wanted) + " in the vehicle data");
+    return chosen;
+}
+
+void BuildCamera(const CourseGeometry& course, GameObject* vehicle) {
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    auto* c = cam->AddComponent<engine::Camera>();
+    c->fieldOfView = 55.0f;
+    c->nearClipPlane = 0.3f;
+    c->farClipPlane = 1500.0f;
+    auto* follow = cam->AddComponent<SmoothFollow>();
+    follow->distance = 9.0f;
+    follow->height = 4.0f;
+    const CourseSpot& start = course.spec().vehicleStart;
+    cam->transform().SetPosition(course.SurfacePoint(start.distance - follow->distance, start.offset, follow->height));
+    cam->transform().SetRotation(engine::Math::EulerToQuaternion(Vector3(23.0f, course.At(start.distance).heading, 0)));
+    SmoothFollow::target = vehicle ? &vehicle->transform() : nullptr;
+}
+
+}  // namespace
+
+void BuildTestDriveScene() {
+    auto course = std::make_shared<const CourseGeometry>(LoadCourse(engine::AssetPath("courses/testdrive.json")));
+
+    BuildLook();
+    BuildControllers();
+    GameObject::Create("Course")->AddComponent<CourseInfo>(course);
+
+    MeshBuilder ground;
+    course->BuildGround(ground);
+    Surface("Ground", ground);
+    MeshBuilder road;
+    course->BuildRoad(road);
+    Surface("Road", road);
+    MeshBuilder markings;
+    course->BuildMarkings(markings);
+    AddMesh(GameObject::Create("Markings"), markings, "Markings");
+
+    BuildFinish(*course);
+    BuildGoldTyres(*course);
+    BuildExit(*course);
+    BuildProps(*course);
+    GameObject* vehicle = BuildVehicles(*course);
+    BuildCamera(*course, vehicle);
+}
+
+}  // namespace courier

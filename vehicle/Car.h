@@ -1,0 +1,80 @@
+// The car controller: control input to steering and throttle, the wheel mounts' steering and the motor.
+#pragma once
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Math.h"
+
+namespace courier {
+
+class Wheel;
+class gameplay;
+class controls;
+class SteeringControl;
+
+// Lives on the vehicle's root object, next to its Rigidbody. Every physics step it reads the
+// HUD's buttons, the steering wheel or the tilt (by the stored "GameControl"), turns the front
+// (and optionally rear) mounts and runs a one-dimensional motor whose speed the driven wheels
+// grip towards; the wheels feed their friction back through AddForceOnMotor.
+class Car : public engine::Component {
+public:
+    engine::Ref<engine::Transform> wheelFL, wheelFR, wheelBL, wheelBR;  // the four mounts
+    bool frontWheelSteering = true;
+    bool rearWheelSteering = false;  // rear mounts turn opposite to the front
+    bool frontWheelDrive = true;
+    bool rearWheelDrive = true;
+    float minSteeringAngle = 6.0f;   // degrees, at and above highSpeed
+    float maxSteeringAngle = 50.0f;  // degrees, at standstill
+    float highSpeed = 19.0f;         // units/s
+    float motorMass = 1.0f;
+    float motorDrag = 1.0f;
+    float maxAcceleration = 60.0f;   // at motor speed 0
+    float maxMotorSpeed = 40.0f;     // units/s forward
+    float minTorque = 35.0f;         // at top speed (divided by 30 in use)
+    float maxTorque = 45.0f;         // at motor speed 0 (divided by 30 in use)
+    float maxReverseSpeed = 10.0f;   // units/s backward, as a positive number
+    engine::Vector3 centerOfMass{0}; // the body's centre of mass, vehicle-local
+
+    engine::Ref<Wheel> scriptWheelFL, scriptWheelFR, scriptWheelBL, scriptWheelBR;
+
+    float steeringInput = 0.0f;      // negative = left
+    float motorInput = 0.0f;         // positive = forward
+    float steeringInputIncr = 1.0f;
+    float motorInputIncr = 1.0f;     // throttle step per physics step, and the brake's unit
+    float motorTorque = 0.0f;
+    float motorAccel = 0.0f;
+    float motorSpeed = 0.0f;         // units/s; negative = backward
+    float steeringAngle = 0.0f;      // degrees, from the last motor step
+
+    engine::Ref<engine::AudioSource> auTyreCollect;
+    engine::Ref<gameplay> objGamePlay;
+    engine::Ref<controls> objControls;
+    engine::Ref<SteeringControl> objStrControl;
+
+    // Driven wheels on the ground pull the motor towards the ground's speed.
+    void AddForceOnMotor(float force);
+
+    void Awake() override;
+    void Start() override;
+    void FixedUpdate() override;
+    // One physics step of dt seconds (the step's fixed delta).
+    void Step(float dt);
+
+    void OnTriggerEnter(engine::Collider& other) override;
+    void OnCollisionEnter(engine::Collision& collision) override;
+
+    const char* typeName() const override { return "Car"; }
+
+private:
+    void SteeringFromControls(float dt);
+    float Sensitivity();
+    void SteerMounts();
+    void RunMotor(float dt);
+
+    bool reportedBadSensitivity_ = false;
+    bool reportedBadWheelAngle_ = false;
+};
+
+}  // namespace courier

@@ -1,0 +1,119 @@
+// A vehicle's tuning as data: body, wheels, controller and looks, read from assets/vehicles.json.
+#pragma once
+
+#include "engine/math/Color.h"
+#include "engine/math/Math.h"
+
+#include <string>
+#include <vector>
+
+namespace courier {
+
+class Wheel;
+class Car;
+
+// Every default below is the courier van's, so missing data still gives a drivable vehicle.
+struct WheelTuning {
+    float wheelRadius = 0.42f;
+    float wheelWidth = 0.32f;  // looks only
+    float suspensionRange = 0.3f;
+    float suspensionForce = 160.0f;
+    float suspensionDamp = 26.0f;
+    float compressionFrictionFactor = 0.5f;
+    float sidewaysFriction = 60.0f;
+    float sidewaysDamp = 2.0f;
+    float sidewaysSlipVelocity = 4.0f;
+    float sidewaysSlipForce = 60.0f;
+    float sidewaysSlipFriction = 30.0f;
+    float sidewaysStiffnessFactor = 0.3f;
+    float forwardFriction = 40.0f;
+    float forwardSlipVelocity = 10.0f;
+    float forwardSlipForce = 60.0f;
+    float forwardSlipFriction = 10.0f;
+    float forwardStiffnessFactor = 0.5f;
+    float frictionSmoothing = 0.5f;
+};
+
+struct CarTuning {
+    bool frontWheelSteering = true;
+    bool rearWheelSteering = false;
+    bool frontWheelDrive = false;
+    bool rearWheelDrive = true;
+    float minSteeringAngle = 9.0f;
+    float maxSteeringAngle = 40.0f;
+    float highSpeed = 22.0f;
+    float motorMass = 1.0f;
+    float motorDrag = 1.0f;
+    float maxAcceleration = 30.0f;
+    float maxMotorSpeed = 36.0f;
+    float minTorque = 35.0f;
+    float maxTorque = 45.0f;
+    float maxReverseSpeed = 10.0f;
+    float steeringInputIncr = 1.0f;
+    float motorInputIncr = 1.0f;
+};
+
+// One box of the body's collider, vehicle-local.
+struct BodyBox {
+    engine::Vector3 center{0};
+    engine::Vector3 size{1};
+};
+
+struct BodyTuning {
+    float mass = 20.0f;           // engine mass units
+    float drag = 0.02f;
+    float angularDrag = 0.5f;
+    engine::Vector3 centerOfMass{0.0f, 0.2f, 0.1f};
+    std::vector<BodyBox> colliders{{{0.0f, 1.05f, -0.45f}, {1.9f, 1.9f, 3.5f}},
+                                   {{0.0f, 0.75f, 1.75f}, {1.9f, 1.3f, 1.3f}}};
+};
+
+// Where the four mounts sit, vehicle-local (front-left, front-right, back-left, back-right).
+struct MountTuning {
+    engine::Vector3 frontLeft{-0.85f, 0.0f, 1.6f};
+    engine::Vector3 frontRight{0.85f, 0.0f, 1.6f};
+    engine::Vector3 backLeft{-0.85f, 0.0f, -1.5f};
+    engine::Vector3 backRight{0.85f, 0.0f, -1.5f};
+};
+
+struct LookTuning {
+    engine::Color body{0.95f, 0.95f, 0.93f, 1.0f};
+    engine::Color stripe{0.90f, 0.35f, 0.10f, 1.0f};
+    engine::Color glass{0.15f, 0.20f, 0.28f, 1.0f};
+    engine::Color tyre{0.08f, 0.08f, 0.09f, 1.0f};
+    engine::Color hub{0.70f, 0.72f, 0.75f, 1.0f};
+};
+
+struct VehicleTuning {
+    int index = 0;  // the vehicle index 0..2: its object is "Player" + index
+    std::string name = "Courier van";
+    BodyTuning body;
+    MountTuning mounts;
+    WheelTuning wheel;
+    CarTuning car;
+    LookTuning look;
+};
+
+// Copies the tuning into the components; run-time state is left alone.
+void ApplyTuning(const WheelTuning& t, Wheel& w);
+void ApplyTuning(const CarTuning& t, const BodyTuning& body, Car& c);
+
+// The vehicles of a data file. Reading never fails: a missing or unreadable file, or a bad
+// value, is logged in one line each and the defaults stand in.
+class VehicleCatalog {
+public:
+    static VehicleCatalog Load(const std::string& path);
+    // From JSON text; `source` names it in log lines.
+    static VehicleCatalog Parse(const std::string& text, const std::string& source);
+    // The default catalog: the van alone, as vehicle 0.
+    VehicleCatalog();
+
+    const std::vector<VehicleTuning>& vehicles() const { return vehicles_; }
+    // The vehicle with this index; the first one (with a log line) when there is none.
+    const VehicleTuning& Get(int index) const;
+
+private:
+    std::vector<VehicleTuning> vehicles_;
+};
+
+}  // namespace courier

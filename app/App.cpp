@@ -12,6 +12,7 @@
 #include "engine/device/Input.h"
 #include "engine/device/ObjectCommands.h"
 #include "engine/device/ScriptedFeed.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/render/Window.h"
 #include "engine/store/PlayerPrefs.h"
@@ -164,6 +165,7 @@ void StopSubsystems(bool windowed) {
     if (windowed) engine::SdlInput::Shutdown();
 #endif
     engine::Tween::Shutdown();
+    engine::Physics::Shutdown();
     engine::Audio::Shutdown();
     engine::Render::Shutdown();
     if (windowed) engine::Window::Close();
@@ -226,8 +228,8 @@ int RunApp(int argc, char** argv) {
         engine::Render::Install(engine::RenderBackendKind::Null);
         engine::Audio::Init(engine::AudioMode::Null);
     }
+    engine::Physics::Install();
     engine::Tween::Install();
-    // TODO(lead): engine::Physics::Install() once engine/physics has its implementation.
     // The store commits last, after everything else the frame wrote.
     engine::FrameLoop::AddHook(engine::FramePhase::EndOfFrame, [] { engine::PlayerPrefs::EndFrame(); }, 1000);
 

@@ -42,6 +42,7 @@ protected:
     }
     void TearDown() override {
         // Leave no finger, key or pause behind for the next test: a focus loss drops them all.
+        engine::SceneManager::Reset();  // probes point into the test's locals
         Ev::Window(Ev::WindowKind::FocusLost);
         Frame();
         Ev::Window(Ev::WindowKind::FocusGained);

@@ -59,6 +59,8 @@ DragObserver* DragObserver::Instance() {
 void DragObserver::Awake() {
     observerClients.clear();
     observerClients.reserve(kClientCapacity);
+    clientKeys.reserve(kClientCapacity);
+    sortScratch.reserve(kClientCapacity);
     hits.reserve(kHitCapacity);
     if (!HitTestDelegate) SetHitTester(this, this);
     physicsHit = false;
@@ -73,6 +75,9 @@ void DragObserver::AddClient(ObserverCollider* client) {
     for (const auto& r : observerClients)
         if (r.get() == client) return;
     observerClients.emplace_back(client);
+    // The sort's buffers grow here, never during a touch.
+    clientKeys.reserve(observerClients.capacity());
+    sortScratch.reserve(observerClients.capacity());
 }
 
 void DragObserver::RemoveClient(ObserverCollider* client) {
@@ -125,10 +130,7 @@ ObserverCollider* DragObserver::DefaultHitTest(engine::Vector3& position) {
     if (UseObserverColliders) {
         // A target destroyed without being removed drops out here.
         std::erase_if(observerClients, [](const engine::Ref<ObserverCollider>& r) { return !r; });
-        std::sort(observerClients.begin(), observerClients.end(),
-                  [this](const engine::Ref<ObserverCollider>& a, const engine::Ref<ObserverCollider>& b) {
-                      return comparer(*a, *b);
-                  });
+        SortClients();
         const auto mask = static_cast<std::uint32_t>(HitLayers);
         for (const auto& r : observerClients) {
             ObserverCollider* t = r.get();
@@ -151,6 +153,21 @@ ObserverCollider* DragObserver::DefaultHitTest(engine::Vector3& position) {
         return physicsCandidate;
     }
     return nullptr;
+}
+
+void DragObserver::SortClients() {
+    // Each key once, and no sort at all when the order holds from the last test (the usual case).
+    clientKeys.clear();
+    for (const auto& r : observerClients) clientKeys.push_back(DragObserverClientComparer::Key(*r));
+    const auto less = [](float a, float b) { return DragObserverClientComparer::CompareKeys(a, b) < 0; };
+    if (std::is_sorted(clientKeys.begin(), clientKeys.end(), less)) return;
+    sortScratch.clear();
+    for (std::size_t i = 0; i < observerClients.size(); ++i)
+        sortScratch.emplace_back(clientKeys[i], std::move(observerClients[i]));
+    std::sort(sortScratch.begin(), sortScratch.end(),
+              [&less](const auto& a, const auto& b) { return less(a.first, b.first); });
+    for (std::size_t i = 0; i < observerClients.size(); ++i) observerClients[i] = std::move(sortScratch[i].second);
+    sortScratch.clear();
 }
 
 ObserverCollider* DragObserver::RunHitTest(engine::Vector3& position) {

@@ -117,6 +117,8 @@ private:
     DragObserver(std::index_sequence<I...>);
 
     ObserverCollider* RunHitTest(engine::Vector3& position);
+    // observerClients in the comparer's order.
+    void SortClients();
     void StepMouse();
     bool WorldPoint(const engine::Vector3& screen, engine::Vector3& world);
     bool CameraReady();
@@ -131,6 +133,8 @@ private:
     engine::Touch virtualMouseTouch{};  // stands for the finger when the mouse presses
     std::int32_t mouseButton = -1;      // -1 none, 0 left, 1 right
     ObserverTouch* mouseTouch = nullptr;
+    std::vector<float> clientKeys;  // the sort's keys, reserved with the list
+    std::vector<std::pair<float, engine::Ref<ObserverCollider>>> sortScratch;
     std::vector<engine::RaycastHit> hits;  // the physics path's buffer, reserved once
     bool warnedNoCamera = false;
 };

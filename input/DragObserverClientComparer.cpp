@@ -6,8 +6,9 @@
 
 namespace courier {
 
-int DragObserverClientComparer::Compare(const ObserverCollider& a, const ObserverCollider& b) const {
-    return CompareKeys(a.transform().position().z, b.transform().position().z);
+float DragObserverClientComparer::Key(const ObserverCollider& c) {
+    const engine::Transform* t = c.Trans();
+    return (t ? *t : c.transform()).position().z;
 }
 
 }  // namespace courier

@@ -15,7 +15,9 @@ public:
         if (na || nb) return na == nb ? 0 : (na ? -1 : 1);
         return a < b ? -1 : (b < a ? 1 : 0);
     }
-    int Compare(const ObserverCollider& a, const ObserverCollider& b) const;
+    // The key: the world z of the target's transform position.
+    static float Key(const ObserverCollider& c);
+    int Compare(const ObserverCollider& a, const ObserverCollider& b) const { return CompareKeys(Key(a), Key(b)); }
     // Strict ordering for std::sort.
     bool operator()(const ObserverCollider& a, const ObserverCollider& b) const { return Compare(a, b) < 0; }
 };

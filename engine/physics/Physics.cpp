@@ -47,6 +47,11 @@ bool AcceptObject(const btCollisionObject* o, int mask) {
     return o->getUserIndex() == kBodyObject;  // its colliders are checked one by one
 }
 
+const BodyProxy* BodyOf(const btBroadphaseProxy* proxy) {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return o->getUserIndex() == kBodyObject ? static_cast<const BodyProxy*>(o->getUserPointer()) : nullptr;
+}
+
 btVector3 WorldNormal(const btCollisionWorld::LocalRayResult& r, bool inWorld) {
     return inWorld ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
 }
@@ -57,8 +62,24 @@ int ShapeIndex(const btCollisionWorld::LocalRayResult& r) {
 
 // The nearest accepted hit; allocates nothing.
 struct ClosestRay final : btCollisionWorld::RayResultCallback {
-    ClosestRay(const World& w, int m) : world(w), mask(m) { m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest; }
+    ClosestRay(const World& w, int m, const btVector3& f, const btVector3& t) : world(w), mask(m), from(f), to(t) {
+        m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (const BodyProxy* b = BodyOf(proxy)) {
+            // Boxes and spheres of a body are tested here, exactly and cheaply.
+            auto* self = const_cast<ClosestRay*>(this);
+            if (World::RayBody(*b, from, to, [&](int i, btScalar t, const btVector3& n) {
+                    Collider* c = b->childOwner[static_cast<std::size_t>(i)];
+                    if (!Accept(c, mask) || t > self->m_closestHitFraction) return;
+                    self->m_closestHitFraction = t;
+                    self->m_collisionObject = b->rb.get();
+                    self->collider = c;
+                    self->normal = n;
+                    self->triangle = -1;
+                }))
+                return false;
+        }
         return AcceptObject(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
@@ -74,6 +95,7 @@ struct ClosestRay final : btCollisionWorld::RayResultCallback {
     }
     const World& world;
     int mask;
+    btVector3 from, to;
     Collider* collider = nullptr;
     btVector3 normal{0, 0, 0};
     int triangle = -1;
@@ -86,22 +108,32 @@ struct AllRays final : btCollisionWorld::RayResultCallback {
         m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (const BodyProxy* b = BodyOf(proxy)) {
+            auto* self = const_cast<AllRays*>(this);
+            if (World::RayBody(*b, ToBt(origin), ToBt(origin + direction * length),
+                               [&](int i, btScalar t, const btVector3& n) {
+                                   self->Add(b->childOwner[static_cast<std::size_t>(i)], t, n, -1);
+                               }))
+                return false;
+        }
         return AcceptObject(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         const int idx = ShapeIndex(r);
         Collider* c = world.Resolve(r.m_collisionObject, idx);
-        if (!Accept(c, mask)) return m_closestHitFraction;
         m_collisionObject = r.m_collisionObject;
+        Add(c, r.m_hitFraction, WorldNormal(r, normalInWorldSpace), idx);
+        return m_closestHitFraction;  // stays 1: the ray is not shortened
+    }
+    void Add(Collider* c, btScalar fraction, const btVector3& n, int idx) {
+        if (!Accept(c, mask)) return;
         RaycastHit h;
-        h.distance = r.m_hitFraction * length;
+        h.distance = fraction * length;
         h.point = origin + direction * h.distance;
-        const btVector3 n = WorldNormal(r, normalInWorldSpace);
         h.normal = n.length2() > 0 ? glm::normalize(FromBt(n)) : Vector3(0);
         h.triangleIndex = c->type() == ColliderType::Mesh ? idx : -1;
         h.collider_ = Ref<Collider>(c);
         out.push_back(std::move(h));
-        return m_closestHitFraction;  // stays 1: the ray is not shortened
     }
     const World& world;
     int mask;
@@ -165,8 +197,9 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHi
     if (!PrepareRay(origin, direction, maxDistance, dir, length)) return false;
     World* w = ReadyWorld();
     if (!w) return false;
-    ClosestRay cb(*w, layerMask);
-    w->dynamics()->rayTest(ToBt(origin), ToBt(origin + dir * length), cb);
+    const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
+    ClosestRay cb(*w, layerMask, from, to);
+    w->dynamics()->rayTest(from, to, cb);
     if (!cb.collider) return false;
     hit.distance = cb.m_closestHitFraction * length;
     hit.point = origin + dir * hit.distance;

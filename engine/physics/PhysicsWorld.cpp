@@ -373,10 +373,25 @@ void World::BuildBody(BodyProxy& p) {
 
     p.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(pieces.size()));
     p.childOwner = owners;
+    p.rayPieces.clear();
+    bool analytic = true;
     for (auto& pc : pieces) {
-        p.compound->addChildShape(MakeTransform(pc.position - comB, pc.rotation), pc.shape.get());
+        const btTransform local = MakeTransform(pc.position - comB, pc.rotation);
+        p.compound->addChildShape(local, pc.shape.get());
+        BodyProxy::RayPiece rp;
+        rp.local = local;
+        if (pc.shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            rp.half = static_cast<btBoxShape*>(pc.shape.get())->getHalfExtentsWithMargin();
+        } else if (pc.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+            rp.half = btVector3(static_cast<btSphereShape*>(pc.shape.get())->getRadius(), 0, 0);
+            rp.sphere = true;
+        } else {
+            analytic = false;
+        }
+        p.rayPieces.push_back(rp);
         p.shapes.push_back(std::move(pc.shape));
     }
+    if (!analytic) p.rayPieces.clear();
 
     const bool kinematic = body.isKinematic_;
     btRigidBody::btRigidBodyConstructionInfo ci(kinematic ? 0.0f : mass, nullptr, p.compound.get(),
@@ -425,6 +440,7 @@ void World::ClearBody(BodyProxy& p, bool keepVelocity) {
     p.compound.reset();
     p.shapes.clear();
     p.childOwner.clear();
+    p.rayPieces.clear();
 }
 
 void World::AddBodyToWorld(BodyProxy& p) {

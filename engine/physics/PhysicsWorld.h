@@ -8,8 +8,11 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace engine::physics_detail {
@@ -55,6 +58,14 @@ struct BodyProxy {
     std::unique_ptr<btCompoundShape> compound;
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<Collider*> childOwner;  // compound child index -> collider
+    // Boxes and spheres of the compound, for rays tested without Bullet's general convex cast
+    // (a wheel's ray often starts inside its own body). Empty when a child is another shape.
+    struct RayPiece {
+        btTransform local;      // child in the body's centre-of-mass frame
+        btVector3 half{0, 0, 0};  // box half extents; x holds a sphere's radius
+        bool sphere = false;
+    };
+    std::vector<RayPiece> rayPieces;
     Vector3 comOffset{0};     // object origin to centre of mass, in the body's unscaled axes
     Vector3 autoCom{0};       // volume-weighted centre of the colliders, local space
     Vector3 inertia{0};
@@ -118,6 +129,10 @@ struct World {
     void Shutdown();
 
     Collider* Resolve(const btCollisionObject* o, int childIndex) const;
+    // Ray (from, to) against the body's children one by one; calls hit(childIndex, fraction,
+    // worldNormal) for each it enters. False when the body needs Bullet's own ray test.
+    template <class F>
+    static bool RayBody(const BodyProxy& p, const btVector3& from, const btVector3& to, F&& hit);
     // The nearest enabled Rigidbody at or above the collider's object.
     static Rigidbody* FindBodyFor(const Collider& c);
     int SimulatedBodies() const;
@@ -172,6 +187,54 @@ private:
     bool flushingRemovals_ = false;
     Collision collision_;
 };
+
+template <class F>
+bool World::RayBody(const BodyProxy& p, const btVector3& from, const btVector3& to, F&& hit) {
+    if (!p.rb || p.rayPieces.size() != p.childOwner.size()) return false;
+    const btTransform& body = p.rb->getWorldTransform();
+    for (std::size_t i = 0; i < p.rayPieces.size(); ++i) {
+        const BodyProxy::RayPiece& piece = p.rayPieces[i];
+        const btTransform toLocal = (body * piece.local).inverse();
+        const btVector3 o = toLocal * from;
+        const btVector3 d = toLocal * to - o;
+        btScalar t = -1;
+        btVector3 n(0, 0, 0);
+        if (piece.sphere) {
+            // |o + t d|² = r², the entering root; a ray starting inside does not hit.
+            const btScalar a = d.dot(d), b = 2 * o.dot(d), c = o.dot(o) - piece.half.x() * piece.half.x();
+            const btScalar disc = b * b - 4 * a * c;
+            if (a <= 0 || c <= 0 || disc < 0) continue;
+            t = (-b - btSqrt(disc)) / (2 * a);
+            n = o + d * t;
+        } else {
+            // Slabs; the axis entered last gives the normal.
+            btScalar tmin = -BT_LARGE_FLOAT, tmax = BT_LARGE_FLOAT;
+            int axis = -1;
+            bool miss = false;
+            for (int k = 0; k < 3 && !miss; ++k) {
+                const btScalar h = piece.half[k];
+                if (btFabs(d[k]) < btScalar(1e-12)) {
+                    miss = o[k] < -h || o[k] > h;
+                    continue;
+                }
+                btScalar t1 = (-h - o[k]) / d[k], t2 = (h - o[k]) / d[k];
+                if (t1 > t2) std::swap(t1, t2);
+                if (t1 > tmin) {
+                    tmin = t1;
+                    axis = k;
+                }
+                tmax = std::min(tmax, t2);
+                miss = tmin > tmax;
+            }
+            if (miss || axis < 0 || tmin < 0) continue;
+            t = tmin;
+            n[axis] = d[axis] > 0 ? -1 : 1;
+        }
+        if (t < 0 || t > 1) continue;
+        hit(static_cast<int>(i), t, (body.getBasis() * piece.local.getBasis()) * n.normalized());
+    }
+    return true;
+}
 
 // Bullet <-> engine conversions.
 inline btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }

@@ -235,3 +235,35 @@ TEST_F(PhysicsTest, CopiesAndRestartsKeepCollidersInTheWorld) {
     ASSERT_TRUE(Physics::Raycast(Vector3(0, 10, 0), Vector3(0, -1, 0), hit));
     EXPECT_EQ(hit.collider(), tyre->GetComponent<Collider>());
 }
+
+TEST_F(PhysicsTest, RaysFromInsideABodyPassOutOfIt) {
+    Ground();
+    Rigidbody* rb = DynamicBox("car", Vector3(0, 1, 0), 100.0f, Vector3(2, 1, 4));
+    GameObject* ball = GameObject::Create("ball", &rb->transform());
+    ball->transform().SetLocalPosition(Vector3(0, 2, 0));
+    ball->AddComponent<SphereCollider>()->SetRadius(0.5f);
+    rb->transform().SetEulerAngles(Vector3(0, 30, 0));
+    RaycastHit hit;
+    // A wheel-like ray from inside the chassis reaches the ground.
+    const Vector3 mount = rb->transform().TransformPoint(Vector3(0.8f, -0.3f, 1.5f));
+    ASSERT_TRUE(Physics::Raycast(mount, Vector3(0, -1, 0), hit, 2.0f));
+    EXPECT_EQ(hit.collider()->gameObject().name(), "ground");
+    EXPECT_NEAR(hit.distance, mount.y, 1e-4f);
+    // From outside, the chassis, the sphere, their normals and points are exact.
+    ASSERT_TRUE(Physics::Raycast(rb->transform().TransformPoint(Vector3(0.8f, 0, 0)) + Vector3(0, 10, 0),
+                                 Vector3(0, -1, 0), hit));
+    EXPECT_EQ(hit.collider()->gameObject().name(), "car");
+    EXPECT_NEAR(hit.point.y, 1.5f, 1e-4f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-5f);
+    ASSERT_TRUE(Physics::Raycast(Vector3(-10, 3.2f, 0), Vector3(1, 0, 0), hit));
+    EXPECT_EQ(hit.collider()->gameObject().name(), "ball");
+    EXPECT_NEAR(hit.point.x, -std::sqrt(0.25f - 0.04f), 1e-4f);
+    EXPECT_NEAR(glm::length(hit.normal), 1.0f, 1e-5f);
+    EXPECT_LT(hit.normal.x, -0.9f);
+    const std::vector<RaycastHit> all = Physics::RaycastAll(Ray(Vector3(0, 10, 0), Vector3(0, -1, 0)));
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].collider()->gameObject().name(), "ball");
+    EXPECT_NEAR(all[0].distance, 6.5f, 1e-4f);
+    EXPECT_EQ(all[1].collider()->gameObject().name(), "car");
+    EXPECT_EQ(all[2].collider()->gameObject().name(), "ground");
+}

@@ -38,8 +38,8 @@ namespace courier {
 
 namespace {
 
-// The scene a run starts in unless --scene names another.
-constexpr const char* kFirstScene = "placeholder";
+// The scene a run starts in unless --scene names another: the first of these that exists.
+constexpr const char* kFirstScenes[] = {"testdrive", "placeholder"};
 constexpr float kVirtualFrame = 1.0f / 60.0f;
 // A wall-clock frame longer than this (a stall, a debugger stop) counts as this long.
 constexpr float kMaxWallFrame = 0.25f;
@@ -196,7 +196,13 @@ int RunApp(int argc, char** argv) {
     } closeLog;
 
     RegisterScenes();
-    const std::string scene = o.scene.empty() ? kFirstScene : o.scene;
+    std::string scene = o.scene;
+    for (const char* name : kFirstScenes)
+        if (scene.empty() && engine::SceneManager::IsRegistered(name)) scene = name;
+    if (scene.empty()) {
+        std::cerr << "courier-drive: none of the game's scenes is registered\n";
+        return 1;
+    }
     if (!engine::SceneManager::IsRegistered(scene)) {
         std::cerr << "courier-drive: unknown scene \"" << scene << "\" (scenes: " << SceneList() << ")\n";
         return 2;

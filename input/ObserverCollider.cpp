@@ -31,7 +31,9 @@ void ObserverCollider::Reset() {
     if (animation2D) UpdateCollider();
 }
 
-bool ObserverCollider::Usable() const { return alive() && enabled() && gameObject().activeInHierarchy(); }
+bool ObserverCollider::Gone() const { return !alive() || destroyPending() || gameObject().destroyPending(); }
+
+bool ObserverCollider::Usable() const { return !Gone() && enabled() && gameObject().activeInHierarchy(); }
 
 engine::Bounds ObserverCollider::RecalculateBounds() {
     engine::Transform& t = trans ? *trans : transform();

@@ -93,6 +93,9 @@ public:
 
     const char* typeName() const override { return "ObserverCollider"; }
 
+    // Destroyed, or to be destroyed at the end of this frame: it stops acting at once.
+    bool Gone() const;
+
 private:
     bool Usable() const;
 

@@ -6,7 +6,12 @@
 
 namespace courier {
 
-ObserverCollider* ObserverTouch::EventTarget() const { return DeliversEvents() ? TouchCollider.get() : nullptr; }
+ObserverCollider* ObserverTouch::LiveTarget() const {
+    ObserverCollider* t = TouchCollider.get();
+    return t && !t->Gone() ? t : nullptr;
+}
+
+ObserverCollider* ObserverTouch::EventTarget() const { return DeliversEvents() ? LiveTarget() : nullptr; }
 
 void ObserverTouch::NotifyMultiTouch() {
     if (MultiTouchId < 0 || MultiTouchId >= DragObserver::MaxTouchCount) return;
@@ -71,10 +76,10 @@ void ObserverTouch::EndTouch(std::int32_t systemTouchId, const engine::Vector3& 
     // A muted finger of a multi-touch sends nothing at its end, not even a non-client event.
     if (DeliversEvents()) {
         const bool moved = CurrentState == FingerState::FingerMove;
-        if (ObserverCollider* t = TouchCollider.get()) {
+        if (ObserverCollider* t = LiveTarget()) {
             if (moved) engine::SafeInvoke(*t, "EndMove", [&] { t->EndMove.Raise(*this); });
             // An EndMove handler may have destroyed the target.
-            if ((t = TouchCollider.get()))
+            if ((t = LiveTarget()))
                 engine::SafeInvoke(*t, "TouchUp", [&] { t->TouchUp.Raise(*this); });
             else
                 o.OnNCTouchUp(*this);

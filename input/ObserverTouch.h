@@ -54,7 +54,9 @@ public:
     void EndTouch(std::int32_t systemTouchId, const engine::Vector3& pos);
 
 private:
-    // The target when it still exists and this finger's events go to it.
+    // The target unless it is destroyed (or its destroy is pending).
+    ObserverCollider* LiveTarget() const;
+    // The live target when this finger's events go to it.
     ObserverCollider* EventTarget() const;
     void NotifyMultiTouch();
 };

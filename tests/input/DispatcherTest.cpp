@@ -204,3 +204,30 @@ TEST(DispatcherParameters, ACallableListenerIsTheSameOnlyAsItsCopies) {
 }
 
 }  // namespace
+
+#include "engine/core/FrameLoop.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+
+namespace {
+
+struct Owner : engine::Component {
+    int calls = 0;
+    void Call() { ++calls; }
+};
+
+TEST(DispatcherLifetime, AListenerWhoseObjectIsDestroyedIsSkipped) {
+    engine::SceneManager::Reset();
+    auto* o = engine::GameObject::Create("fade")->AddComponent<Owner>();
+    EventDispatcher e;
+    e += EventDispatcher::Listener::Bind<&Owner::Call>(o);
+    e.Dispatch();
+    EXPECT_EQ(o->calls, 1);
+    engine::Destroy(o);
+    engine::FrameLoop::RunFrames(1);  // destroyed at the end of the frame
+    e.Dispatch();
+    EXPECT_EQ(o->calls, 1);
+    engine::SceneManager::Reset();
+}
+
+}  // namespace

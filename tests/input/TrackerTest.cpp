@@ -168,16 +168,42 @@ TEST_F(TrackerTest, PositionsOffTheScreenOrNotANumberAreNotHitTested) {
 }
 
 TEST_F(TrackerTest, ATargetDestroyedWhileHeldLeavesTheFingerWithoutATarget) {
-    Down(0, 640, 360);
-    engine::Destroy(&btn->gameObject());
-    Frame();
-    Move(0, 650, 360);
-    Up(0);
-    EXPECT_EQ(journal, (J{"btn:TouchDown", "NC:NCBeginMove", "NC:NCEndMove", "NC:NCTouchUp"}));
-    journal.clear();
-    Down(1, 640, 360);  // where btn was: empty space now
-    EXPECT_EQ(journal, (J{"NC:NCTouchDown"}));
-    EXPECT_EQ(tracker->ObserverClients().size(), 1u);
+    struct Case {
+        const char* what;
+        bool liftInSameFrame;
+        J expected;
+    };
+    const Case cases[] = {{"destroyed, then moved and lifted", false,
+                           {"btn:TouchDown", "NC:NCBeginMove", "NC:NCEndMove", "NC:NCTouchUp"}},
+                          {"lifted in the frame of its destroy", true,
+                           {"btn:TouchDown", "btn:BeginMove", "NC:NCEndMove", "NC:NCTouchUp"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        journal.clear();
+        if (&c != &cases[0]) {  // the last case destroyed it
+            btn = MakeTarget("btn", 590, 310, 100, 100);
+            Watch(btn);
+            Frame();
+        }
+        Down(0, 640, 360);
+        if (c.liftInSameFrame) {
+            Move(0, 650, 360);
+            Frame([this] {
+                engine::Destroy(&btn->gameObject());
+                engine::Input::FeedTouchUp(0);
+            });
+        } else {
+            Frame([this] { engine::Destroy(&btn->gameObject()); });
+            Move(0, 650, 360);
+            Up(0);
+        }
+        EXPECT_EQ(journal, c.expected);
+        journal.clear();
+        Down(1, 640, 360);  // where btn was: empty space now
+        Up(1);
+        EXPECT_EQ(journal, (J{"NC:NCTouchDown", "NC:NCTouchUp"}));
+        EXPECT_EQ(tracker->ObserverClients().size(), 1u);  // only "other" is left
+    }
 }
 
 TEST_F(TrackerTest, AHandlerThatThrowsIsLoggedAndTheFingerStillEnds) {

@@ -212,21 +212,23 @@ TEST(DispatcherParameters, ACallableListenerIsTheSameOnlyAsItsCopies) {
 namespace {
 
 struct Owner : engine::Component {
-    int calls = 0;
-    void Call() { ++calls; }
+    explicit Owner(int* c) : calls(c) {}
+    int* calls;
+    void Call() { ++*calls; }
 };
 
 TEST(DispatcherLifetime, AListenerWhoseObjectIsDestroyedIsSkipped) {
     engine::SceneManager::Reset();
-    auto* o = engine::GameObject::Create("fade")->AddComponent<Owner>();
+    int calls = 0;
+    auto* o = engine::GameObject::Create("fade")->AddComponent<Owner>(&calls);
     EventDispatcher e;
     e += EventDispatcher::Listener::Bind<&Owner::Call>(o);
     e.Dispatch();
-    EXPECT_EQ(o->calls, 1);
+    EXPECT_EQ(calls, 1);
     engine::Destroy(o);
     engine::FrameLoop::RunFrames(1);  // destroyed at the end of the frame
     e.Dispatch();
-    EXPECT_EQ(o->calls, 1);
+    EXPECT_EQ(calls, 1);
     engine::SceneManager::Reset();
 }
 

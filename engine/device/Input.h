@@ -81,6 +81,10 @@ public:
     static KeyCode KeyFromName(std::string_view name);
 
     // Writers (devices, the scripted feed, tests). A frame: BeginFrame, then events, then reads.
+    // A finger reads Began in the frame it lands, Moved in a frame its position changed and
+    // Stationary otherwise, Ended/Canceled in the frame it lifts, and is gone the frame after.
+    // Every finger is seen landing: one lifted in the frame it landed reads Ended the next frame,
+    // and one landing while its id still reads Ended lands the frame after. tapCount is always 1.
     static void BeginFrame();  // ends "this frame" flags, ages Began/Moved touches to Stationary
     static void FeedTouchDown(int fingerId, Vector2 pos);
     static void FeedTouchMove(int fingerId, Vector2 pos);

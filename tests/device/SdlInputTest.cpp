@@ -294,3 +294,39 @@ TEST_F(SdlInputTest, NoAccelerometerReadsFlatFaceUp) {
     Frame();
     EXPECT_EQ(Input::acceleration(), Vector3(0, 0, -1));
 }
+
+TEST(SdlAccelerometer, ReadingsTurnWithTheDisplay) {
+    using engine::ScreenOrientation;
+    // Held in landscape with the top edge to the left, tilting the screen's right side down pulls
+    // gravity along the device's -y: the game must read that as +x.
+    const Vector3 rightSideDown(0.0f, -0.5f, -0.8f);
+    struct Case {
+        ScreenOrientation display;
+        Vector3 screen;
+    } cases[] = {
+        {ScreenOrientation::LandscapeLeft, Vector3(0.5f, 0.0f, -0.8f)},
+        {ScreenOrientation::LandscapeRight, Vector3(-0.5f, 0.0f, -0.8f)},
+        {ScreenOrientation::Portrait, rightSideDown},
+        {ScreenOrientation::PortraitUpsideDown, Vector3(0.0f, 0.5f, -0.8f)},
+        {ScreenOrientation::Unknown, rightSideDown},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SdlInput::ToScreenAxes(rightSideDown, c.display), c.screen) << int(c.display);
+    EXPECT_EQ(SdlInput::ToScreenAxes(Vector3(0, 0, -1), ScreenOrientation::LandscapeLeft), Vector3(0, 0, -1));
+}
+
+TEST(SdlAccelerometer, GravityTellsHowTheDeviceIsHeld) {
+    using O = engine::DeviceOrientation;
+    struct Case {
+        Vector3 g;
+        O want;
+    } cases[] = {
+        {Vector3(0, 0, -1), O::FaceUp},         {Vector3(0, 0, 1), O::FaceDown},
+        {Vector3(0, -1, 0), O::Portrait},       {Vector3(0, 1, 0), O::PortraitUpsideDown},
+        {Vector3(-1, 0, 0), O::LandscapeLeft},  {Vector3(1, 0, 0), O::LandscapeRight},
+        {Vector3(-0.8f, 0, -0.6f), O::LandscapeLeft},
+        {Vector3(0.3f, 0.3f, 0.3f), O::Portrait},  // nothing clear: keeps what it was
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SdlInput::OrientationOf(c.g, O::Portrait), c.want) << c.g.x << "," << c.g.y << "," << c.g.z;
+}

@@ -289,24 +289,8 @@ void ReadAccelerometer() {
     if (SDL_SensorGetData(s.accel, v, 3) != 0) return;
     // SDL reports the push against gravity in m/s² (face up flat: +z); the game wants gravity in g.
     const Vector3 d(-v[0] / SDL_STANDARD_GRAVITY, -v[1] / SDL_STANDARD_GRAVITY, -v[2] / SDL_STANDARD_GRAVITY);
-    // The device's own orientation follows the axis gravity pulls along most.
-    const Vector3 m = glm::abs(d);
-    if (std::max({m.x, m.y, m.z}) > 0.5f) {
-        DeviceOrientation o;
-        if (m.z >= m.x && m.z >= m.y) o = d.z < 0 ? DeviceOrientation::FaceUp : DeviceOrientation::FaceDown;
-        else if (m.y >= m.x) o = d.y < 0 ? DeviceOrientation::Portrait : DeviceOrientation::PortraitUpsideDown;
-        else o = d.x < 0 ? DeviceOrientation::LandscapeLeft : DeviceOrientation::LandscapeRight;
-        Input::FeedDeviceOrientation(o);
-    }
-    // Turn the device's axes into the screen's: x right and y up as the player sees the display.
-    Vector3 a = d;
-    switch (s.display) {
-        case SDL_ORIENTATION_LANDSCAPE: a = Vector3(-d.y, d.x, d.z); break;          // top edge to the left
-        case SDL_ORIENTATION_LANDSCAPE_FLIPPED: a = Vector3(d.y, -d.x, d.z); break;  // top edge to the right
-        case SDL_ORIENTATION_PORTRAIT_FLIPPED: a = Vector3(-d.x, -d.y, d.z); break;
-        default: break;
-    }
-    Input::FeedAcceleration(a);
+    Input::FeedDeviceOrientation(SdlInput::OrientationOf(d, Input::deviceOrientation()));
+    Input::FeedAcceleration(SdlInput::ToScreenAxes(d, ToScreenOrientation(s.display)));
 }
 
 void OpenAccelerometer() {
@@ -409,6 +393,23 @@ void SdlInput::Poll() {
         }
     }
     ReadAccelerometer();
+}
+
+Vector3 SdlInput::ToScreenAxes(Vector3 d, ScreenOrientation display) {
+    switch (display) {
+        case ScreenOrientation::LandscapeLeft: return Vector3(-d.y, d.x, d.z);  // the top edge to the left
+        case ScreenOrientation::LandscapeRight: return Vector3(d.y, -d.x, d.z);  // the top edge to the right
+        case ScreenOrientation::PortraitUpsideDown: return Vector3(-d.x, -d.y, d.z);
+        default: return d;
+    }
+}
+
+DeviceOrientation SdlInput::OrientationOf(Vector3 d, DeviceOrientation previous) {
+    const Vector3 m = glm::abs(d);
+    if (std::max({m.x, m.y, m.z}) <= 0.5f) return previous;  // falling, shaken, or on its edge
+    if (m.z >= m.x && m.z >= m.y) return d.z < 0 ? DeviceOrientation::FaceUp : DeviceOrientation::FaceDown;
+    if (m.y >= m.x) return d.y < 0 ? DeviceOrientation::Portrait : DeviceOrientation::PortraitUpsideDown;
+    return d.x < 0 ? DeviceOrientation::LandscapeLeft : DeviceOrientation::LandscapeRight;
 }
 
 void SdlInput::SetResizeHandler(std::function<void(int, int)> handler) { S().resize = std::move(handler); }

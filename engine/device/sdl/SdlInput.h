@@ -1,6 +1,9 @@
 // Desktop and phone input through SDL2: touches, mouse as finger, keys, gamepads, accelerometer, focus.
 #pragma once
 
+#include "engine/core/Screen.h"
+#include "engine/device/Input.h"
+
 #include <functional>
 
 namespace engine {
@@ -34,6 +37,12 @@ public:
     static int controllerCount();
     // Whether the game is paused because the window lost focus or was minimised.
     static bool paused();
+
+    // An accelerometer reading (g, the device's own axes, gravity's direction) in the axes of a
+    // display turned to `display`: x to the right and y up as the player sees the screen.
+    static Vector3 ToScreenAxes(Vector3 deviceG, ScreenOrientation display);
+    // The way the device is held as gravity shows it; `previous` while no axis clearly leads.
+    static DeviceOrientation OrientationOf(Vector3 deviceG, DeviceOrientation previous);
 };
 
 }  // namespace engine

@@ -192,7 +192,7 @@ void Car::RunMotor(float dt) {
 void Car::Step(float dt) {
     const engine::Rigidbody* rb = GetComponent<engine::Rigidbody>();
     // Out of the world: the physics layer has logged it and parked the body; the car stops too.
-    if (rb && !rb->simulated()) return;
+    if (rb && !BodySimulated(*rb)) return;
 
     SteeringFromControls(engine::Time::deltaTime);
 

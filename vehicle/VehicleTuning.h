@@ -44,8 +44,8 @@ struct CarTuning {
     float highSpeed = 22.0f;
     float motorMass = 1.0f;
     float motorDrag = 1.0f;
-    float maxAcceleration = 30.0f;
-    float maxMotorSpeed = 36.0f;
+    float maxAcceleration = 60.0f;
+    float maxMotorSpeed = 40.0f;
     float minTorque = 35.0f;
     float maxTorque = 45.0f;
     float maxReverseSpeed = 10.0f;
@@ -63,7 +63,7 @@ struct BodyTuning {
     float mass = 20.0f;           // engine mass units
     float drag = 0.02f;
     float angularDrag = 0.5f;
-    engine::Vector3 centerOfMass{0.0f, 0.2f, 0.1f};
+    engine::Vector3 centerOfMass{0.0f, -0.3f, 0.1f};
     std::vector<BodyBox> colliders{{{0.0f, 1.05f, -0.45f}, {1.9f, 1.9f, 3.5f}},
                                    {{0.0f, 0.75f, 1.75f}, {1.9f, 1.3f, 1.3f}}};
 };

@@ -20,6 +20,13 @@ namespace {
 float SafeRatio(float num, float den) { return den > 0.0f ? num / den : 0.0f; }
 }  // namespace
 
+bool BodySimulated(const engine::Rigidbody& body) {
+    if (body.simulated()) return true;
+    // A body not yet built (before its first step) is built now; one that left the world stays out.
+    engine::Physics::SyncTransforms();
+    return body.simulated();
+}
+
 void Wheel::Awake() {
     engine::Transform* root = transform().root();
     parent = root->gameObject().GetComponent<engine::Rigidbody>();
@@ -33,7 +40,7 @@ void Wheel::Step(float dt) {
     engine::Transform& mount = transform();
     engine::Rigidbody* body = parent.get();
     // A body that fell out of the world is no longer simulated; the wheel rests with it.
-    if (body && !body->simulated()) return;
+    if (body && !BodySimulated(*body)) return;
 
     const Vector3 down = mount.TransformDirection(Vector3(0, -1, 0));
     const Vector3 origin = mount.position();

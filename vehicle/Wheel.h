@@ -63,4 +63,8 @@ private:
     bool grounded_ = false;
 };
 
+// Whether the body takes part in the simulation: false once it fell out of the world (or was
+// switched off). Builds a body that the world has not seen yet.
+bool BodySimulated(const engine::Rigidbody& body);
+
 }  // namespace courier

@@ -9,6 +9,8 @@
 namespace engine {
 
 namespace {
+constexpr std::size_t kHistoryLimit = 20000;
+
 struct LogState {
     std::vector<std::string> history;
     std::FILE* file = nullptr;
@@ -39,6 +41,8 @@ void Log::Trace(std::string_view line) {
 
 void Log::Write(LogLevel level, std::string_view line) {
     LogState& s = State();
+    // Bounded, so a long windowed session doesn't grow without end; scripts read recent lines.
+    if (s.history.size() >= kHistoryLimit) s.history.erase(s.history.begin(), s.history.begin() + kHistoryLimit / 2);
     s.history.emplace_back(line);
     if (s.echo) std::cerr << Prefix(level) << line << '\n';
     if (s.file) {

@@ -19,7 +19,8 @@ public:
     // Development traces: written only in development builds (Application::isDevelopmentBuild).
     static void Trace(std::string_view line);
 
-    // Every line written since start-up (or since ClearHistory), without level prefixes.
+    // The lines written since start-up (or since ClearHistory), without level prefixes; the oldest
+    // half is dropped once 20,000 lines have piled up.
     static const std::vector<std::string>& History();
     static bool Contains(std::string_view text);
     static void ClearHistory();

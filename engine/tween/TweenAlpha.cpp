@@ -29,7 +29,10 @@ bool ForEachFaded(GameObject& go, F&& f) {
 
 bool TweenAlpha::Read(GameObject& go, float& alpha) {
     return ForEachFaded(go, [&](Color* text, Renderer* r) {
-        alpha = text ? text->a : r->material()->color().a;
+        if (text)
+            alpha = text->a;
+        else if (r)
+            alpha = r->material()->color().a;
         return false;  // the first one found gives the start
     });
 }
@@ -38,7 +41,7 @@ void TweenAlpha::Write(GameObject& go, float alpha) {
     ForEachFaded(go, [&](Color* text, Renderer* r) {
         if (text) {
             text->a = alpha;
-        } else {
+        } else if (r) {
             const std::shared_ptr<Material> m = r->material();
             Color c = m->color();
             c.a = alpha;

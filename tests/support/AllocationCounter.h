@@ -24,6 +24,10 @@ inline long AllocationCount() { return allocations.load(std::memory_order_relaxe
 }  // namespace testsupport
 
 #if COURIER_ALLOCATION_COUNTER
+// Every plain form is replaced, nothrow included (std::stable_sort uses it), so no block is freed by
+// another allocator than the one that made it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
     testsupport::allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;
@@ -38,6 +42,14 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    testsupport::allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(n ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 #define COURIER_SKIP_WITHOUT_ALLOCATION_COUNTER() (void)0
 #else
 #define COURIER_SKIP_WITHOUT_ALLOCATION_COUNTER() GTEST_SKIP() << "allocation counting is off in sanitizer builds"

@@ -3,37 +3,12 @@
 
 #include "engine/render/MeshRenderer.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long> g_allocs{0};
-}
-
-// Every plain form is replaced, nothrow included (std::stable_sort uses it), so no block is freed by a
-// different allocator than the one that made it.
-void* operator new(std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "tests/support/AllocationCounter.h"
 
 using namespace engine;
 
 TEST_F(TweenTest, RunningTweensAllocateNothingPerFrame) {
+    COURIER_SKIP_WITHOUT_ALLOCATION_COUNTER();
     float sink = 0;
     for (int i = 0; i < 40; ++i) {
         GameObject* go = GameObject::Create("o");
@@ -48,9 +23,9 @@ TEST_F(TweenTest, RunningTweensAllocateNothingPerFrame) {
         Tween::ValueTo(go, 0, 1, [&sink](float v) { sink += v; }, loop);
     }
     FrameLoop::RunFrames(5);
-    const long before = g_allocs.load();
+    const long before = testsupport::AllocationCount();
     FrameLoop::RunFrames(120);
-    EXPECT_EQ(g_allocs.load() - before, 0);
+    EXPECT_EQ(testsupport::AllocationCount() - before, 0);
     EXPECT_EQ(Tween::Count(), 200);
     EXPECT_GT(sink, 0.0f);
 }

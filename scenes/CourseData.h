@@ -15,7 +15,7 @@ struct CourseSegment {
     float radius = 50.0f;       // curve: centreline radius
     float angle = 90.0f;        // curve: degrees, positive turns right
     float bank = 0.0f;          // curve: degrees, the inside edge lower
-    float rise = 0.0f;          // height gained over the segment (ramps)
+    float rise = 0.0f;          // height gained over the segment (ramps), eased in and out
     float bumpSpacing = 0.0f;   // a bump field: distance between bump crests (0 = none)
     float bumpHeight = 0.0f;
 };
@@ -39,7 +39,7 @@ struct CourseSpec {
     std::string name = "straight";
     float roadHalfWidth = 5.0f;    // world units
     float shoulderWidth = 6.0f;    // embankment from the road edge down to the grass
-    float groundMargin = 80.0f;    // grass beyond the course's box
+    float groundMargin = 100.0f;    // grass beyond the course's box
     float exitMargin = 20.0f;      // the exit trigger beyond the course's box
     float bankBlend = 15.0f;       // distance over which a curve's bank builds up and fades
     engine::Vector3 origin{0.0f, 0.0f, -30.0f};

@@ -55,7 +55,8 @@ CourseGeometry::CourseGeometry(const CourseSpec& spec, float step) : spec_(spec)
         const float baseY = pos.y;
         for (int i = 1; i <= n; ++i) {
             const float s = ds * static_cast<float>(i);
-            float y = baseY + seg.rise * (s / len);
+            // Ramps ease in and out, so the slope has no kink for the suspension to hit.
+            const float y = baseY + seg.rise * 0.5f * (1.0f - std::cos(engine::Math::PI * s / len));
             CourseSample smp;
             if (curve) {
                 heading = startHeading + turn * (s / seg.radius) / kDeg;

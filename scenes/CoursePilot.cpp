@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/controls.h"
+#include "vehicle/Car.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,8 +39,15 @@ void CoursePilot::Update() {
     const engine::Vector3 local = v->InverseTransformPoint(aim);
     const float errDeg = std::atan2(local.x, local.z) * engine::Math::Rad2Deg;
 
-    hud->isTurnRight = errDeg > deadBandDeg;
-    hud->isTurnLeft = errDeg < -deadBandDeg;
+    // The buttons ramp the car's input; press towards the input this error calls for.
+    const Car* car = v->gameObject().GetComponent<Car>();
+    const float current = car ? car->steeringInput : 0.0f;
+    // Past the finish line there is no course left to follow: straight on.
+    const bool finished = progress_ >= course_->spec().finishLine.distance - 5.0f;
+    const float wanted =
+        finished || std::fabs(errDeg) < deadBandDeg ? 0.0f : std::clamp(errDeg / 10.0f, -1.0f, 1.0f);
+    hud->isTurnRight = current < wanted - 0.05f;
+    hud->isTurnLeft = current > wanted + 0.05f;
     if (holdThrottle) {
         hud->isAccelerate = true;
         hud->isBrake = false;

@@ -12,7 +12,9 @@ namespace courier {
 class controls;
 
 // Each frame it aims at a point on the centreline a little ahead of the vehicle and presses the
-// HUD's left or right button (as a player would) to turn towards it. It never touches the car.
+// HUD's left or right button (as a player would) to turn towards it. It reads the car's steering
+// input to know when to let go, and never writes to the car. From the finish line on it steers
+// straight.
 class CoursePilot : public engine::Component {
 public:
     CoursePilot(std::shared_ptr<const CourseGeometry> course, engine::Ref<controls> hud, engine::Ref<engine::Transform> vehicle)

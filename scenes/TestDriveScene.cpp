@@ -88,26 +88,30 @@ void BuildFinish(const CourseGeometry& course) {
     course.BuildFinishStripes(stripes, d - 3.0f, 2.0f);
     AddMesh(GameObject::Create("FinishStripes"), stripes, "FinishStripes");
 
-    // A striped barrier across the road: the vehicle's body meets it, which ends the level.
+    // A striped barrier across the road, taller than the vehicles so none rides over it: the
+    // vehicle's body meets it, which ends the level.
     GameObject* gate = GameObject::Create("FinishLine");
     gate->SetTag("finishline");
     gate->transform().SetPosition(course.SurfacePoint(d, spec.finishLine.offset));
     gate->transform().SetRotation(Yaw(course.At(d).heading));
     const float span = 2.0f * w + 1.0f;
-    gate->AddComponent<engine::BoxCollider>(Vector3(0, 0.8f, 0), Vector3(span, 1.6f, 0.5f));
+    const float tall = 3.0f, deep = 1.0f;
+    gate->AddComponent<engine::BoxCollider>(Vector3(0, tall * 0.5f, 0), Vector3(span, tall, deep));
 
     MeshBuilder b;
     const int blocks = 12;
     for (int i = 0; i < blocks; ++i) {
         const float x = -span * 0.5f + span * (static_cast<float>(i) + 0.5f) / blocks;
-        b.AddBox(Vector3(x, 0.8f, 0), Vector3(span / blocks, 1.6f, 0.5f),
+        b.AddBox(Vector3(x, tall * 0.5f, 0), Vector3(span / blocks, tall, deep),
                  i % 2 ? Color(0.95f, 0.95f, 0.95f, 1) : Color(0.85f, 0.12f, 0.10f, 1));
     }
-    for (float side : {-1.0f, 1.0f}) b.AddBox(Vector3(side * (span * 0.5f + 0.3f), 2.3f, 0), Vector3(0.35f, 4.6f, 0.35f), Color(0.2f, 0.2f, 0.22f, 1));
+    for (float side : {-1.0f, 1.0f})
+        b.AddBox(Vector3(side * (span * 0.5f + 0.3f), 2.8f, 0), Vector3(0.35f, 5.6f, 0.35f), Color(0.2f, 0.2f, 0.22f, 1));
+    // A chequered banner over the barrier.
     for (int i = 0; i < 2 * blocks; ++i)
         for (int j = 0; j < 2; ++j) {
             const float x = -span * 0.5f + span * (static_cast<float>(i) + 0.5f) / (2 * blocks);
-            b.AddBox(Vector3(x, 3.9f + 0.3f * static_cast<float>(j), 0), Vector3(span / (2 * blocks), 0.3f, 0.2f),
+            b.AddBox(Vector3(x, 4.7f + 0.35f * static_cast<float>(j), 0), Vector3(span / (2 * blocks), 0.35f, 0.2f),
                      (i + j) % 2 ? Color(0.06f, 0.06f, 0.07f, 1) : Color(0.95f, 0.95f, 0.95f, 1));
         }
     AddMesh(gate, b, "FinishGate");
@@ -119,10 +123,12 @@ void BuildGoldTyres(const CourseGeometry& course) {
         tyre->SetLayer(engine::Physics::IgnoreRaycastLayer);  // a trigger the wheels must not stand on
         tyre->transform().SetPosition(course.SurfacePoint(s.distance, s.offset, 1.0f + s.height));
         tyre->AddComponent<engine::SphereCollider>(Vector3(0), 0.9f)->SetIsTrigger(true);
-        auto* spin = tyre->AddComponent<RotateObject>();
+        // Only the look spins: the trigger stays put, so the physics world never rebuilds it.
+        GameObject* spinner = GameObject::Create("Spin", &tyre->transform());
+        auto* spin = spinner->AddComponent<RotateObject>();
         spin->rotationSpeed = 120.0f;
         spin->rotaionAxis = "Y";
-        GameObject* ring = GameObject::Create("Ring", &tyre->transform());
+        GameObject* ring = GameObject::Create("Ring", &spinner->transform());
         ring->transform().SetLocalRotation(engine::Math::AngleAxis(90.0f, Vector3(0, 0, 1)));
         MeshBuilder b;
         b.AddTorusY(Vector3(0), 0.55f, 0.2f, 20, 8, Color(1.0f, 0.78f, 0.18f, 1));

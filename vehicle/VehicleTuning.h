@@ -16,15 +16,15 @@ class Car;
 struct WheelTuning {
     float wheelRadius = 0.42f;
     float wheelWidth = 0.32f;  // looks only
-    float suspensionRange = 0.3f;
-    float suspensionForce = 160.0f;
-    float suspensionDamp = 26.0f;
-    float compressionFrictionFactor = 0.5f;
-    float sidewaysFriction = 60.0f;
+    float suspensionRange = 0.45f;
+    float suspensionForce = 280.0f;
+    float suspensionDamp = 32.0f;
+    float compressionFrictionFactor = 0.3f;
+    float sidewaysFriction = 80.0f;
     float sidewaysDamp = 2.0f;
     float sidewaysSlipVelocity = 4.0f;
-    float sidewaysSlipForce = 60.0f;
-    float sidewaysSlipFriction = 30.0f;
+    float sidewaysSlipForce = 120.0f;
+    float sidewaysSlipFriction = 50.0f;
     float sidewaysStiffnessFactor = 0.3f;
     float forwardFriction = 40.0f;
     float forwardSlipVelocity = 10.0f;
@@ -40,8 +40,8 @@ struct CarTuning {
     bool frontWheelDrive = false;
     bool rearWheelDrive = true;
     float minSteeringAngle = 9.0f;
-    float maxSteeringAngle = 40.0f;
-    float highSpeed = 22.0f;
+    float maxSteeringAngle = 35.0f;
+    float highSpeed = 12.0f;
     float motorMass = 1.0f;
     float motorDrag = 1.0f;
     float maxAcceleration = 60.0f;
@@ -63,7 +63,7 @@ struct BodyTuning {
     float mass = 20.0f;           // engine mass units
     float drag = 0.02f;
     float angularDrag = 0.5f;
-    engine::Vector3 centerOfMass{0.0f, -0.3f, 0.1f};
+    engine::Vector3 centerOfMass{0.0f, -0.4f, 0.1f};
     std::vector<BodyBox> colliders{{{0.0f, 1.05f, -0.45f}, {1.9f, 1.9f, 3.5f}},
                                    {{0.0f, 0.75f, 1.75f}, {1.9f, 1.3f, 1.3f}}};
 };

@@ -327,7 +327,7 @@ TEST_F(CarTest, GoldTyresAreCollectedByTheirExactNameOnly) {
 }
 
 TEST_F(CarTest, DrivingThroughAGoldTyreCollectsIt) {
-    Rig(VehicleTuning{}, 0.55f, [] {
+    Rig(VehicleTuning{}, 0.75f, [] {
         auto* tyre = engine::GameObject::Create("goldtyre");
         tyre->SetLayer(engine::Physics::IgnoreRaycastLayer);
         tyre->transform().SetPosition(Vector3(0, 1, 15));

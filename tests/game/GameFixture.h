@@ -100,7 +100,7 @@ protected:
     }
 
     // The rig: flat ground, the controllers and one vehicle of `tuning` resting on the ground at the origin.
-    void Rig(const courier::VehicleTuning& tuning = courier::VehicleTuning{}, float height = 0.55f,
+    void Rig(const courier::VehicleTuning& tuning = courier::VehicleTuning{}, float height = 0.75f,
              std::function<void()> extra = nullptr) {
         Load([tuning, height, extra] {
             FlatGround();

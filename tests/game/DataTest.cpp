@@ -1,0 +1,128 @@
+// Vehicle and course data files: the shipped ones read cleanly; bad or missing data is logged and defaulted.
+#include "GameFixture.h"
+
+#include "engine/render/AssetPath.h"
+#include "scenes/CourseData.h"
+#include "scenes/CourseGeometry.h"
+
+using namespace courier;
+
+TEST_F(GameTest, TheShippedDataReadsWithoutAComplaint) {
+    const VehicleCatalog cat = VehicleCatalog::Load(engine::AssetPath("vehicles.json"));
+    const CourseSpec course = LoadCourse(engine::AssetPath("courses/testdrive.json"));
+    EXPECT_TRUE(engine::Log::History().empty()) << engine::Log::History().front();
+    ASSERT_FALSE(cat.vehicles().empty());
+    EXPECT_EQ(cat.Get(0).index, 0);
+    EXPECT_EQ(course.name, "testdrive");
+    EXPECT_GE(course.segments.size(), 5u);
+}
+
+TEST_F(GameTest, UnreadableVehicleDataFallsBackToTheBuiltInVanWithOneLine) {
+    struct Case { const char* name; std::string text; } cases[] = {
+        {"not JSON", "{ vehicles: ["},
+        {"no list", R"({"cars": []})"},
+        {"empty list", R"({"vehicles": []})"},
+        {"not an object", R"([1, 2, 3])"},
+        {"nothing usable", R"({"vehicles": [7, "x"]})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Log::ClearHistory();
+        const VehicleCatalog cat = VehicleCatalog::Parse(c.text, "test.json");
+        ASSERT_EQ(cat.vehicles().size(), 1u);
+        EXPECT_EQ(cat.Get(0).body.mass, VehicleTuning{}.body.mass);
+        EXPECT_EQ(LogCount("using the built-in van"), 1);
+    }
+    engine::Log::ClearHistory();
+    VehicleCatalog::Load("/nonexistent/vehicles.json");
+    EXPECT_EQ(LogCount("cannot read /nonexistent/vehicles.json"), 1);
+}
+
+TEST_F(GameTest, EachBadVehicleValueIsNamedAndKeepsItsDefault) {
+    const VehicleCatalog cat = VehicleCatalog::Parse(R"({"vehicles": [{
+        "index": 0, "name": "Test",
+        "body": {"mass": -3, "drag": 0.1, "angularDrag": 0.2, "centerOfMass": [0, "low", 0],
+                 "colliders": [{"center": [0, 1, 0], "size": [1, 0, 1]}]},
+        "mounts": {"frontLeft": [-1, 0, 1], "frontRight": [1, 0, 1], "backLeft": [-1, 0, -1], "backRight": [1, 0, -1]},
+        "wheel": {"wheelRadius": "big", "forwardSlipForce": 0},
+        "car": {"maxMotorSpeed": 33, "rearWheelDrive": "yes"},
+        "look": {"body": [2, 0, 0]}
+    }, {"index": 0}]})", "bad.json");
+    const VehicleTuning& v = cat.Get(0);
+    const VehicleTuning d;
+    EXPECT_EQ(v.name, "Test");
+    EXPECT_EQ(v.body.mass, d.body.mass);
+    EXPECT_EQ(LogCount("bad.json: vehicles[0].body.mass must be a positive number"), 1);
+    EXPECT_FLOAT_EQ(v.body.drag, 0.1f);
+    EXPECT_EQ(v.body.centerOfMass, d.body.centerOfMass);
+    EXPECT_EQ(LogCount("vehicles[0].body.centerOfMass is not three finite numbers"), 1);
+    EXPECT_EQ(v.body.colliders.size(), d.body.colliders.size());
+    EXPECT_EQ(LogCount("vehicles[0].body.colliders must be"), 1);
+    EXPECT_EQ(v.mounts.frontLeft, engine::Vector3(-1, 0, 1));
+    EXPECT_EQ(v.wheel.wheelRadius, d.wheel.wheelRadius);
+    EXPECT_EQ(LogCount("vehicles[0].wheel.wheelRadius is not a number"), 1);
+    EXPECT_EQ(v.wheel.forwardSlipForce, d.wheel.forwardSlipForce) << "a divisor may not be 0";
+    EXPECT_EQ(LogCount("vehicles[0].wheel.suspensionForce is missing"), 1);
+    EXPECT_FLOAT_EQ(v.car.maxMotorSpeed, 33.0f);
+    EXPECT_EQ(v.car.rearWheelDrive, d.car.rearWheelDrive);
+    EXPECT_EQ(LogCount("vehicles[0].car.rearWheelDrive is not true or false"), 1);
+    EXPECT_EQ(LogCount("vehicles[0].look.body is not three numbers from 0 to 1"), 1);
+    EXPECT_EQ(cat.vehicles().size(), 1u);
+    EXPECT_EQ(LogCount("vehicles[1] repeats vehicle index 0; skipped"), 1);
+}
+
+TEST_F(GameTest, AMissingVehicleIndexFallsBackToTheFirstWithOneLine) {
+    const VehicleCatalog cat;
+    EXPECT_EQ(&cat.Get(2), &cat.vehicles().front());
+    EXPECT_EQ(LogCount("no vehicle 2"), 1);
+}
+
+TEST_F(GameTest, BadCourseDataIsLoggedAndAPlainStraightStandsIn) {
+    struct Case { const char* name; std::string text; const char* line; } cases[] = {
+        {"not JSON", "{{", "is not a JSON object"},
+        {"no segments", R"({"name": "x"})", "has no \"segments\" list"},
+        {"only unusable segments", R"({"segments": [{"type": "loop"}, 3]})", "has no usable segment"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Log::ClearHistory();
+        const CourseSpec s = ParseCourse(c.text, "course.json");
+        EXPECT_EQ(s.name, CourseSpec{}.name);
+        EXPECT_EQ(LogCount(c.line), 1);
+        const CourseGeometry g(s);
+        EXPECT_GT(g.length(), 150.0f);
+    }
+    engine::Log::ClearHistory();
+    const CourseSpec s = ParseCourse(
+        R"({"segments": [{"type": "straight", "length": -4}, {"type": "curve", "radius": 20, "angle": 90, "bank": 60}],
+            "vehicleStart": {"distance": "far"}})",
+        "course.json");
+    ASSERT_EQ(s.segments.size(), 2u);
+    EXPECT_EQ(s.segments[0].length, CourseSegment{}.length);
+    EXPECT_EQ(LogCount("segments[0].length must be a positive number"), 1);
+    EXPECT_EQ(s.segments[1].bank, 0.0f);
+    EXPECT_EQ(LogCount("segments[1].bank must stay below 45 degrees"), 1);
+    EXPECT_EQ(s.vehicleStart.distance, CourseSpot{30.0f}.distance);
+    EXPECT_EQ(LogCount("vehicleStart.distance is not a finite number"), 1);
+}
+
+TEST_F(GameTest, TheCourseGeometryFollowsItsSegments) {
+    CourseSpec s;
+    s.origin = engine::Vector3(0);
+    s.segments = {{CourseSegment::Kind::Straight, 100.0f},
+                  {CourseSegment::Kind::Curve, 0, 50.0f, 90.0f, 10.0f},
+                  {CourseSegment::Kind::Straight, 40.0f, 0, 0, 0, 2.0f}};
+    const CourseGeometry g(s);
+    EXPECT_NEAR(g.length(), 100.0f + 50.0f * engine::Math::PI / 2 + 40.0f, 1e-2f);
+    const CourseSample end = g.At(g.length());
+    EXPECT_NEAR(end.heading, 90.0f, 1e-3f) << "a right turn of 90 degrees";
+    EXPECT_NEAR(end.center.x, 50.0f + 40.0f, 1e-2f);
+    EXPECT_NEAR(end.center.z, 150.0f, 1e-2f);
+    EXPECT_NEAR(end.center.y, 2.0f + CourseGeometry::kRoadLift, 1e-4f) << "the ramp's rise";
+    // Mid-curve the bank lowers the inside (right) edge and raises the outside.
+    const float mid = 100.0f + 50.0f * engine::Math::PI / 4;
+    EXPECT_NEAR(g.At(mid).bank, 10.0f, 1e-3f);
+    EXPECT_LT(g.SurfacePoint(mid, 4.0f).y, g.SurfacePoint(mid, -4.0f).y);
+    EXPECT_NEAR(g.SurfacePoint(mid, 5.0f).y, CourseGeometry::kRoadLift, 1e-4f) << "the inside edge stays at road height";
+    EXPECT_EQ(g.At(1.0f).bank, 0.0f) << "the bank builds up inside the curve";
+}

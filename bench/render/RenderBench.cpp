@@ -8,6 +8,8 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Render.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Window.h"
@@ -160,7 +162,10 @@ bool SpawnChild(const char* mode, double& ms, std::string& line) {
     return !line.empty() && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+int sceneRenderers = 0;
+long sceneTriangles = 0;
 std::vector<double> frameMs;
+std::vector<double> swapMs;
 int drawCalls = 0;
 
 void BM_FrameTime(benchmark::State& state) {
@@ -175,10 +180,18 @@ void BM_FrameTime(benchmark::State& state) {
         const auto t0 = Clock::now();
         Drive();
         FrameLoop::RunFrame(1.0f / 60);
+        const auto tm = Clock::now();
         Window::Swap();
+        swapMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - tm).count());
         frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
     drawCalls = Render::drawCalls();
+    for (Renderer* r : Renderer::All()) {
+        auto* mr = dynamic_cast<MeshRenderer*>(r);
+        if (!mr || !mr->isActiveAndEnabled() || !mr->drawnMesh()) continue;
+        ++sceneRenderers;
+        sceneTriangles += static_cast<long>(mr->drawnMesh()->triangles().size() / 3);
+    }
     state.counters["draw_calls"] = drawCalls;
     SceneManager::Reset();
 }
@@ -214,7 +227,9 @@ int main(int argc, char** argv) {
     std::string rss;
     const bool rssOk = SpawnChild("drive", rssMs, rss);
 
-    std::printf("scene %s, %d draw calls per frame\n", sceneName, drawCalls);
+    std::printf("scene %s: %d mesh renderers, %ld triangles, %d draw calls per frame\n", sceneName, sceneRenderers,
+                sceneTriangles, drawCalls);
+    std::printf("present (swap) median %.2f p99 %.2f\n", Percentile(swapMs, 0.5), Percentile(swapMs, 0.99));
     bench::PrintFigure("frame-ms-median", Percentile(frameMs, 0.5), "ms");
     bench::PrintFigure("frame-ms-p99", Percentile(frameMs, 0.99), "ms");
     bench::PrintFigure("draw-calls", drawCalls, "calls");

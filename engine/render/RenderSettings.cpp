@@ -15,6 +15,7 @@ void RenderSettings::Reset() {
     fogDensity = 0.01f;
     sun.reset();
     shadowDistance = 60.0f;
+    shadowResolution = 1024;
 }
 
 std::shared_ptr<Material> RenderSettings::MakeGradientSky(const Color& top, const Color& horizon,

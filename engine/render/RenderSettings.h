@@ -30,6 +30,8 @@ public:
     static inline Ref<Light> sun;
     // World units around the main camera that the sun's shadow map covers.
     static inline float shadowDistance = 60.0f;
+    // Texels along each side of the sun's shadow map; 0 turns shadows off.
+    static inline int shadowResolution = 1024;
 
     // Back to the defaults above (scene loads and test fixtures).
     static void Reset();

@@ -56,7 +56,6 @@ struct GpuTexture {
     std::shared_ptr<LifeToken> token;
 };
 
-constexpr int kShadowSize = 2048;
 
 class GLBackend final : public RenderBackend {
 public:
@@ -72,6 +71,7 @@ public:
 private:
     const GpuMesh* MeshFor(const Mesh& m);
     GLuint TextureFor(const Texture* t);
+    bool EnsureShadowMap();
     void RenderShadowMap(const Camera& cam);
     void DrawSky(const Camera& cam, const Matrix4x4& viewProj);
     void UseProgram(const Program& p);
@@ -90,6 +90,8 @@ private:
     GLuint streamVao_ = 0, streamVbo_ = 0;
     std::size_t streamCapacity_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
+    int shadowSize_ = 0;
+    bool shadowBroken_ = false;
     Matrix4x4 shadowMat_{1};
     bool shadowReady_ = false;
     DrawList casters_;
@@ -151,30 +153,6 @@ bool GLBackend::Init() {
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
     SetupVertexLayout();
     glBindVertexArray(0);
-
-    glGenTextures(1, &shadowTex_);
-    glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    const bool fboOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!fboOk) {
-        Log::Warning("GL: no shadow map framebuffer; drawing without shadows");
-        glDeleteFramebuffers(1, &shadowFbo_);
-        shadowFbo_ = 0;
-    }
 
     atlasOk_ = atlas_.Build(AssetPath("fonts/DejaVuSans.ttf"));
     if (!atlasOk_) Log::Error("Text: no font, text meshes and GUI labels draw nothing");
@@ -333,10 +311,43 @@ void GLBackend::BeginFrame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+bool GLBackend::EnsureShadowMap() {
+    const int want = std::clamp(RenderSettings::shadowResolution, 0, 4096);
+    if (want == 0 || shadowBroken_) return false;
+    if (shadowFbo_ && want == shadowSize_) return true;
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    shadowFbo_ = shadowTex_ = 0;
+    shadowSize_ = want;
+    glGenTextures(1, &shadowTex_);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, want, want, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+        Log::Warning("GL: no shadow map framebuffer; drawing without shadows");
+        shadowBroken_ = true;
+        return false;
+    }
+    return true;
+}
+
 void GLBackend::RenderShadowMap(const Camera& cam) {
     shadowReady_ = false;
     const Light* sun = Light::sun();
-    if (!shadowFbo_ || !sun || sun->shadows == LightShadows::None || sun->shadowStrength <= 0) return;
+    if (!EnsureShadowMap() || !sun || sun->shadows == LightShadows::None || sun->shadowStrength <= 0) return;
     const float dist = std::max(RenderSettings::shadowDistance, 1.0f);
     const Vector3 forward = cam.transform().forward();
     // The map covers a disc ahead of the camera; its centre snaps to texels so edges do not crawl.
@@ -346,7 +357,7 @@ void GLBackend::RenderShadowMap(const Camera& cam) {
     const Vector3 up = std::abs(dir.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
     Matrix4x4 view = glm::lookAtLH(Vector3(0), dir, up);
     Vector4 lc = view * Vector4(focus, 1.0f);
-    const float texel = 2.0f * radius / kShadowSize;
+    const float texel = 2.0f * radius / shadowSize_;
     lc.x = std::floor(lc.x / texel) * texel;
     lc.y = std::floor(lc.y / texel) * texel;
     const float depthRange = radius * 4.0f;
@@ -358,13 +369,15 @@ void GLBackend::RenderShadowMap(const Camera& cam) {
     if (casters_.items().empty()) return;
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, kShadowSize, kShadowSize);
+    glViewport(0, 0, shadowSize_, shadowSize_);
     SetDepth(true, true);
     SetBlend(false);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
-    SetCull(false, false);
+    // Only faces turned away from the sun go into the map: open surfaces such as the ground and the
+    // road cost nothing there, and lit faces never shadow themselves.
+    glCullFace(GL_FRONT);
     const Program& p = programs_[static_cast<int>(ProgramKind::Depth)];
     UseProgram(p);
     glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(lightVP));
@@ -375,10 +388,12 @@ void GLBackend::RenderShadowMap(const Camera& cam) {
             glBindVertexArray(g->vao);
             bound = g;
         }
+        SetCull(true, glm::determinant(glm::mat3(it.model)) < 0.0f);
         glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(it.model));
         glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
         ++drawCalls_;
     }
+    glCullFace(GL_BACK);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     const Matrix4x4 bias = glm::translate(Matrix4x4(1), Vector3(0.5f)) * glm::scale(Matrix4x4(1), Vector3(0.5f));
@@ -508,7 +523,8 @@ void GLBackend::RenderCamera(const Camera& cam, const DrawList& list) {
         depthWrite_ = 1;
         glClear(clear);
     }
-    if (sky) DrawSky(cam, viewProj);
+    // The sky goes after the opaque objects, so it shades only the pixels they left empty.
+    bool skyPending = sky;
 
     // Per-camera lighting values, set into each program the first time it is used below.
     const Light* sun = Light::sun();
@@ -527,6 +543,11 @@ void GLBackend::RenderCamera(const Camera& cam, const DrawList& list) {
     int lastReceive = -1;
 
     for (const DrawItem& it : list.items()) {
+        if (skyPending && it.queue > 2500) {
+            DrawSky(cam, viewProj);
+            skyPending = false;
+            current = nullptr;
+        }
         const ShaderKind kind = it.shader->kind();
         ProgramKind pk = ProgramKind::Unlit;
         if (kind == ShaderKind::Standard) pk = ProgramKind::Lit;
@@ -553,7 +574,6 @@ void GLBackend::RenderCamera(const Camera& cam, const DrawList& list) {
                 glUniform4f(p.fog, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance,
                             RenderSettings::fogDensity, fogMode);
                 glUniformMatrix4fv(p.shadowMat, 1, GL_FALSE, glm::value_ptr(shadowMat_));
-                glUniform1f(p.shadowTexel, 1.0f / kShadowSize);
                 glActiveTexture(GL_TEXTURE2);
                 glBindTexture(GL_TEXTURE_2D, shadowTex_);
                 glActiveTexture(GL_TEXTURE0);
@@ -612,6 +632,7 @@ void GLBackend::RenderCamera(const Camera& cam, const DrawList& list) {
             boundMesh = nullptr;
         }
     }
+    if (skyPending) DrawSky(cam, viewProj);
     glDisable(GL_SCISSOR_TEST);
 }
 

@@ -46,32 +46,26 @@ uniform vec4 uFogColor;
 uniform vec4 uFog;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
-uniform float uShadowTexel;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
 in vec4 vShadow;
 layout(location = 0) out vec4 oColor;
-float Shadow(vec3 n) {
-    if (uShadowStrength <= 0.0) return 1.0;
+// One hardware-filtered compare (2x2 texels) softens the edge at a quarter of a four-tap cost.
+float Shadow(float ndl) {
+    if (uShadowStrength <= 0.0 || ndl <= 0.0) return 1.0;
     vec3 p = vShadow.xyz / vShadow.w;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float slope = 1.0 - max(dot(n, -uSunDir), 0.0);
-    float ref = p.z - (0.0008 + 0.0025 * slope);
-    float d = uShadowTexel * 0.75;
-    float s = texture(uShadowMap, vec3(p.xy + vec2(-d, -d), ref));
-    s += texture(uShadowMap, vec3(p.xy + vec2(d, -d), ref));
-    s += texture(uShadowMap, vec3(p.xy + vec2(-d, d), ref));
-    s += texture(uShadowMap, vec3(p.xy + vec2(d, d), ref));
-    return mix(1.0, s * 0.25, uShadowStrength);
+    float ref = p.z - (0.0006 + 0.002 * (1.0 - ndl));
+    return mix(1.0, texture(uShadowMap, vec3(p.xy, ref)), uShadowStrength);
 }
 void main() {
     vec4 base = texture(uMainTex, vUV) * uColor * vColor;
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     float ndl = max(dot(n, -uSunDir), 0.0);
-    vec3 c = base.rgb * (uAmbient + uSunColor * ndl * Shadow(n));
+    vec3 c = base.rgb * (uAmbient + uSunColor * ndl * Shadow(ndl));
     if (uFog.w > 0.5) {
         float dist = length(vWorld - uCamPos);
         float f;
@@ -263,7 +257,6 @@ bool BuildProgram(ProgramKind kind, Program& out) {
     out.shadowMap = U("uShadowMap");
     out.shadowMat = U("uShadowMat");
     out.shadowStrength = U("uShadowStrength");
-    out.shadowTexel = U("uShadowTexel");
     out.invViewProj = U("uInvViewProj");
     out.skyTop = U("uSkyTop");
     out.skyHorizon = U("uSkyHorizon");

@@ -116,10 +116,25 @@ double PeakRssMb() {
 int RunChild(const std::string& mode) {
     Log::SetEcho(false);
     const int fd = std::atoi(std::getenv("COURIER_BENCH_FD") ? std::getenv("COURIER_BENCH_FD") : "-1");
-    if (!OpenWindow()) return 2;
+    // COURIER_BENCH_TRACE=1 prints when each start-up step ends, in ms since main.
+    const bool trace = std::getenv("COURIER_BENCH_TRACE") != nullptr;
+    auto step = [trace, t0 = Clock::now()](const char* what) {
+        if (trace)
+            std::fprintf(stderr, "startup %s %.1f ms\n", what,
+                         std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    };
+    WindowOptions o;
+    o.vsync = false;
+    if (!Window::Open(o)) return 2;
+    step("window");
+    if (!Render::Install(RenderBackendKind::GL)) return 2;
+    step("renderer");
     LoadScene();
+    step("scene");
     FrameLoop::RunFrame(1.0f / 60);
+    step("first frame");
     Window::Swap();
+    step("presented");
     if (mode == "startup") {
         const char msg[] = "presented\n";
         if (write(fd, msg, sizeof msg - 1) < 0) return 3;

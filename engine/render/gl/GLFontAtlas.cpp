@@ -11,6 +11,32 @@
 
 namespace engine::gl {
 
+void UploadWithMipmaps(int w, int h, std::vector<std::uint8_t> level) {
+    // Box-filtered levels made here: the driver's mipmap generation costs far more at start-up on llvmpipe.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (int i = 0;; ++i) {
+        glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+        if (w == 1 && h == 1) break;
+        const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        std::vector<std::uint8_t> next(static_cast<std::size_t>(nw) * nh * 4);
+        for (int y = 0; y < nh; ++y)
+            for (int x = 0; x < nw; ++x) {
+                const int x0 = std::min(x * 2, w - 1), x1 = std::min(x * 2 + 1, w - 1);
+                const int y0 = std::min(y * 2, h - 1), y1 = std::min(y * 2 + 1, h - 1);
+                for (int c = 0; c < 4; ++c) {
+                    const int sum = level[(static_cast<std::size_t>(y0) * w + x0) * 4 + c] +
+                                    level[(static_cast<std::size_t>(y0) * w + x1) * 4 + c] +
+                                    level[(static_cast<std::size_t>(y1) * w + x0) * 4 + c] +
+                                    level[(static_cast<std::size_t>(y1) * w + x1) * 4 + c];
+                    next[(static_cast<std::size_t>(y) * nw + x) * 4 + c] = static_cast<std::uint8_t>((sum + 2) / 4);
+                }
+            }
+        level = std::move(next);
+        w = nw;
+        h = nh;
+    }
+}
+
 bool FontAtlas::Build(const std::string& path) {
     Release();
     if (!TTF_WasInit() && TTF_Init() != 0) {
@@ -28,7 +54,7 @@ bool FontAtlas::Build(const std::string& path) {
 
     std::vector<char32_t> cps;
     for (char32_t c = 32; c < 127; ++c) cps.push_back(c);
-    for (char32_t c = 160; c < 384; ++c) cps.push_back(c);
+    for (char32_t c = 160; c < 256; ++c) cps.push_back(c);
     for (char32_t c : {U'\u2013', U'\u2014', U'\u2018', U'\u2019', U'\u201C', U'\u201D', U'\u2022', U'\u2026', U'\u20AC'})
         cps.push_back(c);
 
@@ -105,12 +131,11 @@ bool FontAtlas::Build(const std::string& path) {
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlasW, atlasH, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    UploadWithMipmaps(atlasW, atlasH, pixels);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glGenerateMipmap(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, 0);
 
     Font::Default().SetMetrics(static_cast<float>(ascent), static_cast<float>(descent), static_cast<float>(lineSkip),

@@ -4,11 +4,15 @@
 #include "engine/math/Math.h"
 #include "engine/render/gl/GL.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace engine::gl {
+
+// Uploads RGBA8 rows to the bound 2D texture with a full chain of box-filtered mipmap levels.
+void UploadWithMipmaps(int width, int height, std::vector<std::uint8_t> pixels);
 
 class FontAtlas {
 public:

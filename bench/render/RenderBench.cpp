@@ -116,12 +116,12 @@ double PeakRssMb() {
 int RunChild(const std::string& mode) {
     Log::SetEcho(false);
     const int fd = std::atoi(std::getenv("COURIER_BENCH_FD") ? std::getenv("COURIER_BENCH_FD") : "-1");
-    // COURIER_BENCH_TRACE=1 prints when each start-up step ends, in ms since main.
+    // COURIER_BENCH_TRACE=1 prints when each start-up step ends (ms since main) and the memory peak so far.
     const bool trace = std::getenv("COURIER_BENCH_TRACE") != nullptr;
     auto step = [trace, t0 = Clock::now()](const char* what) {
         if (trace)
-            std::fprintf(stderr, "startup %s %.1f ms\n", what,
-                         std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            std::fprintf(stderr, "startup %s %.1f ms, peak %.1f MB\n", what,
+                         std::chrono::duration<double, std::milli>(Clock::now() - t0).count(), PeakRssMb());
     };
     WindowOptions o;
     o.vsync = false;

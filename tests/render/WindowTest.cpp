@@ -333,3 +333,54 @@ TEST_F(WindowTest, SkyFallsBackToTheBackgroundColourWithoutASkyMaterial) {
 }
 
 }  // namespace
+
+namespace {
+
+class WindowSizeTest : public courier::test::RenderFixture {
+protected:
+    void TearDown() override {
+        RenderFixture::TearDown();
+        Window::Close();
+    }
+};
+
+TEST_F(WindowSizeTest, ScreenAndCameraAspectFollowTheWindow) {
+    WindowOptions o;
+    o.width = 800;
+    o.height = 600;
+    o.vsync = false;
+    ASSERT_TRUE(Window::Open(o));
+    EXPECT_EQ(Screen::width, 800);
+    EXPECT_EQ(Screen::height, 600);
+    ASSERT_TRUE(Render::Install(RenderBackendKind::GL));
+    auto* cam = GameObject::Create("cam")->AddComponent<Camera>();
+    EXPECT_FLOAT_EQ(cam->aspect(), 800.0f / 600.0f);
+    FrameLoop::RunFrames(1);
+    Image img;
+    ASSERT_TRUE(Render::ReadPixels(img));
+    EXPECT_EQ(img.width, 800);
+    EXPECT_EQ(img.height, 600);
+
+    // Fullscreen on the 1280x720 virtual screen.
+    Window::SetFullscreen(true);
+    EXPECT_TRUE(Window::fullscreen());
+    EXPECT_TRUE(Screen::fullScreen);
+    EXPECT_EQ(Screen::width, 1280);
+    EXPECT_EQ(Screen::height, 720);
+    EXPECT_FLOAT_EQ(cam->aspect(), 1280.0f / 720.0f);
+    Window::SetFullscreen(false);
+    EXPECT_FALSE(Window::fullscreen());
+}
+
+TEST_F(WindowSizeTest, ClosingTheWindowTakesTheGLRendererDown) {
+    WindowOptions o;
+    o.vsync = false;
+    ASSERT_TRUE(Window::Open(o));
+    ASSERT_TRUE(Render::Install(RenderBackendKind::GL));
+    Window::Close();
+    EXPECT_FALSE(Render::installed());
+    EXPECT_TRUE(Log::Contains("the renderer is shut down too"));
+    FrameLoop::RunFrames(1);  // nothing left to draw with, nothing breaks
+}
+
+}  // namespace

@@ -100,6 +100,7 @@ private:
     std::vector<Vertex> scratch_;
     std::vector<Vertex> meshScratch_;
     std::vector<GLuint> indexScratch_;
+    std::vector<GlyphQuad> glyphScratch_;
     long frame_ = 0;
 
     // Cached GL state.
@@ -666,7 +667,7 @@ void GLBackend::DrawGUI(const std::vector<const GUI::Command*>& commands) {
     // Consecutive commands on the same texture go out as one draw.
     GLuint batchTex = 0;
     scratch_.clear();
-    std::vector<GlyphQuad> glyphs;
+    std::vector<GlyphQuad>& glyphs = glyphScratch_;
     auto flush = [&] {
         if (scratch_.empty()) return;
         glBindTexture(GL_TEXTURE_2D, batchTex);

@@ -3,6 +3,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "engine/render/Render.h"
 
 #include <SDL.h>
 
@@ -65,6 +66,11 @@ bool Window::Open(const WindowOptions& o) {
 
 void Window::Close() {
     if (!window) return;
+    // The GL renderer's objects live in this context: it goes first.
+    if (Render::backend() && Render::backend()->kind() == RenderBackendKind::GL) {
+        Log::Warning("Window: closed while the OpenGL renderer ran; the renderer is shut down too");
+        Render::Shutdown();
+    }
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
     context = nullptr;

@@ -38,9 +38,23 @@ State& S() {
 }
 }  // namespace
 
+namespace {
+void AddHooks(State& s) {
+    // Ids from before a FrameLoop::ClearHooks are gone already; removing them is harmless.
+    for (int id : s.hooks) FrameLoop::RemoveHook(id);
+    s.hooks.clear();
+    s.hooks.push_back(FrameLoop::AddHook(FramePhase::Render, [] { Render::RenderCameras(); }, 0));
+    s.hooks.push_back(FrameLoop::AddHook(FramePhase::GUI, [] { Render::BeginGUI(); }, -1000000));
+    s.hooks.push_back(FrameLoop::AddHook(FramePhase::GUI, [] { Render::EndGUI(); }, 1000000));
+}
+}  // namespace
+
 bool Render::Install(RenderBackendKind kind) {
     State& s = S();
-    if (s.backend && s.backend->kind() == kind) return true;
+    if (s.backend && s.backend->kind() == kind) {
+        AddHooks(s);  // the same back end; its hooks come back if ClearHooks took them
+        return true;
+    }
     Shutdown();
     bool ok = true;
     if (kind == RenderBackendKind::GL) {
@@ -56,9 +70,7 @@ bool Render::Install(RenderBackendKind kind) {
 #endif
     }
     if (!s.backend) s.backend = std::make_unique<NullRenderBackend>();
-    s.hooks.push_back(FrameLoop::AddHook(FramePhase::Render, [] { Render::RenderCameras(); }, 0));
-    s.hooks.push_back(FrameLoop::AddHook(FramePhase::GUI, [] { Render::BeginGUI(); }, -1000000));
-    s.hooks.push_back(FrameLoop::AddHook(FramePhase::GUI, [] { Render::EndGUI(); }, 1000000));
+    AddHooks(s);
     s.frames = 0;
     return ok;
 }

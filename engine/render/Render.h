@@ -12,7 +12,8 @@ class Render {
 public:
     // Adds the Render and GUI hooks with the chosen back end. GL needs an open Window; without one
     // (or in a build without GL) it logs why and installs the null back end, returning false.
-    // Installing again with the same kind changes nothing; another kind replaces the back end.
+    // Installing again with the same kind keeps the back end and puts its hooks back (after a
+    // FrameLoop::ClearHooks), never twice; another kind replaces the back end.
     static bool Install(RenderBackendKind kind = RenderBackendKind::Null);
     static void Shutdown();
     static bool installed();

@@ -147,6 +147,14 @@ TEST_F(RenderLoopTest, InstallAddsHooksAndCountsDrawCalls) {
     ASSERT_EQ(GUI::commands().size(), 1u);
     EXPECT_EQ(GUI::commands()[0].depth, -1000);
 
+    // Cleared hooks come back with the next Install, once.
+    FrameLoop::ClearHooks();
+    EXPECT_TRUE(Render::Install(RenderBackendKind::Null));
+    EXPECT_TRUE(Render::Install(RenderBackendKind::Null));
+    FrameLoop::RunFrames(1);
+    EXPECT_EQ(Render::framesRendered(), 3);
+    EXPECT_EQ(Render::drawCalls(), 1 + 2 + 1 + 1);
+
     Render::Shutdown();
     FrameLoop::RunFrames(1);
     EXPECT_EQ(Render::drawCalls(), 0);

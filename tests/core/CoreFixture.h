@@ -8,6 +8,8 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 
+#include "tests/support/EngineReset.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,17 +18,9 @@
 class CoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Log::SetEcho(false);
-        engine::SceneManager::Reset();
-        engine::FrameLoop::ClearHooks();
-        engine::Time::Reset();
-        engine::Log::ClearHistory();
-        engine::Application::ResetQuit();
+        testsupport::ResetEngine();
     }
-    void TearDown() override {
-        engine::SceneManager::Reset();
-        engine::FrameLoop::ClearHooks();
-    }
+    void TearDown() override { testsupport::TearDownEngine(); }
     // Outlives the scene's teardown, which still writes OnDisable/OnDestroy into it.
     std::vector<std::string> j;
 };

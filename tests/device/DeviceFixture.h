@@ -10,25 +10,19 @@
 #include "engine/device/Input.h"
 #include "engine/store/PlayerPrefs.h"
 
+#include "tests/support/EngineReset.h"
+
 #include <gtest/gtest.h>
 
 class DeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Log::SetEcho(false);
-        engine::SceneManager::Reset();
-        engine::FrameLoop::ClearHooks();
-        engine::Time::Reset();
-        engine::Log::ClearHistory();
-        engine::Application::ResetQuit();
+        testsupport::ResetEngine();
         engine::Input::Reset();
         engine::PlayerPrefs::Close();  // an empty store in memory
-        engine::Screen::width = 1280;
-        engine::Screen::height = 720;
     }
     void TearDown() override {
-        engine::SceneManager::Reset();
-        engine::FrameLoop::ClearHooks();
+        testsupport::TearDownEngine();
         engine::Input::Reset();
         engine::PlayerPrefs::Close();
     }

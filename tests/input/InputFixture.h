@@ -16,6 +16,8 @@
 #include "input/DragObserver.h"
 #include "input/ObserverCollider.h"
 
+#include "tests/support/EngineReset.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -25,21 +27,13 @@
 class InputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Log::SetEcho(false);
-        engine::SceneManager::Reset();
-        engine::FrameLoop::ClearHooks();
-        engine::Time::Reset();
-        engine::Log::ClearHistory();
-        engine::Application::ResetQuit();
+        testsupport::ResetEngine();
         engine::Application::isEditor = false;
         engine::Input::Reset();
-        engine::Screen::width = 1280;
-        engine::Screen::height = 720;
         engine::Physics::Install();
     }
     void TearDown() override {
-        engine::SceneManager::Reset();
-        engine::FrameLoop::ClearHooks();
+        testsupport::TearDownEngine();
         engine::Physics::Shutdown();
         engine::Input::Reset();
         engine::Application::isEditor = false;

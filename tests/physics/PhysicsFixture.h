@@ -15,6 +15,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 
+#include "tests/support/EngineReset.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,20 +26,15 @@
 class PhysicsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Log::SetEcho(false);
         engine::Physics::Shutdown();
-        engine::SceneManager::Reset();
-        engine::FrameLoop::ClearHooks();
-        engine::Time::Reset();
-        engine::Log::ClearHistory();
+        testsupport::ResetEngine();
         engine::Physics::gravity = engine::Vector3(0, -9.81f, 0);
         engine::Physics::queriesHitTriggers = true;
         engine::Physics::worldBottom = -1000.0f;
         engine::Physics::Install();
     }
     void TearDown() override {
-        engine::SceneManager::Reset();
-        engine::FrameLoop::ClearHooks();
+        testsupport::TearDownEngine();
         engine::Physics::Shutdown();
     }
 

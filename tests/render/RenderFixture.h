@@ -10,6 +10,8 @@
 #include "engine/render/Render.h"
 #include "engine/render/RenderSettings.h"
 
+#include "tests/support/EngineReset.h"
+
 #include <gtest/gtest.h>
 
 namespace courier::test {
@@ -17,20 +19,13 @@ namespace courier::test {
 class RenderFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Log::SetEcho(false);
         engine::Render::Shutdown();
-        engine::SceneManager::Reset();
-        engine::FrameLoop::ClearHooks();
-        engine::Time::Reset();
-        engine::Log::ClearHistory();
+        testsupport::ResetEngine();
         engine::RenderSettings::Reset();
-        engine::Screen::width = 1280;
-        engine::Screen::height = 720;
     }
     void TearDown() override {
         engine::Render::Shutdown();
-        engine::SceneManager::Reset();
-        engine::FrameLoop::ClearHooks();
+        testsupport::TearDownEngine();
         engine::RenderSettings::Reset();
         engine::Screen::width = 1280;
         engine::Screen::height = 720;

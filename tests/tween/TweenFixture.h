@@ -8,6 +8,8 @@
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
 
+#include "tests/support/EngineReset.h"
+
 #include <gtest/gtest.h>
 
 #include <any>
@@ -17,18 +19,13 @@
 class TweenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Log::SetEcho(false);
-        engine::SceneManager::Reset();
-        engine::FrameLoop::ClearHooks();
-        engine::Time::Reset();
-        engine::Log::ClearHistory();
+        testsupport::ResetEngine();
         engine::Tween::Shutdown();
         engine::Tween::Install();
     }
     void TearDown() override {
         engine::Tween::Shutdown();
-        engine::SceneManager::Reset();
-        engine::FrameLoop::ClearHooks();
+        testsupport::TearDownEngine();
     }
 
     // Frames of 1/60 s until `seconds` of unscaled time have passed.

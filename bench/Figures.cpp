@@ -11,6 +11,8 @@ namespace bench {
 namespace {
 class Collecting : public benchmark::ConsoleReporter {
 public:
+    // No colour codes: they would stick to the start of the first figure line.
+    Collecting() : ConsoleReporter(OO_None) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {

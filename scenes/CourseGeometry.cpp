@@ -79,6 +79,11 @@ CourseGeometry::CourseGeometry(const CourseSpec& spec, float step) : spec_(spec)
         distance += len;
     }
 
+    const CourseSample& first = samples_.front();
+    const CourseSample& last = samples_.back();
+    closed_ = last.distance > 0.0f && glm::length(last.center - first.center) < 0.5f &&
+              std::fabs(engine::Math::DeltaAngle(first.heading, last.heading)) < 1.0f;
+
     const float outer = spec_.roadHalfWidth + spec_.shoulderWidth;
     Vector3 lo(1e30f), hi(-1e30f);
     for (const CourseSample& s : samples_)
@@ -91,6 +96,7 @@ CourseGeometry::CourseGeometry(const CourseSpec& spec, float step) : spec_(spec)
 }
 
 CourseSample CourseGeometry::At(float distance) const {
+    if (closed_) distance = engine::Math::Repeat(distance, length());
     if (distance <= 0.0f) return samples_.front();
     if (distance >= length()) return samples_.back();
     auto it = std::lower_bound(samples_.begin(), samples_.end(), distance,

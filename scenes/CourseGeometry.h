@@ -28,8 +28,11 @@ public:
     const CourseSpec& spec() const { return spec_; }
     const std::vector<CourseSample>& samples() const { return samples_; }
     float length() const { return samples_.back().distance; }
+    // A circuit: the centreline ends where and as it began, and distances go round and round.
+    bool closed() const { return closed_; }
 
-    // The centreline at a distance (clamped to the course), interpolated between samples.
+    // The centreline at a distance (clamped to the course, or taken round a circuit), interpolated
+    // between samples.
     CourseSample At(float distance) const;
     engine::Vector3 Forward(float distance) const;
     engine::Vector3 Right(float distance) const;
@@ -56,6 +59,7 @@ private:
     CourseSpec spec_;
     std::vector<CourseSample> samples_;
     engine::Bounds bounds_;
+    bool closed_ = false;
 };
 
 }  // namespace courier

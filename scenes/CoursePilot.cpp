@@ -16,20 +16,26 @@ void CoursePilot::Update() {
     engine::Transform* v = vehicle_.get();
     if (!hud || !v || !course_) return;
 
-    // Nearest sample, searched a little behind and ahead of the last one.
+    // Nearest sample, searched a little behind and ahead of the last one (round a circuit); a
+    // vehicle covers about one sample per frame.
     const auto& samples = course_->samples();
+    const std::size_t n = samples.size();
     const engine::Vector3 p = v->position();
-    const std::size_t lo = cursor_ > 10 ? cursor_ - 10 : 0;
-    const std::size_t hi = std::min(samples.size(), cursor_ + 120);
+    const bool loop = course_->closed();
     float best = 1e30f;
-    for (std::size_t i = lo; i < hi; ++i) {
-        const engine::Vector3 d = samples[i].center - p;
+    std::size_t found = cursor_;
+    for (int k = -4; k < 24; ++k) {
+        long i = static_cast<long>(cursor_) + k;
+        if (loop) i = (i % static_cast<long>(n) + static_cast<long>(n)) % static_cast<long>(n);
+        if (i < 0 || i >= static_cast<long>(n)) continue;
+        const engine::Vector3 d = samples[static_cast<std::size_t>(i)].center - p;
         const float d2 = d.x * d.x + d.z * d.z;
         if (d2 < best) {
             best = d2;
-            cursor_ = i;
+            found = static_cast<std::size_t>(i);
         }
     }
+    cursor_ = found;
     progress_ = samples[cursor_].distance;
 
     const engine::Rigidbody* rb = v->gameObject().GetComponent<engine::Rigidbody>();
@@ -42,10 +48,7 @@ void CoursePilot::Update() {
     // The buttons ramp the car's input; press towards the input this error calls for.
     const Car* car = v->gameObject().GetComponent<Car>();
     const float current = car ? car->steeringInput : 0.0f;
-    // Past the finish line there is no course left to follow: straight on.
-    const bool finished = progress_ >= course_->spec().finishLine.distance - 5.0f;
-    const float wanted =
-        finished || std::fabs(errDeg) < deadBandDeg ? 0.0f : std::clamp(errDeg / 10.0f, -1.0f, 1.0f);
+    const float wanted = std::fabs(errDeg) < deadBandDeg ? 0.0f : std::clamp(errDeg / 10.0f, -1.0f, 1.0f);
     hud->isTurnRight = current < wanted - 0.05f;
     hud->isTurnLeft = current > wanted + 0.05f;
     if (holdThrottle) {

@@ -13,8 +13,7 @@ class controls;
 
 // Each frame it aims at a point on the centreline a little ahead of the vehicle and presses the
 // HUD's left or right button (as a player would) to turn towards it. It reads the car's steering
-// input to know when to let go, and never writes to the car. From the finish line on it steers
-// straight.
+// input to know when to let go, and never writes to the car.
 class CoursePilot : public engine::Component {
 public:
     CoursePilot(std::shared_ptr<const CourseGeometry> course, engine::Ref<controls> hud, engine::Ref<engine::Transform> vehicle)
@@ -24,7 +23,8 @@ public:
     float offset = 0.0f;        // sideways offset of the line it follows, right positive
     float deadBandDeg = 1.5f;   // heading errors below this press no button
 
-    // Distance along the course of the vehicle's nearest centreline point, as last seen.
+    // Distance along the course of the vehicle's nearest centreline point, as last seen (within one
+    // lap of a circuit).
     float progress() const { return progress_; }
 
     void Update() override;

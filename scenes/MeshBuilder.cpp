@@ -106,6 +106,10 @@ void MeshBuilder::AddStrip(const std::vector<Vector3>& rowA, const std::vector<V
     }
 }
 
+void MeshBuilder::Transform(const engine::Quaternion& rotation) {
+    for (Vector3& v : vertices_) v = rotation * v;
+}
+
 std::shared_ptr<engine::Mesh> MeshBuilder::ToMesh(const char* name) const {
     auto m = engine::Mesh::Create();
     m->name = name;

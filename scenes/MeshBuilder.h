@@ -34,6 +34,9 @@ public:
     void AddStrip(const std::vector<engine::Vector3>& rowA, const std::vector<engine::Vector3>& rowB,
                   const std::vector<engine::Color>& coloursA, const std::vector<engine::Color>& coloursB);
 
+    // Turns everything added so far about the origin.
+    void Transform(const engine::Quaternion& rotation);
+
     std::shared_ptr<engine::Mesh> ToMesh(const char* name) const;
 
     const std::vector<engine::Vector3>& vertices() const { return vertices_; }

@@ -6,6 +6,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/AssetPath.h"
 #include "engine/render/Camera.h"
@@ -19,6 +20,7 @@
 #include "game/gameplay.h"
 #include "scenes/CourseGeometry.h"
 #include "scenes/CourseInfo.h"
+#include "scenes/FinishTape.h"
 #include "scenes/MeshBuilder.h"
 #include "scenes/VehicleFactory.h"
 #include "vehicle/RotateObject.h"
@@ -26,6 +28,7 @@
 #include "vehicle/UpDownObject.h"
 #include "vehicle/VehicleTuning.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -84,37 +87,50 @@ void BuildFinish(const CourseGeometry& course) {
     const float d = spec.finishLine.distance;
     const float w = spec.roadHalfWidth;
 
-    MeshBuilder stripes;
-    course.BuildFinishStripes(stripes, d - 3.0f, 2.0f);
-    AddMesh(GameObject::Create("FinishStripes"), stripes, "FinishStripes");
+    // A chequered tape across the road between the gate's posts: the vehicle's body meets it, which
+    // ends the level, and knocks it away; it vanishes after a short flight, so the circuit stays
+    // open for more laps. Until then it hangs weightless and touches nothing.
+    const float span = 2.0f * w + 1.6f;
+    const float tapeHeight = 1.3f;  // at the vehicles' bumpers
+    const Vector3 at = course.SurfacePoint(d, spec.finishLine.offset);
+    const engine::Quaternion facing = Yaw(course.At(d).heading);
 
-    // A striped barrier across the road, taller than the vehicles so none rides over it: the
-    // vehicle's body meets it, which ends the level.
-    GameObject* gate = GameObject::Create("FinishLine");
-    gate->SetTag("finishline");
-    gate->transform().SetPosition(course.SurfacePoint(d, spec.finishLine.offset));
-    gate->transform().SetRotation(Yaw(course.At(d).heading));
-    const float span = 2.0f * w + 1.0f;
-    const float tall = 3.0f, deep = 1.0f;
-    gate->AddComponent<engine::BoxCollider>(Vector3(0, tall * 0.5f, 0), Vector3(span, tall, deep));
-
+    GameObject* gate = GameObject::Create("FinishGate");
+    gate->transform().SetPosition(at);
+    gate->transform().SetRotation(facing);
     MeshBuilder b;
-    const int blocks = 12;
-    for (int i = 0; i < blocks; ++i) {
-        const float x = -span * 0.5f + span * (static_cast<float>(i) + 0.5f) / blocks;
-        b.AddBox(Vector3(x, tall * 0.5f, 0), Vector3(span / blocks, tall, deep),
-                 i % 2 ? Color(0.95f, 0.95f, 0.95f, 1) : Color(0.85f, 0.12f, 0.10f, 1));
+    for (float side : {-1.0f, 1.0f}) {
+        const Vector3 post(side * (span * 0.5f + 0.25f), 2.8f, 0);
+        gate->AddComponent<engine::BoxCollider>(post, Vector3(0.4f, 5.6f, 0.4f));
+        b.AddBox(post, Vector3(0.4f, 5.6f, 0.4f), Color(0.2f, 0.2f, 0.22f, 1));
     }
-    for (float side : {-1.0f, 1.0f})
-        b.AddBox(Vector3(side * (span * 0.5f + 0.3f), 2.8f, 0), Vector3(0.35f, 5.6f, 0.35f), Color(0.2f, 0.2f, 0.22f, 1));
-    // A chequered banner over the barrier.
-    for (int i = 0; i < 2 * blocks; ++i)
+    // A chequered banner over the road.
+    const int cells = 24;
+    for (int i = 0; i < cells; ++i)
         for (int j = 0; j < 2; ++j) {
-            const float x = -span * 0.5f + span * (static_cast<float>(i) + 0.5f) / (2 * blocks);
-            b.AddBox(Vector3(x, 4.7f + 0.35f * static_cast<float>(j), 0), Vector3(span / (2 * blocks), 0.35f, 0.2f),
+            const float x = -span * 0.5f + span * (static_cast<float>(i) + 0.5f) / cells;
+            b.AddBox(Vector3(x, 4.9f + 0.35f * static_cast<float>(j), 0), Vector3(span / cells, 0.35f, 0.2f),
                      (i + j) % 2 ? Color(0.06f, 0.06f, 0.07f, 1) : Color(0.95f, 0.95f, 0.95f, 1));
         }
     AddMesh(gate, b, "FinishGate");
+
+    GameObject* tape = GameObject::Create("FinishLine");
+    tape->SetTag("finishline");
+    tape->SetLayer(engine::Physics::IgnoreRaycastLayer);  // wheels roll over it, should it land on the road
+    tape->transform().SetPosition(at + Vector3(0, tapeHeight, 0));
+    tape->transform().SetRotation(facing);
+    tape->AddComponent<engine::BoxCollider>(Vector3(0), Vector3(span, 0.12f, 0.12f));
+    auto* rb = tape->AddComponent<engine::Rigidbody>();
+    rb->SetMass(0.5f);
+    rb->SetDrag(0.5f);
+    rb->SetAngularDrag(0.5f);
+    rb->SetUseGravity(false);
+    tape->AddComponent<FinishTape>();
+    MeshBuilder t;
+    for (int i = 0; i < cells; ++i)
+        t.AddBox(Vector3(-span * 0.5f + span * (static_cast<float>(i) + 0.5f) / cells, 0, 0), Vector3(span / cells, 0.12f, 0.12f),
+                 i % 2 ? Color(0.95f, 0.95f, 0.95f, 1) : Color(0.85f, 0.12f, 0.10f, 1));
+    AddMesh(tape, t, "FinishTape");
 }
 
 void BuildGoldTyres(const CourseGeometry& course) {
@@ -124,14 +140,13 @@ void BuildGoldTyres(const CourseGeometry& course) {
         tyre->transform().SetPosition(course.SurfacePoint(s.distance, s.offset, 1.0f + s.height));
         tyre->AddComponent<engine::SphereCollider>(Vector3(0), 0.9f)->SetIsTrigger(true);
         // Only the look spins: the trigger stays put, so the physics world never rebuilds it.
-        GameObject* spinner = GameObject::Create("Spin", &tyre->transform());
-        auto* spin = spinner->AddComponent<RotateObject>();
+        GameObject* ring = GameObject::Create("Spin", &tyre->transform());
+        auto* spin = ring->AddComponent<RotateObject>();
         spin->rotationSpeed = 120.0f;
         spin->rotaionAxis = "Y";
-        GameObject* ring = GameObject::Create("Ring", &spinner->transform());
-        ring->transform().SetLocalRotation(engine::Math::AngleAxis(90.0f, Vector3(0, 0, 1)));
         MeshBuilder b;
         b.AddTorusY(Vector3(0), 0.55f, 0.2f, 20, 8, Color(1.0f, 0.78f, 0.18f, 1));
+        b.Transform(engine::Math::AngleAxis(90.0f, Vector3(0, 0, 1)));  // stood on its edge
         AddMesh(ring, b, "GoldTyre");
     }
 }
@@ -188,12 +203,12 @@ void BuildProps(const CourseGeometry& course) {
         b.AddBox(Vector3(0, 0.6f, 0), Vector3(1.22f, 0.18f, 1.22f), Color(0.85f, 0.75f, 0.45f, 1));
         AddMesh(crate, b, "Parcel");
     }
+    MeshBuilder rails;
     for (const Vector3& at : course.spec().sliders) {
-        MeshBuilder rail;
         const float z0 = std::fmin(at.z, -79.0f) - 1.0f, z1 = std::fmax(at.z, -79.0f) + 1.0f;
-        rail.AddBox(Vector3(at.x, 0.05f, (z0 + z1) * 0.5f), Vector3(1.6f, 0.1f, z1 - z0), Color(0.3f, 0.3f, 0.33f, 1));
-        AddMesh(GameObject::Create("Conveyor"), rail, "Conveyor");
+        rails.AddBox(Vector3(at.x, 0.05f, (z0 + z1) * 0.5f), Vector3(1.6f, 0.1f, z1 - z0), Color(0.3f, 0.3f, 0.33f, 1));
     }
+    if (!rails.empty()) AddMesh(GameObject::Create("Conveyors"), rails, "Conveyors");
 }
 
 // Height of the mount plane above the road once the springs carry the body.
@@ -251,8 +266,10 @@ void BuildTestDriveScene() {
     MeshBuilder road;
     course->BuildRoad(road);
     Surface("Road", road);
+    // Edge lines, centre dashes and the finish stripes: one decal mesh a hair above the road.
     MeshBuilder markings;
     course->BuildMarkings(markings);
+    course->BuildFinishStripes(markings, course->spec().finishLine.distance - 3.0f, 2.0f);
     AddMesh(GameObject::Create("Markings"), markings, "Markings");
 
     BuildFinish(*course);

@@ -41,6 +41,11 @@ Vector3 Normalized(const Vector3& v) {
     return len > 1e-5f ? v / len : Vector3(0);
 }
 
+// An unchanged turn leaves the mount's cached world values alone.
+void Turn(engine::Transform* mount, const engine::Quaternion& q) {
+    if (mount && mount->localRotation() != q) mount->SetLocalRotation(q);
+}
+
 bool IsLandscape(engine::DeviceOrientation d, engine::ScreenOrientation s) {
     return d == engine::DeviceOrientation::LandscapeRight || s == engine::ScreenOrientation::LandscapeRight ||
            d == engine::DeviceOrientation::LandscapeLeft || s == engine::ScreenOrientation::LandscapeLeft;
@@ -55,6 +60,7 @@ void Car::AddForceOnMotor(float force) {
 }
 
 void Car::Awake() {
+    body_ = GetComponent<engine::Rigidbody>();
     scriptWheelFL = FindWheel(wheelFL, "front-left", this);
     scriptWheelFR = FindWheel(wheelFR, "front-right", this);
     scriptWheelBL = FindWheel(wheelBL, "back-left", this);
@@ -71,7 +77,7 @@ void Car::Start() {
     if (engine::GameObject* so = engine::GameObject::Find("scriptObject")) objGamePlay = so->GetComponent<gameplay>();
     if (!objGamePlay) engine::Log::Error("Car: no gameplay on \"scriptObject\"");
 
-    if (auto* rb = GetComponent<engine::Rigidbody>()) rb->SetCenterOfMass(centerOfMass);
+    if (engine::Rigidbody* rb = body_.get()) rb->SetCenterOfMass(centerOfMass);
     else engine::Log::Error("Car \"" + gameObject().name() + "\": no Rigidbody on the vehicle");
 
     if (frontWheelDrive) {
@@ -152,15 +158,19 @@ void Car::SteeringFromControls(float dt) {
 
 void Car::SteerMounts() {
     const float s = steeringInput * (steeringAngle / 90.0f);
+    // The mounts already look along this direction.
+    if (s == lastSteer_ && steeredOnce_) return;
+    lastSteer_ = s;
+    steeredOnce_ = true;
     if (frontWheelSteering) {
         const engine::Quaternion q = engine::Math::LookRotation(Vector3(s, 0, 1.0f - std::fabs(s)));
-        if (engine::Transform* fr = wheelFR.get()) fr->SetLocalRotation(q);
-        if (engine::Transform* fl = wheelFL.get()) fl->SetLocalRotation(q);
+        Turn(wheelFR.get(), q);
+        Turn(wheelFL.get(), q);
     }
     if (rearWheelSteering) {
         const engine::Quaternion q = engine::Math::LookRotation(Vector3(-s, 0, 1.0f - std::fabs(s)));
-        if (engine::Transform* br = wheelBR.get()) br->SetLocalRotation(q);
-        if (engine::Transform* bl = wheelBL.get()) bl->SetLocalRotation(q);
+        Turn(wheelBR.get(), q);
+        Turn(wheelBL.get(), q);
     }
 }
 
@@ -170,7 +180,7 @@ void Car::RunMotor(float dt) {
     motorTorque = std::fmax(torque * std::fabs(motorInput), 1.0f);
     motorAccel = Mix(maxAcceleration, 0.0f, t);
 
-    const engine::Rigidbody* rb = GetComponent<engine::Rigidbody>();
+    const engine::Rigidbody* rb = body_.get();
     const float bodySpeed = rb ? glm::length(rb->velocity()) : 0.0f;
     steeringAngle = Mix(maxSteeringAngle, minSteeringAngle, highSpeed > 0.0f ? bodySpeed / highSpeed : 1.0f);
 
@@ -190,7 +200,7 @@ void Car::RunMotor(float dt) {
 }
 
 void Car::Step(float dt) {
-    const engine::Rigidbody* rb = GetComponent<engine::Rigidbody>();
+    const engine::Rigidbody* rb = body_.get();
     // Out of the world: the physics layer has logged it and parked the body; the car stops too.
     if (rb && !BodySimulated(*rb)) return;
 

@@ -6,6 +6,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Math.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace courier {
 
@@ -73,6 +74,9 @@ private:
     void SteerMounts();
     void RunMotor(float dt);
 
+    engine::Ref<engine::Rigidbody> body_;  // this vehicle's body, found at creation
+    float lastSteer_ = 0.0f;  // the mounts' last turn factor
+    bool steeredOnce_ = false;
     bool reportedBadSensitivity_ = false;
     bool reportedBadWheelAngle_ = false;
 };

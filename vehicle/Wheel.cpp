@@ -11,13 +11,45 @@
 
 namespace courier {
 
-using engine::Math::Mix;
 using engine::Vector3;
 
 namespace {
+
+// The engine's clamped Mix, here where the compiler can inline it: the step calls it 24 times.
+inline float Mix(float a, float b, float t) { return a + (b - a) * (t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t)); }
+
 // Tuning must keep these positive; a zero or negative divisor counts that slip term as 0
 // rather than feeding NaN into the friction.
 float SafeRatio(float num, float den) { return den > 0.0f ? num / den : 0.0f; }
+}  // namespace
+
+namespace {
+// A mount straight under an unscaled root (every vehicle the game builds): its pose from the
+// root's, which every wheel shares, so the mount's own world matrix is not rebuilt each step after
+// the body moved. Otherwise the mount's own world values. Returns whether the pose is unscaled.
+bool MountPose(const engine::Transform& mount, engine::Quaternion& rotation, Vector3& position) {
+    const engine::Transform* root = mount.parent();
+    const Vector3 one(1.0f);
+    if (root && !root->parent() && root->localScale() == one && mount.localScale() == one) {
+        rotation = root->rotation() * mount.localRotation();
+        position = root->TransformPoint(mount.localPosition());
+        return true;
+    }
+    rotation = mount.rotation();
+    position = mount.position();
+    return false;
+}
+
+// The tyre at `along` world units down the mount's axis. A tyre straight under an unscaled mount
+// takes the offset as its local position, which spares inverting the mount's matrix.
+void PlaceTyre(engine::Transform& tyre, const engine::Transform& mount, bool unitScale, const Vector3& origin,
+               const Vector3& down, float along) {
+    if (unitScale && tyre.parent() == &mount) {
+        tyre.SetLocalPosition(Vector3(0, -along, 0));
+        return;
+    }
+    tyre.SetPosition(origin + down * along);
+}
 }  // namespace
 
 bool BodySimulated(const engine::Rigidbody& body) {
@@ -42,8 +74,13 @@ void Wheel::Step(float dt) {
     // A body that fell out of the world is no longer simulated; the wheel rests with it.
     if (body && !BodySimulated(*body)) return;
 
-    const Vector3 down = mount.TransformDirection(Vector3(0, -1, 0));
-    const Vector3 origin = mount.position();
+    // The mount's world pose and axes, once: x sideways, y up, z forward.
+    engine::Quaternion rotation;
+    Vector3 origin;
+    const bool unitScale = MountPose(mount, rotation, origin);
+    const glm::mat3 axes = glm::mat3_cast(rotation);
+    const Vector3 side = axes[0], up = axes[1], ahead = axes[2];
+    const Vector3 down = -up;
     const float rayLength = suspensionRange + wheelRadius;
 
     grounded_ = engine::Physics::Raycast(origin, down, hit, rayLength) && hit.collider() &&
@@ -55,8 +92,9 @@ void Wheel::Step(float dt) {
         const float compression = 1.0f - hit.distance / rayLength;
         const Vector3 spring = -down * compression * suspensionForce;
 
-        const Vector3 local = mount.InverseTransformDirection(v);
-        const Vector3 damper = mount.TransformDirection(Vector3(0, local.y, 0)) * -suspensionDamp;
+        // v in the mount's axes.
+        const Vector3 local = glm::transpose(axes) * v;
+        const Vector3 damper = up * (local.y * -suspensionDamp);
 
         // Forward: the tyre grips toward the rim's speed.
         const float slipV = local.z - speed;
@@ -64,7 +102,7 @@ void Wheel::Step(float dt) {
         target = Mix(target, compression * target, compressionFrictionFactor);
         if (frictionSmoothing > 0.0f) target = Mix(usedForwardFriction, target, dt / frictionSmoothing);
         usedForwardFriction = target;
-        const Vector3 forwardForce = mount.TransformDirection(Vector3(0, 0, -slipV)) * usedForwardFriction;
+        const Vector3 forwardForce = ahead * (-slipV * usedForwardFriction);
         forwardSlip = Mix(SafeRatio(glm::length(forwardForce), forwardSlipForce),
                           SafeRatio(slipV, forwardSlipVelocity), forwardStiffnessFactor);
 
@@ -74,11 +112,11 @@ void Wheel::Step(float dt) {
         target = Mix(target, compression * target, compressionFrictionFactor);
         if (frictionSmoothing > 0.0f) target = Mix(usedSideFriction, target, dt / frictionSmoothing);
         usedSideFriction = target;
-        const Vector3 sideForce = mount.TransformDirection(Vector3(-sideV, 0, 0)) * usedSideFriction;
+        const Vector3 sideForce = side * (-sideV * usedSideFriction);
         sideSlip = Mix(SafeRatio(glm::length(sideForce), sidewaysSlipForce),
                        SafeRatio(sideV, sidewaysSlipVelocity), sidewaysStiffnessFactor);
 
-        const Vector3 sideDamper = mount.TransformDirection(Vector3(sideV, 0, 0)) * -sidewaysDamp;
+        const Vector3 sideDamper = side * (sideV * -sidewaysDamp);
 
         if (body) body->AddForceAtPosition(spring + damper + forwardForce + sideForce + sideDamper, hit.point);
 
@@ -87,13 +125,16 @@ void Wheel::Step(float dt) {
         } else {
             speed += slipV;
         }
-        if (tyre) tyre->SetPosition(origin + down * (hit.distance - wheelRadius));
+        if (tyre) PlaceTyre(*tyre, mount, unitScale, origin, down, hit.distance - wheelRadius);
     } else if (tyre) {
-        tyre->SetPosition(origin + down * suspensionRange);
+        PlaceTyre(*tyre, mount, unitScale, origin, down, suspensionRange);
     }
 
-    if (tyre && wheelCircumference > 0.0f)
-        tyre->Rotate(Vector3(1, 0, 0), dt * (speed / wheelCircumference) * 360.0f, engine::Space::Self);
+    if (tyre && wheelCircumference > 0.0f) {
+        // About the tyre's own x axis: the same turn as Rotate(right, degrees, Self), built directly.
+        const float half = 0.5f * dt * (speed / wheelCircumference) * 2.0f * engine::Math::PI;
+        tyre->SetLocalRotation(tyre->localRotation() * engine::Quaternion(std::cos(half), std::sin(half), 0.0f, 0.0f));
+    }
 }
 
 }  // namespace courier

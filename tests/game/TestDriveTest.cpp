@@ -96,14 +96,15 @@ TEST_F(TestDriveTest, TheCourseHoldsWhatTheGameLooksUp) {
     EXPECT_EQ(hud->objCar.get(), car);
 
     // Ground and road: static triangle meshes, a few hundred metres across.
-    for (const char* name : {"Ground", "Road"}) {
-        auto* mc = engine::GameObject::Find(name)->GetComponent<engine::MeshCollider>();
-        ASSERT_NE(mc, nullptr) << name;
+    for (auto* mc : engine::FindObjectsOfType<engine::MeshCollider>()) {
+        const std::string& name = mc->gameObject().name();
         EXPECT_GT(mc->triangleCount(), 100) << name;
-        EXPECT_EQ(static_cast<int>(engine::GameObject::Find(name)->GetComponent<engine::MeshFilter>()->sharedMesh()->triangles().size()),
-                  mc->triangleCount() * 3)
+        EXPECT_EQ(mc->gameObject().GetComponent<engine::MeshFilter>()->sharedMesh()->triangles().size(),
+                  mc->indices().size())
             << name << ": the render mesh and the collider are the same triangles";
     }
+    EXPECT_NE(engine::GameObject::Find("Ground"), nullptr);
+    EXPECT_NE(engine::GameObject::Find("Road"), nullptr);
     const engine::Bounds ground = engine::GameObject::Find("Ground")->GetComponent<engine::MeshCollider>()->bounds();
     EXPECT_GT(ground.size().x, 300.0f);
     EXPECT_GT(ground.size().z, 300.0f);

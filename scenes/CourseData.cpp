@@ -1,4 +1,4 @@
-// Reads course files (JSON) into CourseSpec, logging what is missing or wrong.
+// Reads course files (JSON) into CourseLayout, logging what is missing or wrong.
 #include "scenes/CourseData.h"
 
 #include "engine/core/Log.h"
@@ -57,19 +57,19 @@ CourseSpot Spot(const json& o, const std::string& where, CourseSpot def) {
 
 }  // namespace
 
-CourseSpec LoadCourse(const std::string& path) {
+CourseLayout LoadCourse(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         engine::Log::Warning("Course data: cannot read " + path + "; using a plain straight");
-        return CourseSpec();
+        return CourseLayout();
     }
     std::ostringstream text;
     text << in.rdbuf();
     return ParseCourse(text.str(), path);
 }
 
-CourseSpec ParseCourse(const std::string& text, const std::string& source) {
-    CourseSpec c;
+CourseLayout ParseCourse(const std::string& text, const std::string& source) {
+    CourseLayout c;
     const json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         engine::Log::Warning("Course data: " + source + " is not a JSON object; using a plain straight");
@@ -88,7 +88,7 @@ CourseSpec ParseCourse(const std::string& text, const std::string& source) {
     auto segs = doc.find("segments");
     if (segs == doc.end() || !segs->is_array() || segs->empty()) {
         engine::Log::Warning("Course data: " + source + " has no \"segments\" list; using a plain straight");
-        return CourseSpec();
+        return CourseLayout();
     }
     std::vector<CourseSegment> list;
     for (std::size_t i = 0; i < segs->size(); ++i) {
@@ -129,7 +129,7 @@ CourseSpec ParseCourse(const std::string& text, const std::string& source) {
     }
     if (list.empty()) {
         engine::Log::Warning("Course data: " + source + " has no usable segment; using a plain straight");
-        return CourseSpec();
+        return CourseLayout();
     }
     c.segments = std::move(list);
 

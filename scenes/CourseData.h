@@ -35,7 +35,7 @@ struct CourseProp {
     float speed = 90.0f;      // degrees per second
 };
 
-struct CourseSpec {
+struct CourseLayout {
     std::string name = "straight";
     float roadHalfWidth = 5.0f;    // world units
     float shoulderWidth = 6.0f;    // embankment from the road edge down to the grass
@@ -54,7 +54,7 @@ struct CourseSpec {
 
 // Reads a course file. Never fails: a missing or bad file or value is logged in one line each and
 // the default (a plain straight with a finish line) stands in.
-CourseSpec LoadCourse(const std::string& path);
-CourseSpec ParseCourse(const std::string& text, const std::string& source);
+CourseLayout LoadCourse(const std::string& path);
+CourseLayout ParseCourse(const std::string& text, const std::string& source);
 
 }  // namespace courier

@@ -37,13 +37,13 @@ const Color kCentre{0.96f, 0.82f, 0.22f, 1.0f};
 
 }  // namespace
 
-CourseGeometry::CourseGeometry(const CourseSpec& spec, float step) : spec_(spec) {
-    Vector3 pos = spec.origin;
+CourseGeometry::CourseGeometry(const CourseLayout& layout, float step) : layout_(layout) {
+    Vector3 pos = layout.origin;
     pos.y += kRoadLift;
-    float heading = spec.heading;
+    float heading = layout.heading;
     float distance = 0.0f;
     samples_.push_back({0.0f, pos, heading, 0.0f, 0.0f});
-    for (const CourseSegment& seg : spec.segments) {
+    for (const CourseSegment& seg : layout.segments) {
         const bool curve = seg.kind == CourseSegment::Kind::Curve;
         const float len = curve ? seg.radius * std::fabs(seg.angle) * kDeg : seg.length;
         if (len <= 0.0f) continue;
@@ -61,7 +61,7 @@ CourseGeometry::CourseGeometry(const CourseSpec& spec, float step) : spec_(spec)
             if (curve) {
                 heading = startHeading + turn * (s / seg.radius) / kDeg;
                 smp.curvature = turn / seg.radius;
-                const float blend = std::min({1.0f, s / spec.bankBlend, (len - s) / spec.bankBlend});
+                const float blend = std::min({1.0f, s / layout.bankBlend, (len - s) / layout.bankBlend});
                 smp.bank = turn * std::fabs(seg.bank) * std::max(0.0f, blend);
                 pos = centre - HeadingRight(heading) * (seg.radius * turn);
             } else {
@@ -84,10 +84,10 @@ CourseGeometry::CourseGeometry(const CourseSpec& spec, float step) : spec_(spec)
     closed_ = last.distance > 0.0f && glm::length(last.center - first.center) < 0.5f &&
               std::fabs(engine::Math::DeltaAngle(first.heading, last.heading)) < 1.0f;
 
-    const float outer = spec_.roadHalfWidth + spec_.shoulderWidth;
+    const float outer = layout_.roadHalfWidth + layout_.shoulderWidth;
     Vector3 lo(1e30f), hi(-1e30f);
     for (const CourseSample& s : samples_)
-        for (float u : {-outer, -spec_.roadHalfWidth, spec_.roadHalfWidth, outer}) {
+        for (float u : {-outer, -layout_.roadHalfWidth, layout_.roadHalfWidth, outer}) {
             const Vector3 p = PointOn(s, u, 0.0f);
             lo = glm::min(lo, p);
             hi = glm::max(hi, p);
@@ -117,7 +117,7 @@ Vector3 CourseGeometry::Forward(float distance) const { return HeadingForward(At
 Vector3 CourseGeometry::Right(float distance) const { return HeadingRight(At(distance).heading); }
 
 float CourseGeometry::SurfaceHeight(const CourseSample& s, float offset) const {
-    const float w = spec_.roadHalfWidth;
+    const float w = layout_.roadHalfWidth;
     const float u = std::clamp(offset, -w, w);
     // The bank pivots on the inside edge, so the road never dips below the grass.
     const float side = s.bank >= 0.0f ? 1.0f : -1.0f;
@@ -125,7 +125,7 @@ float CourseGeometry::SurfaceHeight(const CourseSample& s, float offset) const {
     const float beyond = std::fabs(offset) - w;
     if (beyond > 0.0f) {
         // Embankment: from the road edge down to just under the grass.
-        const float t = std::min(1.0f, beyond / spec_.shoulderWidth);
+        const float t = std::min(1.0f, beyond / layout_.shoulderWidth);
         h = h + (-0.02f - h) * t;
     }
     return h;
@@ -142,8 +142,8 @@ Vector3 CourseGeometry::SurfacePoint(float distance, float offset, float height)
 }
 
 void CourseGeometry::BuildRoad(MeshBuilder& out) const {
-    const float w = spec_.roadHalfWidth;
-    const float outer = w + spec_.shoulderWidth;
+    const float w = layout_.roadHalfWidth;
+    const float outer = w + layout_.shoulderWidth;
     const float cols[] = {-outer, -w, 0.0f, w, outer};
     constexpr int kCols = 5;
     std::vector<Vector3> rows[kCols];
@@ -170,7 +170,7 @@ void CourseGeometry::BuildRoad(MeshBuilder& out) const {
 }
 
 void CourseGeometry::BuildMarkings(MeshBuilder& out) const {
-    const float w = spec_.roadHalfWidth;
+    const float w = layout_.roadHalfWidth;
     const float lift = 0.012f;
     const Vector3 up(0, 1, 0);
     for (std::size_t i = 0; i + 1 < samples_.size(); ++i) {
@@ -187,7 +187,7 @@ void CourseGeometry::BuildMarkings(MeshBuilder& out) const {
 }
 
 void CourseGeometry::BuildFinishStripes(MeshBuilder& out, float distance, float depth) const {
-    const float w = spec_.roadHalfWidth;
+    const float w = layout_.roadHalfWidth;
     const int across = std::max(2, static_cast<int>(std::round(2.0f * w)));
     const int along = std::max(1, static_cast<int>(std::round(depth)));
     const float cw = 2.0f * w / static_cast<float>(across);
@@ -203,7 +203,7 @@ void CourseGeometry::BuildFinishStripes(MeshBuilder& out, float distance, float 
 }
 
 void CourseGeometry::BuildGround(MeshBuilder& out) const {
-    const float m = spec_.groundMargin;
+    const float m = layout_.groundMargin;
     const float x0 = bounds_.min().x - m, x1 = bounds_.max().x + m;
     const float z0 = bounds_.min().z - m, z1 = bounds_.max().z + m;
     const float cell = 20.0f;

@@ -23,9 +23,9 @@ public:
     // The road surface sits this far above the grass, so the two never fight on screen.
     static constexpr float kRoadLift = 0.03f;
 
-    explicit CourseGeometry(const CourseSpec& spec, float step = 0.5f);
+    explicit CourseGeometry(const CourseLayout& layout, float step = 0.5f);
 
-    const CourseSpec& spec() const { return spec_; }
+    const CourseLayout& layout() const { return layout_; }
     const std::vector<CourseSample>& samples() const { return samples_; }
     float length() const { return samples_.back().distance; }
     // A circuit: the centreline ends where and as it began, and distances go round and round.
@@ -49,14 +49,14 @@ public:
     void BuildMarkings(MeshBuilder& out) const;
     // A chequered band across the road at a distance, `depth` long.
     void BuildFinishStripes(MeshBuilder& out, float distance, float depth) const;
-    // Flat grass over the course's box widened by the spec's margin.
+    // Flat grass over the course's box widened by its ground margin.
     void BuildGround(MeshBuilder& out) const;
 
 private:
     float SurfaceHeight(const CourseSample& s, float offset) const;
     engine::Vector3 PointOn(const CourseSample& s, float offset, float lift) const;
 
-    CourseSpec spec_;
+    CourseLayout layout_;
     std::vector<CourseSample> samples_;
     engine::Bounds bounds_;
     bool closed_ = false;

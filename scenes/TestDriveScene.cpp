@@ -83,16 +83,16 @@ void BuildControllers() {
 }
 
 void BuildFinish(const CourseGeometry& course) {
-    const CourseSpec& spec = course.spec();
-    const float d = spec.finishLine.distance;
-    const float w = spec.roadHalfWidth;
+    const CourseLayout& layout = course.layout();
+    const float d = layout.finishLine.distance;
+    const float w = layout.roadHalfWidth;
 
     // A chequered tape across the road between the gate's posts: the vehicle's body meets it, which
     // ends the level, and knocks it away; it vanishes after a short flight, so the circuit stays
     // open for more laps. Until then it hangs weightless and touches nothing.
     const float span = 2.0f * w + 1.6f;
     const float tapeHeight = 1.3f;  // at the vehicles' bumpers
-    const Vector3 at = course.SurfacePoint(d, spec.finishLine.offset);
+    const Vector3 at = course.SurfacePoint(d, layout.finishLine.offset);
     const engine::Quaternion facing = Yaw(course.At(d).heading);
 
     GameObject* gate = GameObject::Create("FinishGate");
@@ -134,7 +134,7 @@ void BuildFinish(const CourseGeometry& course) {
 }
 
 void BuildGoldTyres(const CourseGeometry& course) {
-    for (const CourseSpot& s : course.spec().goldTyres) {
+    for (const CourseSpot& s : course.layout().goldTyres) {
         GameObject* tyre = GameObject::Create("goldtyre");
         tyre->SetLayer(engine::Physics::IgnoreRaycastLayer);  // a trigger the wheels must not stand on
         tyre->transform().SetPosition(course.SurfacePoint(s.distance, s.offset, 1.0f + s.height));
@@ -153,7 +153,7 @@ void BuildGoldTyres(const CourseGeometry& course) {
 
 void BuildExit(const CourseGeometry& course) {
     const engine::Bounds& box = course.bounds();
-    const float m = course.spec().exitMargin;
+    const float m = course.layout().exitMargin;
     GameObject* exit = GameObject::Create("exitcollider");
     exit->SetLayer(engine::Physics::IgnoreRaycastLayer);
     const Vector3 lo = box.min() - Vector3(m, 20.0f, m), hi = box.max() + Vector3(m, 40.0f, m);
@@ -162,7 +162,7 @@ void BuildExit(const CourseGeometry& course) {
 
 void BuildProps(const CourseGeometry& course) {
     const Color post(0.55f, 0.55f, 0.58f, 1);
-    for (const CourseProp& p : course.spec().props) {
+    for (const CourseProp& p : course.layout().props) {
         const Vector3 at = course.SurfacePoint(p.at.distance, p.at.offset, p.at.height);
         const float heading = course.At(p.at.distance).heading;
         GameObject* root = GameObject::Create(p.kind == CourseProp::Kind::Windmill ? "Windmill" : "Sign");
@@ -194,7 +194,7 @@ void BuildProps(const CourseGeometry& course) {
         AddMesh(head, b, "PropHead");
     }
     // Parcels sliding back and forth on a conveyor beside the start.
-    for (const Vector3& at : course.spec().sliders) {
+    for (const Vector3& at : course.layout().sliders) {
         GameObject* crate = GameObject::Create("Parcel");
         crate->transform().SetPosition(at);
         crate->AddComponent<UpDownObject>();
@@ -204,7 +204,7 @@ void BuildProps(const CourseGeometry& course) {
         AddMesh(crate, b, "Parcel");
     }
     MeshBuilder rails;
-    for (const Vector3& at : course.spec().sliders) {
+    for (const Vector3& at : course.layout().sliders) {
         const float z0 = std::fmin(at.z, -79.0f) - 1.0f, z1 = std::fmax(at.z, -79.0f) + 1.0f;
         rails.AddBox(Vector3(at.x, 0.05f, (z0 + z1) * 0.5f), Vector3(1.6f, 0.1f, z1 - z0), Color(0.3f, 0.3f, 0.33f, 1));
     }
@@ -221,7 +221,7 @@ float RestHeight(const VehicleTuning& t) {
 GameObject* BuildVehicles(const CourseGeometry& course) {
     const VehicleCatalog catalog = VehicleCatalog::Load(engine::AssetPath("vehicles.json"));
     const int wanted = engine::PlayerPrefs::GetInt("selectedcar");
-    const CourseSpot& start = course.spec().vehicleStart;
+    const CourseSpot& start = course.layout().vehicleStart;
     const float heading = course.At(start.distance).heading;
     GameObject* chosen = nullptr;
     for (const VehicleTuning& t : catalog.vehicles()) {
@@ -245,7 +245,7 @@ void BuildCamera(const CourseGeometry& course, GameObject* vehicle) {
     auto* follow = cam->AddComponent<SmoothFollow>();
     follow->distance = 9.0f;
     follow->height = 4.0f;
-    const CourseSpot& start = course.spec().vehicleStart;
+    const CourseSpot& start = course.layout().vehicleStart;
     cam->transform().SetPosition(course.SurfacePoint(start.distance - follow->distance, start.offset, follow->height));
     cam->transform().SetRotation(engine::Math::EulerToQuaternion(Vector3(23.0f, course.At(start.distance).heading, 0)));
     SmoothFollow::target = vehicle ? &vehicle->transform() : nullptr;
@@ -269,7 +269,7 @@ void BuildTestDriveScene() {
     // Edge lines, centre dashes and the finish stripes: one decal mesh a hair above the road.
     MeshBuilder markings;
     course->BuildMarkings(markings);
-    course->BuildFinishStripes(markings, course->spec().finishLine.distance - 3.0f, 2.0f);
+    course->BuildFinishStripes(markings, course->layout().finishLine.distance - 3.0f, 2.0f);
     AddMesh(GameObject::Create("Markings"), markings, "Markings");
 
     BuildFinish(*course);

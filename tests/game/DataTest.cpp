@@ -9,7 +9,7 @@ using namespace courier;
 
 TEST_F(GameTest, TheShippedDataReadsWithoutAComplaint) {
     const VehicleCatalog cat = VehicleCatalog::Load(engine::AssetPath("vehicles.json"));
-    const CourseSpec course = LoadCourse(engine::AssetPath("courses/testdrive.json"));
+    const CourseLayout course = LoadCourse(engine::AssetPath("courses/testdrive.json"));
     EXPECT_TRUE(engine::Log::History().empty()) << engine::Log::History().front();
     ASSERT_FALSE(cat.vehicles().empty());
     EXPECT_EQ(cat.Get(0).index, 0);
@@ -86,14 +86,14 @@ TEST_F(GameTest, BadCourseDataIsLoggedAndAPlainStraightStandsIn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         engine::Log::ClearHistory();
-        const CourseSpec s = ParseCourse(c.text, "course.json");
-        EXPECT_EQ(s.name, CourseSpec{}.name);
+        const CourseLayout s = ParseCourse(c.text, "course.json");
+        EXPECT_EQ(s.name, CourseLayout{}.name);
         EXPECT_EQ(LogCount(c.line), 1);
         const CourseGeometry g(s);
         EXPECT_GT(g.length(), 150.0f);
     }
     engine::Log::ClearHistory();
-    const CourseSpec s = ParseCourse(
+    const CourseLayout s = ParseCourse(
         R"({"segments": [{"type": "straight", "length": -4}, {"type": "curve", "radius": 20, "angle": 90, "bank": 60}],
             "vehicleStart": {"distance": "far"}})",
         "course.json");
@@ -107,7 +107,7 @@ TEST_F(GameTest, BadCourseDataIsLoggedAndAPlainStraightStandsIn) {
 }
 
 TEST_F(GameTest, TheCourseGeometryFollowsItsSegments) {
-    CourseSpec s;
+    CourseLayout s;
     s.origin = engine::Vector3(0);
     s.segments = {{CourseSegment::Kind::Straight, 100.0f},
                   {CourseSegment::Kind::Curve, 0, 50.0f, 90.0f, 10.0f},

@@ -110,10 +110,10 @@ TEST_F(TestDriveTest, TheCourseHoldsWhatTheGameLooksUp) {
     EXPECT_GT(ground.size().z, 300.0f);
 
     // A straight of at least 150 ahead of the start, then a banked curve, a bump field and a ramp.
-    const CourseSpec& spec = course->spec();
-    const CourseSample start = course->At(spec.vehicleStart.distance);
+    const CourseLayout& layout = course->layout();
+    const CourseSample start = course->At(layout.vehicleStart.distance);
     for (float d = 0; d <= 150.0f; d += 5.0f) {
-        const CourseSample s = course->At(spec.vehicleStart.distance + d);
+        const CourseSample s = course->At(layout.vehicleStart.distance + d);
         EXPECT_NEAR(s.heading, start.heading, 1e-3f) << d;
         EXPECT_NEAR(s.center.y, start.center.y, 1e-4f) << d;
         EXPECT_EQ(s.bank, 0.0f) << d;
@@ -126,7 +126,7 @@ TEST_F(TestDriveTest, TheCourseHoldsWhatTheGameLooksUp) {
     EXPECT_GT(maxBank, 8.0f);
     EXPECT_GT(maxRise, 1.0f);
     bool bumps = false;
-    for (const CourseSegment& s : spec.segments) bumps = bumps || (s.bumpSpacing > 0 && s.bumpHeight > 0);
+    for (const CourseSegment& s : layout.segments) bumps = bumps || (s.bumpSpacing > 0 && s.bumpHeight > 0);
     EXPECT_TRUE(bumps);
 
     // Gold tyres, the finish line and the exit volume.
@@ -213,25 +213,25 @@ TEST_F(TestDriveTest, SteeringRightTurnsRightAndLeftTurnsLeft) {
 TEST_F(TestDriveTest, AtFullThrottleTheVanTakesTheBankedCurveTheBumpsAndTheRampToTheFinish) {
     CoursePilot* pilot = Pilot();
     float minUp = 1.0f, maxOff = 0.0f;
-    const float curveEnd = course->spec().segments[0].length + course->spec().segments[1].radius * engine::Math::PI;
+    const float curveEnd = course->layout().segments[0].length + course->layout().segments[1].radius * engine::Math::PI;
     float curveSpeed = 1e9f;
     for (int f = 0; f < 30 * 60 && !gameplay::isGameStopped; ++f) {
         engine::FrameLoop::RunFrame(1.0f / 60.0f);
         minUp = std::fmin(minUp, Uprightness());
         maxOff = std::fmax(maxOff, std::fabs(Offset(pilot->progress())));
-        if (pilot->progress() > course->spec().segments[0].length && pilot->progress() < curveEnd)
+        if (pilot->progress() > course->layout().segments[0].length && pilot->progress() < curveEnd)
             curveSpeed = std::fmin(curveSpeed, ForwardSpeed());
     }
     EXPECT_TRUE(gameplay::isGameStopped) << "the level ends at the finish line";
-    EXPECT_GT(pilot->progress(), course->spec().finishLine.distance - 10.0f);
+    EXPECT_GT(pilot->progress(), course->layout().finishLine.distance - 10.0f);
     EXPECT_GT(minUp, 0.95f) << "stable all the way";
-    EXPECT_LT(maxOff, course->spec().roadHalfWidth - 1.0f) << "on the road all the way";
+    EXPECT_LT(maxOff, course->layout().roadHalfWidth - 1.0f) << "on the road all the way";
     EXPECT_GT(curveSpeed, 25.0f) << "through the curve at speed";
     EXPECT_EQ(probe->finishContacts, 1);
 }
 
 TEST_F(TestDriveTest, TouchingTheFinishLineClearsTheLevelOnce) {
-    PlaceAt(course->spec().finishLine.distance - 25.0f);
+    PlaceAt(course->layout().finishLine.distance - 25.0f);
     Key(KeyCode::UpArrow, true);
     int frames = 0;
     while (!gameplay::isGameStopped && frames++ < 10 * 60) engine::FrameLoop::RunFrame(1.0f / 60.0f);

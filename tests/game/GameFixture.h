@@ -20,6 +20,7 @@
 #include "game/controls.h"
 #include "game/gameplay.h"
 #include "scenes/VehicleFactory.h"
+#include "tests/support/EngineReset.h"
 #include "vehicle/Car.h"
 #include "vehicle/Wheel.h"
 
@@ -37,13 +38,9 @@
 class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Log::SetEcho(false);
         engine::Physics::Shutdown();
         engine::Tween::Shutdown();
-        engine::SceneManager::Reset();
-        engine::FrameLoop::ClearHooks();
-        engine::Time::Reset();
-        engine::Log::ClearHistory();
+        testsupport::ResetEngine();
         engine::Input::Reset();
         engine::Input::Install();
         // Keys queued by the test reach Input after its BeginFrame, as a device's would.
@@ -65,8 +62,7 @@ protected:
     }
 
     void TearDown() override {
-        engine::SceneManager::Reset();
-        engine::FrameLoop::ClearHooks();
+        testsupport::TearDownEngine();
         engine::Physics::Shutdown();
         engine::Tween::Shutdown();
         engine::Input::Reset();

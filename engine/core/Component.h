@@ -22,6 +22,14 @@ void Destroy(GameObject* object);
 void Destroy(Component* component);
 GameObject* Instantiate(const GameObject& original, Transform* parent);
 
+// The per-frame hooks a component type overrides; the frame loop visits only those.
+enum ComponentHook : unsigned char {
+    HookUpdate = 1,
+    HookFixedUpdate = 2,
+    HookLateUpdate = 4,
+    HookOnGUI = 8,
+};
+
 class Component : public Object {
 public:
     Component() = default;
@@ -69,6 +77,7 @@ public:
     bool awoken() const { return awoken_; }
     bool started() const { return started_; }
     bool destroyPending() const { return destroyPending_; }
+    unsigned char hooks() const { return hooks_; }
 
 private:
     friend class GameObject;
@@ -86,6 +95,7 @@ private:
     bool onEnabled_ = false;  // OnEnable ran and OnDisable has not
     bool destroyPending_ = false;
     bool isTransform_ = false;
+    unsigned char hooks_ = 0;  // ComponentHook bits
     Component* (*copy_)(const Component&, GameObject&) = nullptr;
     std::vector<std::pair<std::string, std::function<void(const std::any&)>>> operations_;
 };

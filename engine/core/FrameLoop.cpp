@@ -41,9 +41,9 @@ void RunHooks(FramePhase phase, bool (*filter)(int) = nullptr) {
     }
 }
 
-void ForEachComponent(void (Component::*fn)(), const char* name) {
+void ForEachComponent(unsigned char hook, void (Component::*fn)(), const char* name) {
     Scene& scene = Scene::Loaded();
-    const std::vector<Component*>& list = scene.components();
+    const std::vector<Component*>& list = scene.componentsWith(hook);
     // Components added during the phase are appended; they wait for their Start.
     for (std::size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
@@ -94,7 +94,7 @@ void FrameLoop::RunFrame(float unscaledDelta) {
             st.accumulator -= step;
             Time::inFixedTimeStep = true;
             Time::deltaTime = step;
-            ForEachComponent(&Component::FixedUpdate, "FixedUpdate");
+            ForEachComponent(HookFixedUpdate, &Component::FixedUpdate, "FixedUpdate");
             RunHooks(FramePhase::PhysicsStep);
             Time::fixedTime += step;
             Time::inFixedTimeStep = false;
@@ -107,12 +107,12 @@ void FrameLoop::RunFrame(float unscaledDelta) {
     Time::time += scaled;
 
     Scene::Loaded().RunPendingStarts();
-    ForEachComponent(&Component::Update, "Update");
+    ForEachComponent(HookUpdate, &Component::Update, "Update");
     RunHooks(FramePhase::Tweens);
-    ForEachComponent(&Component::LateUpdate, "LateUpdate");
+    ForEachComponent(HookLateUpdate, &Component::LateUpdate, "LateUpdate");
     RunHooks(FramePhase::Render);
     RunHooks(FramePhase::GUI, [](int order) { return order < 0; });
-    ForEachComponent(&Component::OnGUI, "OnGUI");
+    ForEachComponent(HookOnGUI, &Component::OnGUI, "OnGUI");
     RunHooks(FramePhase::GUI, [](int order) { return order >= 0; });
 
     Scene::Loaded().FlushDestroys();

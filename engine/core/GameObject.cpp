@@ -33,10 +33,12 @@ void GameObject::SetLayer(int layer) {
     layer_ = std::clamp(layer, 0, 31);
 }
 
-Component* GameObject::Attach(std::unique_ptr<Component> c, Component* (*copy)(const Component&, GameObject&)) {
+Component* GameObject::Attach(std::unique_ptr<Component> c, Component* (*copy)(const Component&, GameObject&),
+                              unsigned char hooks) {
     Component* raw = c.get();
     raw->owner_ = this;
     raw->copy_ = copy;
+    raw->hooks_ = hooks;
     components_.push_back(std::move(c));
     scene_->Register(raw);
     if (!scene_->building() && activeInHierarchy_ && !destroyPending_) {

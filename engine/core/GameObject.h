@@ -15,6 +15,22 @@ namespace engine {
 
 class Scene;
 
+namespace detail {
+// True when T leaves the hook to Component. A hook T declares, even a private one (which the check
+// can't see), counts as overridden, so the frame loop never skips a real hook.
+#define COURIER_INHERITS_HOOK(Trait, Hook)                                                              \
+    template <class T, class = void>                                                                   \
+    struct Trait : std::false_type {};                                                                 \
+    template <class T>                                                                                 \
+    struct Trait<T, std::enable_if_t<std::is_same_v<decltype(&T::Hook), void (Component::*)()>>>      \
+        : std::true_type {};
+COURIER_INHERITS_HOOK(InheritsUpdate, Update)
+COURIER_INHERITS_HOOK(InheritsFixedUpdate, FixedUpdate)
+COURIER_INHERITS_HOOK(InheritsLateUpdate, LateUpdate)
+COURIER_INHERITS_HOOK(InheritsOnGUI, OnGUI)
+#undef COURIER_INHERITS_HOOK
+}  // namespace detail
+
 class GameObject final : public Object {
 public:
     // Creates an active object in the scene being built or, outside a build, the active scene.
@@ -69,7 +85,8 @@ private:
     friend void Destroy(Component*);
 
     GameObject(Scene& scene, std::string name);
-    Component* Attach(std::unique_ptr<Component> c, Component* (*copy)(const Component&, GameObject&));
+    Component* Attach(std::unique_ptr<Component> c, Component* (*copy)(const Component&, GameObject&),
+                      unsigned char hooks);
     void RefreshActive(bool parentActive);
 
     Scene* scene_;
@@ -106,7 +123,11 @@ T* GameObject::AddComponent(A&&... args) {
             return dst.AddComponent<T>(static_cast<const T&>(src));
         };
     }
-    return static_cast<T*>(Attach(std::make_unique<T>(std::forward<A>(args)...), copy));
+    constexpr unsigned char hooks = (detail::InheritsUpdate<T>::value ? 0 : HookUpdate) |
+                                    (detail::InheritsFixedUpdate<T>::value ? 0 : HookFixedUpdate) |
+                                    (detail::InheritsLateUpdate<T>::value ? 0 : HookLateUpdate) |
+                                    (detail::InheritsOnGUI<T>::value ? 0 : HookOnGUI);
+    return static_cast<T*>(Attach(std::make_unique<T>(std::forward<A>(args)...), copy, hooks));
 }
 
 template <class T>

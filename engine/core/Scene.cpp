@@ -46,15 +46,29 @@ void Scene::QueueStart(Component* c) {
     pendingStarts_.push_back(c);
 }
 
-const std::vector<Component*>& Scene::components() {
-    if (componentsDirty_) {
-        std::stable_sort(components_.begin(), components_.end(), [](const Component* a, const Component* b) {
-            if (a->executionOrder != b->executionOrder) return a->executionOrder < b->executionOrder;
-            return a->creationIndex() < b->creationIndex();
-        });
-        componentsDirty_ = false;
+void Scene::SortComponents() {
+    std::stable_sort(components_.begin(), components_.end(), [](const Component* a, const Component* b) {
+        if (a->executionOrder != b->executionOrder) return a->executionOrder < b->executionOrder;
+        return a->creationIndex() < b->creationIndex();
+    });
+    for (int h = 0; h < 4; ++h) {
+        byHook_[h].clear();  // keeps its capacity
+        for (Component* c : components_)
+            if (c->hooks_ & (1u << h)) byHook_[h].push_back(c);
     }
+    componentsDirty_ = false;
+}
+
+const std::vector<Component*>& Scene::components() {
+    if (componentsDirty_) SortComponents();
     return components_;
+}
+
+const std::vector<Component*>& Scene::componentsWith(unsigned char hook) {
+    if (componentsDirty_) SortComponents();
+    int h = 0;
+    while (h < 3 && !(hook & (1u << h))) ++h;
+    return byHook_[h];
 }
 
 void Scene::RunPendingStarts() {
@@ -113,6 +127,7 @@ void Scene::DestroyNow(GameObject* go) {
         Component* raw = c.get();
         std::replace(pendingStarts_.begin(), pendingStarts_.end(), raw, static_cast<Component*>(nullptr));
         components_.erase(std::remove(components_.begin(), components_.end(), raw), components_.end());
+        componentsDirty_ = true;
         std::replace(pendingComponentDestroys_.begin(), pendingComponentDestroys_.end(), raw,
                      static_cast<Component*>(nullptr));
     }
@@ -135,6 +150,7 @@ void Scene::FlushDestroys() {
             if (c->awoken_) SafeCall(*c, "OnDestroy", &Component::OnDestroy);
             std::replace(pendingStarts_.begin(), pendingStarts_.end(), c, static_cast<Component*>(nullptr));
             components_.erase(std::remove(components_.begin(), components_.end(), c), components_.end());
+            componentsDirty_ = true;
             auto& list = c->owner_->components_;
             list.erase(std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }));
         }
@@ -163,6 +179,7 @@ void Scene::DestroyAll() {
     pendingObjectDestroys_.clear();
     pendingComponentDestroys_.clear();
     components_.clear();
+    for (auto& list : byHook_) list.clear();
 }
 
 }  // namespace engine

@@ -26,6 +26,8 @@ public:
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
     // Live components in execution order (executionOrder, then creation).
     const std::vector<Component*>& components();
+    // The same order, only those whose type overrides the hook (a ComponentHook bit).
+    const std::vector<Component*>& componentsWith(unsigned char hook);
     std::size_t objectCount() const { return objects_.size(); }
 
     template <class T>
@@ -58,7 +60,10 @@ private:
 
     std::string name_;
     std::vector<std::unique_ptr<GameObject>> objects_;
+    void SortComponents();
+
     std::vector<Component*> components_;
+    std::vector<Component*> byHook_[4];  // Update, FixedUpdate, LateUpdate, OnGUI
     bool componentsDirty_ = false;
     std::vector<Component*> pendingStarts_;
     std::vector<GameObject*> pendingObjectDestroys_;

@@ -84,3 +84,30 @@ TEST_F(CoreTest, ExecutionOrderPutsLowValuesFirst) {
     FrameLoop::RunFrame(0.0f);
     EXPECT_EQ(j, (std::vector<std::string>{"tracker", "screen"}));
 }
+
+namespace {
+// Hooks declared private, or in a middle class, must still run: the loop skips only inherited ones.
+class PrivateHooks : public Component {
+public:
+    explicit PrivateHooks(int* n) : n_(n) {}
+
+private:
+    void Update() override { ++*n_; }
+    int* n_;
+};
+class Middle : public Component {
+public:
+    int* n = nullptr;
+    void LateUpdate() override { ++*n; }
+};
+class Leaf : public Middle {};
+}  // namespace
+
+TEST_F(CoreTest, HooksRunWhereverTheyAreDeclared) {
+    int updates = 0, lates = 0;
+    GameObject::Create("a")->AddComponent<PrivateHooks>(&updates);
+    GameObject::Create("b")->AddComponent<Leaf>()->n = &lates;
+    FrameLoop::RunFrames(3);
+    EXPECT_EQ(updates, 3);
+    EXPECT_EQ(lates, 3);
+}

@@ -21,8 +21,10 @@ void Transform::MarkDirty() {
 
 void Transform::UpdateWorld() const {
     if (!dirty_) return;
-    Matrix4x4 local = glm::translate(Matrix4x4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(Matrix4x4(1), localScale_);
+    // T * R * S written out: rotation columns scaled, translation in the last column.
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    const Matrix4x4 local(Vector4(r[0] * localScale_.x, 0), Vector4(r[1] * localScale_.y, 0),
+                          Vector4(r[2] * localScale_.z, 0), Vector4(localPosition_, 1));
     if (parent_) {
         world_ = parent_->localToWorldMatrix() * local;
         worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);

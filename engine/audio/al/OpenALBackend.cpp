@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <type_traits>
 
 namespace engine {
@@ -35,6 +36,8 @@ bool IsBusy(ALint state) { return state == AL_PLAYING || state == AL_PAUSED; }
 
 std::unique_ptr<OpenALBackend> OpenALBackend::OpenDevice(const std::string& deviceName, std::string* error) {
     auto handles = std::make_unique<Handles>();
+    // Our log says what failed in one line; OpenAL Soft's own error lines would only repeat it.
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
     handles->device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
     if (!handles->device) {
         *error = deviceName.empty() ? "no default output device" : "no output device named '" + deviceName + "'";

@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -17,13 +18,12 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
             if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-            const std::string name = r.run_name.function_name;
-            if (times.count(name)) continue;
+            if (r.iterations <= 0) continue;
             // Seconds per iteration, then scaled to the requested unit when printed.
-            times[name] = r.real_accumulated_time / static_cast<double>(r.iterations);
+            times[r.run_name.function_name].push_back(r.real_accumulated_time / static_cast<double>(r.iterations));
         }
     }
-    std::map<std::string, double> times;
+    std::map<std::string, std::vector<double>> times;
 };
 
 double Scale(const std::string& unit) {
@@ -39,21 +39,35 @@ void PrintFigure(const std::string& name, double value, const std::string& unit)
     std::fflush(stdout);
 }
 
-int RunWithFigures(int argc, char** argv, const std::vector<Figure>& figures) {
+std::map<std::string, std::vector<double>> RunAndCollect(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return {};
     Collecting reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    return std::move(reporter.times);
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+int RunWithFigures(int argc, char** argv, const std::vector<Figure>& figures) {
+    const auto times = RunAndCollect(argc, argv);
+    if (times.empty()) return 1;
     int missing = 0;
     for (const Figure& f : figures) {
-        auto it = reporter.times.find(f.benchmark);
-        if (it == reporter.times.end()) {
+        auto it = times.find(f.benchmark);
+        if (it == times.end()) {
             std::fprintf(stderr, "figure %s: benchmark %s did not run\n", f.name.c_str(), f.benchmark.c_str());
             ++missing;
             continue;
         }
-        PrintFigure(f.name, it->second * Scale(f.unit) / f.divisor, f.unit);
+        // The first run of that name: later ones are repetitions the caller asked for.
+        PrintFigure(f.name, it->second.front() * Scale(f.unit) / f.divisor, f.unit);
     }
     return missing ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 // Runs Google Benchmark, then prints one "figure NAME VALUE UNIT" line per headline figure.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,5 +18,12 @@ struct Figure {
 void PrintFigure(const std::string& name, double value, const std::string& unit);
 
 int RunWithFigures(int argc, char** argv, const std::vector<Figure>& figures);
+
+// Runs the registered benchmarks and returns every run's seconds per iteration, by benchmark name
+// in run order (repetitions and re-registered rounds each add one entry). Empty when the
+// arguments were bad.
+std::map<std::string, std::vector<double>> RunAndCollect(int argc, char** argv);
+
+double Median(std::vector<double> values);
 
 }  // namespace bench

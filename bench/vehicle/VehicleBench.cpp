@@ -275,26 +275,6 @@ void BM_BulletRaycastVehicleStep(benchmark::State& state) {
     Run(state, van);
 }
 
-// Keeps every round's time per step. The rounds alternate between the two models, so a busy spell
-// on the shared machine slows the two rounds of a pair alike: the ratio is the median of the pairs'
-// ratios, and each model's time the median of its rounds.
-class Collecting : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.iterations > 0)
-                seconds[r.run_name.function_name].push_back(r.real_accumulated_time / static_cast<double>(r.iterations));
-    }
-    std::map<std::string, std::vector<double>> seconds;
-};
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -305,22 +285,21 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMicrosecond)
             ->MinTime(0.25);
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    Collecting reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const auto ours = reporter.seconds.find("BM_OurVanStep");
-    const auto bullet = reporter.seconds.find("BM_BulletRaycastVehicleStep");
-    if (ours == reporter.seconds.end() || bullet == reporter.seconds.end() ||
+    // The rounds alternate between the two models, so a busy spell on the shared machine slows the
+    // two rounds of a pair alike: the ratio is the median of the pairs' ratios, and each model's
+    // time the median of its rounds.
+    const auto seconds = bench::RunAndCollect(argc, argv);
+    const auto ours = seconds.find("BM_OurVanStep");
+    const auto bullet = seconds.find("BM_BulletRaycastVehicleStep");
+    if (ours == seconds.end() || bullet == seconds.end() ||
         ours->second.size() != bullet->second.size()) {
         std::fprintf(stderr, "bench_vehicle: both models must run the same rounds for the ratio\n");
         return 1;
     }
     std::vector<double> ratios;
     for (std::size_t i = 0; i < ours->second.size(); ++i) ratios.push_back(ours->second[i] / bullet->second[i]);
-    bench::PrintFigure("vehicle-step-ratio", Median(ratios), "x");
-    bench::PrintFigure("vehicle-step-ours", Median(ours->second) * 1e6, "us");
-    bench::PrintFigure("vehicle-step-bullet", Median(bullet->second) * 1e6, "us");
+    bench::PrintFigure("vehicle-step-ratio", bench::Median(ratios), "x");
+    bench::PrintFigure("vehicle-step-ours", bench::Median(ours->second) * 1e6, "us");
+    bench::PrintFigure("vehicle-step-bullet", bench::Median(bullet->second) * 1e6, "us");
     return 0;
 }

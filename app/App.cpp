@@ -18,6 +18,7 @@
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/PrefsCommand.h"
 #include "engine/tween/Tween.h"
+#include "scenes/CoursePilot.h"
 #include "scenes/Scenes.h"
 
 #ifdef COURIER_HAVE_SDL
@@ -259,6 +260,15 @@ int RunApp(int argc, char** argv) {
             if (engine::Input::GetKeyDown(engine::KeyCode::F11)) engine::Window::ToggleFullscreen();
         }, 50);
 #endif
+
+    if (o.autopilot) {
+        // After every load (the first included), once the new scene's objects exist.
+        engine::FrameLoop::AddHook(engine::FramePhase::EndOfFrame, [boarded = -1]() mutable {
+            if (engine::SceneManager::loadCount() == boarded) return;
+            boarded = engine::SceneManager::loadCount();
+            courier::CoursePilot::Board();
+        });
+    }
 
     int exitCode = 0;
     if (!engine::SceneManager::LoadSceneNow(scene)) {

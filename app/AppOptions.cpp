@@ -77,6 +77,7 @@ int AppOptions::Parse(int argc, char** argv, AppOptions& o, std::ostream& out, s
     app.add_option("--platform", o.platform, "Run as linux, android or editor")
         ->check(CLI::IsMember({"linux", "android", "editor"}));
     app.add_flag("--dev", o.dev, "Development build: development traces appear in the log");
+    app.add_flag("--autopilot", o.autopilot, "Let the test pilot drive the course");
     app.add_option("--log", o.log, "Also append the log to FILE")->check(kNonEmpty)->type_name("FILE");
     try {
         app.parse(argc, argv);

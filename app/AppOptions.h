@@ -21,6 +21,7 @@ struct AppOptions {
     std::string platform = "linux";
     bool dev = false;
     std::string log;
+    bool autopilot = false;  // the test pilot drives every course scene that loads
 
     // Parses argv. Returns -1 to go on; otherwise the exit code, having written help to `out`
     // (code 0) or one line on `err` (code 2).

@@ -2,14 +2,30 @@
 #include "scenes/CoursePilot.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/controls.h"
+#include "scenes/CourseInfo.h"
 #include "vehicle/Car.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace courier {
+
+bool CoursePilot::Board() {
+    engine::GameObject* van = engine::GameObject::Find("Player0");
+    engine::GameObject* ui = engine::GameObject::Find("controlsUI");
+    controls* hud = ui ? ui->GetComponent<controls>() : nullptr;
+    CourseInfo* info = engine::FindObjectOfType<CourseInfo>();
+    if (!van || !hud || !info || !info->geometry) {
+        engine::Log::Warning("Autopilot: this scene has no course, vehicle \"Player0\" or HUD to drive");
+        return false;
+    }
+    engine::GameObject::Create("Pilot")->AddComponent<CoursePilot>(info->geometry, hud, &van->transform());
+    engine::Log::Info("Autopilot: driving \"Player0\"");
+    return true;
+}
 
 void CoursePilot::Update() {
     controls* hud = hud_.get();

@@ -29,6 +29,10 @@ public:
 
     void Update() override;
 
+    // Puts a pilot on the loaded course's vehicle "Player0", steering with the HUD's buttons.
+    // False, with one log line, when the scene has no course, vehicle or HUD.
+    static bool Board();
+
     const char* typeName() const override { return "CoursePilot"; }
 
 private:

@@ -1,6 +1,9 @@
 // courier-drive as a user runs it: exit codes, one-line errors, scripts, saves read back by a new process.
 #include "AppTestSupport.h"
 
+#include <cmath>
+#include <cstdio>
+
 using namespace apptest;
 
 TEST_F(AppTest, HeadlessRunOfTenFramesExitsZero) {
@@ -149,4 +152,18 @@ TEST_F(AppTest, TerminationCommitsTheSaveAndReportsTheSignal) {
     EXPECT_EQ(r.code, 128 + SIGTERM);
     const Result get = Run({"prefs", "get", "kept", "--data-dir", data});
     EXPECT_EQ(get.out, "9\n");
+}
+
+TEST_F(AppTest, AutopilotDrivesTheCourseAndSaysSoElsewhere) {
+    // The van starts at rest at the origin; untouched it stays there, so being far off means it drove.
+    const std::string script = Write("drive.txt", "wait 20\nprint-position Player0\nexpect-log Autopilot: driving\nquit\n");
+    const Result r = Run({"--headless", "--scene", "testdrive", "--autopilot", "--script", script, "--data-dir", data});
+    ASSERT_EQ(r.code, 0) << r.err;
+    float x = 0, y = 0, z = 0;
+    ASSERT_EQ(std::sscanf(r.out.c_str(), "position Player0 %f %f %f", &x, &y, &z), 3) << r.out;
+    EXPECT_GT(std::hypot(x, z), 50.0f);
+
+    const Result none = Run({"--headless", "--scene", "placeholder", "--autopilot", "--frames", "3", "--data-dir", data});
+    EXPECT_EQ(none.code, 0);
+    EXPECT_NE(none.err.find("Autopilot: this scene has no course"), std::string::npos) << none.err;
 }

@@ -11,6 +11,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
 
+#include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btBoxBoxCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 
 #include <algorithm>
@@ -101,6 +103,87 @@ void MakePieces(const Collider& c, std::vector<Piece>& out) {
         case ColliderType::Mesh: break;
     }
 }
+
+// A box against a trigger box: a trigger needs to know whether the two overlap, not where they
+// touch, so the manifold holds one point at the least penetration (separating-axis test) instead
+// of the clipped contact patch the solver would want. It is emptied and refilled every step.
+class TriggerBoxBox final : public btActivatingCollisionAlgorithm {
+public:
+    TriggerBoxBox(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a,
+                  const btCollisionObjectWrapper* b)
+        : btActivatingCollisionAlgorithm(ci, a, b) {
+        if (m_dispatcher->needsCollision(a->getCollisionObject(), b->getCollisionObject()))
+            manifold_ = m_dispatcher->getNewManifold(a->getCollisionObject(), b->getCollisionObject());
+    }
+    ~TriggerBoxBox() override {
+        if (manifold_) m_dispatcher->releaseManifold(manifold_);
+    }
+    void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b, const btDispatcherInfo&,
+                          btManifoldResult* out) override {
+        if (!manifold_) return;
+        out->setPersistentManifold(manifold_);
+        manifold_->clearManifold();
+        const btTransform& ta = a->getWorldTransform();
+        const btTransform& tb = b->getWorldTransform();
+        const btVector3 ha = static_cast<const btBoxShape*>(a->getCollisionShape())->getHalfExtentsWithMargin();
+        const btVector3 hb = static_cast<const btBoxShape*>(b->getCollisionShape())->getHalfExtentsWithMargin();
+        const btMatrix3x3& ra = ta.getBasis();
+        const btMatrix3x3& rb = tb.getBasis();
+        const btVector3 d = ta.getOrigin() - tb.getOrigin();  // from B to A
+        btScalar best = BT_LARGE_FLOAT;
+        btVector3 normal(0, 1, 0);
+        // Overlap along unit axis L: the boxes' radii minus the centres' distance; false once separated.
+        auto axis = [&](const btVector3& l) {
+            const btScalar pa = ha.x() * btFabs(ra.getColumn(0).dot(l)) + ha.y() * btFabs(ra.getColumn(1).dot(l)) +
+                                ha.z() * btFabs(ra.getColumn(2).dot(l));
+            const btScalar pb = hb.x() * btFabs(rb.getColumn(0).dot(l)) + hb.y() * btFabs(rb.getColumn(1).dot(l)) +
+                                hb.z() * btFabs(rb.getColumn(2).dot(l));
+            const btScalar along = d.dot(l);
+            const btScalar depth = pa + pb - btFabs(along);
+            if (depth <= 0) return false;
+            if (depth < best) {
+                best = depth;
+                normal = along < 0 ? -l : l;
+            }
+            return true;
+        };
+        for (int i = 0; i < 3; ++i)
+            if (!axis(ra.getColumn(i)) || !axis(rb.getColumn(i))) return;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                const btVector3 l = ra.getColumn(i).cross(rb.getColumn(j));
+                const btScalar len2 = l.length2();
+                if (len2 < btScalar(1e-6)) continue;  // parallel edges: the face axes decide
+                if (!axis(l / btSqrt(len2))) return;
+            }
+        out->addContactPoint(normal, ta.getOrigin() - normal * best, -best);
+    }
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                   btManifoldResult*) override {
+        return 1;
+    }
+    void getAllContactManifolds(btManifoldArray& out) override {
+        if (manifold_) out.push_back(manifold_);
+    }
+
+    // Box pairs with a trigger side get this; all others Bullet's own box-box.
+    struct CreateFunc final : btCollisionAlgorithmCreateFunc {
+        btBoxBoxCollisionAlgorithm::CreateFunc solid;
+        btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                       const btCollisionObjectWrapper* a,
+                                                       const btCollisionObjectWrapper* b) override {
+            if (a->getCollisionObject()->hasContactResponse() && b->getCollisionObject()->hasContactResponse())
+                return solid.CreateCollisionAlgorithm(ci, a, b);
+            void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(TriggerBoxBox));
+            return new (mem) TriggerBoxBox(ci, a, b);
+        }
+    };
+
+private:
+    btPersistentManifold* manifold_ = nullptr;
+};
+
+TriggerBoxBox::CreateFunc triggerBoxBox;
 
 // Inertia of a solid piece about its own centre, in its own axes.
 Vector3 PieceInertia(const Piece& p, float mass) {
@@ -222,6 +305,7 @@ void World::EnsureWorld() {
     if (dynamics_) return;
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &triggerBoxBox);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),

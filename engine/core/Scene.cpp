@@ -12,9 +12,8 @@ Scene*& LoadedPtr() {
     static Scene* s = nullptr;
     return s;
 }
+Scene* buildingScene = nullptr;
 }  // namespace
-
-Scene* g_buildingScene = nullptr;  // set by SceneManager during a build
 
 Scene::Scene(std::string name) : name_(std::move(name)) {}
 
@@ -26,10 +25,11 @@ Scene& Scene::Loaded() {
     return *s;
 }
 
-Scene& Scene::Active() { return g_buildingScene ? *g_buildingScene : Loaded(); }
+Scene& Scene::Active() { return buildingScene ? *buildingScene : Loaded(); }
 
-// Takes ownership; the scene it replaces must already be emptied.
-void SetLoadedScene(Scene* s) {
+void Scene::SetBuilding(Scene* scene) { buildingScene = scene; }
+
+void Scene::SetLoaded(Scene* s) {
     Scene*& cur = LoadedPtr();
     if (cur != s) delete cur;
     cur = s;

@@ -53,6 +53,11 @@ private:
     friend void Destroy(Component*);
     friend GameObject* Instantiate(const GameObject&, Transform*);
 
+    // Scene builds and loads (SceneManager): objects go to `scene` while it is being built; a
+    // loaded scene is owned here and replaces (and frees) the emptied previous one.
+    static void SetBuilding(Scene* scene);
+    static void SetLoaded(Scene* scene);
+
     void Register(Component* c);
     void QueueStart(Component* c);
     void AwakeAll();  // end of a build

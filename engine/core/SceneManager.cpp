@@ -10,9 +10,6 @@
 
 namespace engine {
 
-extern Scene* g_buildingScene;
-void SetLoadedScene(Scene* s);
-
 namespace {
 struct State {
     std::map<std::string, SceneManager::Builder, std::less<>> builders;
@@ -64,25 +61,25 @@ bool SceneManager::LoadSceneNow(std::string_view name) {
     }
     auto next = std::make_unique<Scene>(std::string(name));
     next->building_ = true;
-    g_buildingScene = next.get();
+    Scene::SetBuilding(next.get());
     try {
         it->second();
     } catch (const std::exception& e) {
-        g_buildingScene = nullptr;
+        Scene::SetBuilding(nullptr);
         next->building_ = false;
         Log::Error("Scene \"" + std::string(name) + "\" failed to build, keeping \"" + st.activeName + "\": " + e.what());
         return false;
     } catch (...) {
-        g_buildingScene = nullptr;
+        Scene::SetBuilding(nullptr);
         next->building_ = false;
         Log::Error("Scene \"" + std::string(name) + "\" failed to build, keeping \"" + st.activeName + "\"");
         return false;
     }
-    g_buildingScene = nullptr;
+    Scene::SetBuilding(nullptr);
     // The old scene goes first, so its OnDestroy handlers never see the new one as theirs.
     Scene::Loaded().DestroyAll();
     Scene* loaded = next.release();
-    SetLoadedScene(loaded);
+    Scene::SetLoaded(loaded);
     st.activeName = std::string(name);
     ++st.loads;
     loaded->AwakeAll();

@@ -54,7 +54,8 @@ void CoursePilot::Update() {
     cursor_ = found;
     progress_ = samples[cursor_].distance;
 
-    const engine::Rigidbody* rb = v->gameObject().GetComponent<engine::Rigidbody>();
+    if (!body_) body_ = v->gameObject().GetComponent<engine::Rigidbody>();
+    const engine::Rigidbody* rb = body_.get();
     const float speed = rb ? glm::length(rb->velocity()) : 0.0f;
     const float ahead = std::clamp(speed * 0.6f, 6.0f, 20.0f);
     const engine::Vector3 aim = course_->SurfacePoint(progress_ + ahead, offset);
@@ -62,7 +63,8 @@ void CoursePilot::Update() {
     const float errDeg = std::atan2(local.x, local.z) * engine::Math::Rad2Deg;
 
     // The buttons ramp the car's input; press towards the input this error calls for.
-    const Car* car = v->gameObject().GetComponent<Car>();
+    if (!car_) car_ = v->gameObject().GetComponent<Car>();
+    const Car* car = car_.get();
     const float current = car ? car->steeringInput : 0.0f;
     const float wanted = std::fabs(errDeg) < deadBandDeg ? 0.0f : std::clamp(errDeg / 10.0f, -1.0f, 1.0f);
     hud->isTurnRight = current < wanted - 0.05f;

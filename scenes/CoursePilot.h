@@ -7,8 +7,13 @@
 
 #include <memory>
 
+namespace engine {
+class Rigidbody;
+}
+
 namespace courier {
 
+class Car;
 class controls;
 
 // Each frame it aims at a point on the centreline a little ahead of the vehicle and presses the
@@ -39,6 +44,9 @@ private:
     std::shared_ptr<const CourseGeometry> course_;
     engine::Ref<controls> hud_;
     engine::Ref<engine::Transform> vehicle_;
+    // The vehicle's body and car, looked up once (again only while missing).
+    engine::Ref<engine::Rigidbody> body_;
+    engine::Ref<Car> car_;
     std::size_t cursor_ = 0;
     float progress_ = 0.0f;
 };

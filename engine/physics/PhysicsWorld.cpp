@@ -129,32 +129,41 @@ public:
         const btVector3 hb = static_cast<const btBoxShape*>(b->getCollisionShape())->getHalfExtentsWithMargin();
         const btMatrix3x3& ra = ta.getBasis();
         const btMatrix3x3& rb = tb.getBasis();
+        const btVector3 ax[3] = {ra.getColumn(0), ra.getColumn(1), ra.getColumn(2)};
+        const btVector3 bx[3] = {rb.getColumn(0), rb.getColumn(1), rb.getColumn(2)};
         const btVector3 d = ta.getOrigin() - tb.getOrigin();  // from B to A
         btScalar best = BT_LARGE_FLOAT;
         btVector3 normal(0, 1, 0);
         // Overlap along unit axis L: the boxes' radii minus the centres' distance; false once separated.
-        auto axis = [&](const btVector3& l) {
-            const btScalar pa = ha.x() * btFabs(ra.getColumn(0).dot(l)) + ha.y() * btFabs(ra.getColumn(1).dot(l)) +
-                                ha.z() * btFabs(ra.getColumn(2).dot(l));
-            const btScalar pb = hb.x() * btFabs(rb.getColumn(0).dot(l)) + hb.y() * btFabs(rb.getColumn(1).dot(l)) +
-                                hb.z() * btFabs(rb.getColumn(2).dot(l));
-            const btScalar along = d.dot(l);
-            const btScalar depth = pa + pb - btFabs(along);
+        // Whether one box lies wholly inside the other along all of that one's own face axes.
+        bool aInB = true, bInA = true;
+        auto axis = [&](const btVector3& l, int face) {
+            const btScalar pa = ha.x() * btFabs(ax[0].dot(l)) + ha.y() * btFabs(ax[1].dot(l)) + ha.z() * btFabs(ax[2].dot(l));
+            const btScalar pb = hb.x() * btFabs(bx[0].dot(l)) + hb.y() * btFabs(bx[1].dot(l)) + hb.z() * btFabs(bx[2].dot(l));
+            const btScalar along = btFabs(d.dot(l));
+            const btScalar depth = pa + pb - along;
             if (depth <= 0) return false;
             if (depth < best) {
                 best = depth;
-                normal = along < 0 ? -l : l;
+                normal = d.dot(l) < 0 ? -l : l;
             }
+            if (face == 0) bInA = bInA && along + pb <= pa;
+            if (face == 1) aInB = aInB && along + pa <= pb;
             return true;
         };
         for (int i = 0; i < 3; ++i)
-            if (!axis(ra.getColumn(i)) || !axis(rb.getColumn(i))) return;
+            if (!axis(ax[i], 0) || !axis(bx[i], 1)) return;
+        // A box inside the other (a vehicle in a big volume, the usual case) overlaps it for sure.
+        if (aInB || bInA) {
+            out->addContactPoint(normal, ta.getOrigin() - normal * best, -best);
+            return;
+        }
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) {
-                const btVector3 l = ra.getColumn(i).cross(rb.getColumn(j));
+                const btVector3 l = ax[i].cross(bx[j]);
                 const btScalar len2 = l.length2();
                 if (len2 < btScalar(1e-6)) continue;  // parallel edges: the face axes decide
-                if (!axis(l / btSqrt(len2))) return;
+                if (!axis(l / btSqrt(len2), 2)) return;
             }
         out->addContactPoint(normal, ta.getOrigin() - normal * best, -best);
     }

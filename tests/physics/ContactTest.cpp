@@ -179,3 +179,47 @@ TEST_F(PhysicsTest, CallbacksFollowCreationOrder) {
         TearDown();
     }
 }
+
+namespace {
+struct OverlapCase {
+    const char* name;
+    Vector3 position;
+    Vector3 euler;  // degrees
+    Vector3 size;
+    bool inside;
+};
+}  // namespace
+
+// A resting box against a 2×2×2 trigger at the origin: enter follows the exact overlap of the two
+// boxes, rotations and containment included, not their bounding boxes.
+TEST_F(PhysicsTest, TriggerBoxOverlapIsExact) {
+    const OverlapCase table[] = {
+        {"centred inside", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, true},
+        {"swallows the trigger", {0, 0, 0}, {0, 0, 0}, {5, 5, 5}, true},
+        {"corner overlap", {1.4f, 1.4f, 0}, {0, 0, 0}, {1, 1, 1}, true},
+        {"clear on x", {1.6f, 0, 0}, {0, 0, 0}, {1, 1, 1}, false},
+        {"turned corner reaches in", {1.6f, 0, 0}, {0, 45, 0}, {1, 1, 1}, true},
+        {"turned corner stays out", {1.8f, 0, 0}, {0, 45, 0}, {1, 1, 1}, false},
+        // The turned box's bounds reach in to 0.75 on x and z, but its nearest edge clears the
+        // trigger's corner (1, 1) by 0.35 along the diagonal.
+        {"diagonal gap", {1.75f, 0, 1.75f}, {0, 45, 0}, {1.4142f, 1, 1.4142f}, false},
+        {"diagonal touch", {1.45f, 0, 1.45f}, {0, 45, 0}, {1.4142f, 1, 1.4142f}, true},
+    };
+    for (const OverlapCase& c : table) {
+        SCOPED_TRACE(c.name);
+        testsupport::ResetEngine();
+        Physics::Shutdown();
+        Physics::Install();
+        j.clear();
+        TriggerBox(&j, "zone", Vector3(0), Vector3(2, 2, 2));
+        GameObject* box = GameObject::Create("box");
+        box->transform().SetPosition(c.position);
+        box->transform().SetEulerAngles(c.euler);
+        box->AddComponent<BoxCollider>()->SetSize(c.size);
+        auto* rb = box->AddComponent<Rigidbody>();
+        rb->SetUseGravity(false);
+        Steps(2);
+        EXPECT_EQ(CountOf(j, "zone: enter box"), c.inside ? 1 : 0);
+        testsupport::TearDownEngine();
+    }
+}

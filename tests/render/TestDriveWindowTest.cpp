@@ -14,6 +14,7 @@
 #include "engine/tween/Tween.h"
 #include "scenes/Scenes.h"
 #include "tests/render/RenderFixture.h"
+#include "tests/render/WindowFrame.h"
 #include "vehicle/SmoothFollow.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include <set>
 
 using namespace engine;
+using courier::test::RenderOneFrame;
 
 namespace {
 
@@ -46,13 +48,7 @@ protected:
         RenderFixture::TearDown();
         Window::Close();
     }
-    Image Frame() {
-        FrameLoop::RunFrames(1);
-        Image img;
-        EXPECT_TRUE(Render::ReadPixels(img));
-        Window::Swap();
-        return img;
-    }
+    Image Frame() { return RenderOneFrame(); }
 };
 
 TEST_F(TestDriveWindowTest, CourseShowsSkyGroundAndTheVehicle) {

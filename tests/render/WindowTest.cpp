@@ -16,6 +16,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/Window.h"
 #include "tests/render/RenderFixture.h"
+#include "tests/render/WindowFrame.h"
 #include "tests/render/SampleScene.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,7 @@
 #include <unistd.h>
 
 using namespace engine;
+using courier::test::RenderOneFrame;
 using courier::test::SampleScene;
 
 namespace {
@@ -60,14 +62,7 @@ protected:
         RenderFixture::TearDown();
         Window::Close();
     }
-    // Runs a frame and reads it back before the swap.
-    Image Frame() {
-        FrameLoop::RunFrames(1);
-        Image img;
-        EXPECT_TRUE(Render::ReadPixels(img));
-        Window::Swap();
-        return img;
-    }
+    Image Frame() { return RenderOneFrame(); }
     static Color At(const Image& img, const Vector3& screen) {
         // Screen points are bottom-up, images top-down.
         return img.ColorAt(static_cast<int>(screen.x), img.height - 1 - static_cast<int>(screen.y));

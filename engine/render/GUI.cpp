@@ -25,17 +25,9 @@ void GUI::DrawTexture(const Rect& r, const Texture* texture) {
         warnedNullTexture = true;
         return;
     }
-    Command& c = commands_.emplace_back();
-    c.kind = Command::Kind::Texture;
+    Command& c = Record(Command::Kind::Texture);
     c.rect = r;
-    c.color = color;
-    c.depth = depth;
-    c.fontSize = fontSize;
-    c.alignment = labelAlignment;
     c.texture = texture;
-    c.keepAlive.reset();
-    c.text.clear();
-    c.sequence = count_++;
 }
 
 void GUI::DrawTexture(const Rect& r, const std::shared_ptr<Texture>& texture) {
@@ -44,17 +36,23 @@ void GUI::DrawTexture(const Rect& r, const std::shared_ptr<Texture>& texture) {
 }
 
 void GUI::Label(const Rect& r, std::string_view text) {
-    Command& c = commands_.emplace_back();
-    c.kind = Command::Kind::Label;
+    Command& c = Record(Command::Kind::Label);
     c.rect = r;
+    c.text.assign(text);
+}
+
+GUI::Command& GUI::Record(Command::Kind kind) {
+    Command& c = commands_.emplace_back();
+    c.kind = kind;
     c.color = color;
     c.depth = depth;
     c.fontSize = fontSize;
     c.alignment = labelAlignment;
     c.texture = nullptr;
     c.keepAlive.reset();
-    c.text.assign(text);
+    c.text.clear();
     c.sequence = count_++;
+    return c;
 }
 
 void GUI::SortedForDrawing(std::vector<const Command*>& out) {

@@ -54,6 +54,9 @@ public:
     static void SortedForDrawing(std::vector<const Command*>& out);
 
 private:
+    // A new command carrying the current colour, depth and text settings.
+    static Command& Record(Command::Kind kind);
+
     static inline std::vector<Command> commands_;
     static inline int count_ = 0;
 };

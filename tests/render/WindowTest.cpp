@@ -63,6 +63,17 @@ protected:
         Window::Close();
     }
     Image Frame() { return RenderOneFrame(); }
+    // An orthographic camera at z = -10 looking along +z, clearing to black.
+    static Camera* BlackOrthoCamera(float orthographicSize = 5.0f) {
+        GameObject* go = GameObject::Create("cam");
+        go->transform().SetPosition({0, 0, -10});
+        auto* cam = go->AddComponent<Camera>();
+        cam->orthographic = true;
+        cam->orthographicSize = orthographicSize;
+        cam->clearFlags = CameraClearFlags::SolidColor;
+        cam->backgroundColor = Color::black();
+        return cam;
+    }
     static Color At(const Image& img, const Vector3& screen) {
         // Screen points are bottom-up, images top-down.
         return img.ColorAt(static_cast<int>(screen.x), img.height - 1 - static_cast<int>(screen.y));
@@ -148,13 +159,7 @@ TEST_F(WindowTest, VehicleCastsAShadowOnTheGround) {
 }
 
 TEST_F(WindowTest, TwoDShadersOnAKnownTexture) {
-    GameObject* camGo = GameObject::Create("cam");
-    camGo->transform().SetPosition({0, 0, -10});
-    auto* cam = camGo->AddComponent<Camera>();
-    cam->orthographic = true;
-    cam->orthographicSize = 5;
-    cam->clearFlags = CameraClearFlags::SolidColor;
-    cam->backgroundColor = Color::black();
+    Camera* cam = BlackOrthoCamera();
 
     auto red = Texture2D::Solid(Color(1, 0, 0, 1));
     auto blue = Texture2D::Solid(Color(0, 0, 1, 1));
@@ -212,12 +217,7 @@ TEST_F(WindowTest, TwoDShadersOnAKnownTexture) {
 }
 
 TEST_F(WindowTest, TextMeshAndGuiLabelDrawGlyphs) {
-    GameObject* camGo = GameObject::Create("cam");
-    camGo->transform().SetPosition({0, 0, -10});
-    auto* cam = camGo->AddComponent<Camera>();
-    cam->orthographic = true;
-    cam->clearFlags = CameraClearFlags::SolidColor;
-    cam->backgroundColor = Color::black();
+    Camera* cam = BlackOrthoCamera();
     auto* tm = GameObject::Create("text")->AddComponent<TextMesh>("Courier 123");
     tm->anchor = TextAnchor::MiddleCenter;
     tm->fontSize = 20;
@@ -302,12 +302,7 @@ TEST_F(WindowTest, CamerasShareTheScreenByDepthWithClearFlags) {
 }
 
 TEST_F(WindowTest, MeshChangesReachTheScreen) {
-    GameObject* camGo = GameObject::Create("cam");
-    camGo->transform().SetPosition({0, 0, -10});
-    auto* cam = camGo->AddComponent<Camera>();
-    cam->orthographic = true;
-    cam->clearFlags = CameraClearFlags::SolidColor;
-    cam->backgroundColor = Color::black();
+    Camera* cam = BlackOrthoCamera();
     auto m = Material::Create("Unlit/Color");
     GameObject* go = GameObject::Create("q");
     auto* f = go->AddComponent<MeshFilter>(Mesh::Quad());

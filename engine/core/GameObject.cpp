@@ -152,9 +152,11 @@ void Destroy(Component* component) {
 }
 
 namespace {
-GameObject* CopyTree(const GameObject& src, Transform* parent, std::vector<GameObject*>& made) {
+// Copies the object tree without components; `made` pairs each source with its copy, parents first.
+GameObject* CopyTree(const GameObject& src, Transform* parent,
+                     std::vector<std::pair<const GameObject*, GameObject*>>& made) {
     GameObject* dst = GameObject::Create(src.name(), nullptr);
-    made.push_back(dst);
+    made.emplace_back(&src, dst);
     dst->SetTag(src.tag());
     dst->SetLayer(src.layer());
     Transform& t = dst->transform();
@@ -174,33 +176,22 @@ GameObject* Instantiate(const GameObject& original, Transform* parent) {
     Scene& s = Scene::Active();
     const bool wasBuilding = s.building_;
     s.building_ = true;
-    std::vector<GameObject*> made;
+    std::vector<std::pair<const GameObject*, GameObject*>> made;
     GameObject* root = CopyTree(original, nullptr, made);
-    // Components in the same object order as the copies.
-    std::vector<const GameObject*> sources;
-    std::vector<const GameObject*> stack{&original};
-    while (!stack.empty()) {
-        const GameObject* g = stack.back();
-        stack.pop_back();
-        sources.push_back(g);
-        const auto& ch = g->transform().children();
-        for (auto it = ch.rbegin(); it != ch.rend(); ++it)
-            if (!(*it)->gameObject().destroyPending()) stack.push_back(&(*it)->gameObject());
-    }
-    for (std::size_t i = 0; i < made.size() && i < sources.size(); ++i) {
-        for (const auto& c : sources[i]->components()) {
+    for (auto [src, dst] : made) {
+        for (const auto& c : src->components()) {
             if (c->isTransform_ || c->destroyPending_) continue;
             if (c->copy_)
-                c->copy_(*c, *made[i]);
+                c->copy_(*c, *dst);
             else
                 Log::Warning(std::string("Instantiate: ") + c->typeName() + " can't be copied and was left out");
         }
-        made[i]->activeSelf_ = sources[i]->activeSelf_;
+        dst->activeSelf_ = src->activeSelf_;
     }
     if (parent) root->transform().SetParent(parent, false);
     s.building_ = wasBuilding;
     // Settle activeInHierarchy top-down, running Awake/OnEnable where the copy is active.
-    for (GameObject* g : made) g->activeInHierarchy_ = false;
+    for (auto& copy : made) copy.second->activeInHierarchy_ = false;
     Transform* p = root->transform().parent();
     const bool parentActive = p ? p->gameObject().activeInHierarchy() : true;
     root->RefreshActive(parentActive);  // hooks wait if a scene build is under way

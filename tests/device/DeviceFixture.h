@@ -8,7 +8,6 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/device/Input.h"
-#include "engine/store/PlayerPrefs.h"
 
 #include "tests/support/EngineReset.h"
 
@@ -19,11 +18,9 @@ protected:
     void SetUp() override {
         testsupport::ResetEngine();
         engine::Input::Reset();
-        engine::PlayerPrefs::Close();  // an empty store in memory
     }
     void TearDown() override {
         testsupport::TearDownEngine();
         engine::Input::Reset();
-        engine::PlayerPrefs::Close();
     }
 };

@@ -1,9 +1,9 @@
 // The scripted feed: parse errors with their line, every command's effect on its frame, failures.
-#include "DeviceFixture.h"
+#include "AutomationFixture.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/device/ScriptedFeed.h"
+#include "engine/automation/ScriptedFeed.h"
 
 #include <filesystem>
 #include <fstream>
@@ -20,10 +20,10 @@ using engine::Vector3;
 
 namespace {
 
-class ScriptTest : public DeviceTest {
+class ScriptTest : public AutomationTest {
 protected:
     void SetUp() override {
-        DeviceTest::SetUp();
+        AutomationTest::SetUp();
         engine::SceneManager::Register("alpha", [] {
             engine::GameObject* car = engine::GameObject::Create("Car");
             car->transform().SetPosition(Vector3(1, 2, 3));

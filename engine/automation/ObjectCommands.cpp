@@ -1,12 +1,12 @@
 // tap, press, release and drag: script commands that aim a finger at a scene object.
-#include "engine/device/ObjectCommands.h"
+#include "engine/automation/ObjectCommands.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/device/Input.h"
-#include "engine/device/ScriptedFeed.h"
+#include "engine/automation/ScriptedFeed.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 

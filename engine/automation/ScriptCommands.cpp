@@ -5,7 +5,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/device/Input.h"
-#include "engine/device/ScriptedFeed.h"
+#include "engine/automation/ScriptedFeed.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/PrefsStore.h"
 

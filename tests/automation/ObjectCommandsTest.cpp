@@ -1,8 +1,8 @@
 // A small screen of buttons seen through an orthographic camera, pressed by script commands.
-#include "InputFixture.h"
+#include "tests/input/InputFixture.h"
 
-#include "engine/device/ObjectCommands.h"
-#include "engine/device/ScriptedFeed.h"
+#include "engine/automation/ObjectCommands.h"
+#include "engine/automation/ScriptedFeed.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"

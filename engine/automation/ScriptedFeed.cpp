@@ -1,5 +1,5 @@
 // The script parser, the command table and the per-frame runner of automation scripts.
-#include "engine/device/ScriptedFeed.h"
+#include "engine/automation/ScriptedFeed.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/FrameLoop.h"

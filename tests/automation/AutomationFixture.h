@@ -1,0 +1,29 @@
+// A clean engine, input state and empty store for each script test, with frames on the virtual clock.
+#pragma once
+
+#include "engine/core/Application.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/device/Input.h"
+#include "engine/store/PlayerPrefs.h"
+
+#include "tests/support/EngineReset.h"
+
+#include <gtest/gtest.h>
+
+class AutomationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::ResetEngine();
+        engine::Input::Reset();
+        engine::PlayerPrefs::Close();  // an empty store in memory
+    }
+    void TearDown() override {
+        testsupport::TearDownEngine();
+        engine::Input::Reset();
+        engine::PlayerPrefs::Close();
+    }
+};

@@ -1,20 +1,18 @@
 // The null back end: one draw call per item, the sky, and each GUI command.
 #include "engine/render/NullRenderBackend.h"
 
-#include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
-#include "engine/render/RenderSettings.h"
 
 namespace engine {
 
-void NullRenderBackend::BeginFrame() {
+void NullRenderBackend::BeginFrame(const FrameDescription&) {
     drawCalls_ = 0;
     cameras_ = 0;
 }
 
-void NullRenderBackend::RenderCamera(const Camera& camera, const DrawList& list) {
+void NullRenderBackend::RenderView(const ViewDescription& view, const DrawList& list) {
     ++cameras_;
-    if (camera.clearFlags == CameraClearFlags::Skybox && RenderSettings::skybox()) ++drawCalls_;
+    if (view.drawSky) ++drawCalls_;
     drawCalls_ += static_cast<int>(list.items().size());
 }
 

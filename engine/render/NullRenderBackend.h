@@ -8,8 +8,8 @@ namespace engine {
 class NullRenderBackend : public RenderBackend {
 public:
     RenderBackendKind kind() const override { return RenderBackendKind::Null; }
-    void BeginFrame() override;
-    void RenderCamera(const Camera& camera, const DrawList& list) override;
+    void BeginFrame(const FrameDescription& frame) override;
+    void RenderView(const ViewDescription& view, const DrawList& list) override;
     void DrawGUI(const std::vector<const GUI::Command*>& commands) override;
     void EndFrame() override {}
     bool ReadPixels(Image& out) override;

@@ -3,15 +3,20 @@
 
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/GUITexture.h"
+#include "engine/render/Light.h"
 #include "engine/render/NullRenderBackend.h"
+#include "engine/render/RenderSettings.h"
 
 #ifdef COURIER_HAVE_GL
 #include "engine/render/gl/GLBackendFactory.h"
 #endif
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -23,6 +28,8 @@ struct State {
     std::vector<int> hooks;
     std::vector<Camera*> cameras;
     DrawList list;
+    DrawList casters;
+    FrameDescription frame;
     std::vector<const GUI::Command*> gui;
     bool frameOpen = false;
     int lastDrawCalls = 0;
@@ -39,6 +46,59 @@ State& S() {
 }  // namespace
 
 namespace {
+// The screen and the scene's look as this frame has them.
+FrameDescription DescribeFrame() {
+    FrameDescription f;
+    f.width = Screen::width();
+    f.height = Screen::height();
+    f.skybox = RenderSettings::skybox().get();
+    f.ambient = RenderSettings::ambientLight() * RenderSettings::ambientIntensity();
+    f.fog = RenderSettings::fog();
+    f.fogMode = RenderSettings::fogMode();
+    f.fogColor = RenderSettings::fogColor();
+    f.fogStartDistance = RenderSettings::fogStartDistance();
+    f.fogEndDistance = RenderSettings::fogEndDistance();
+    f.fogDensity = RenderSettings::fogDensity();
+    if (const Light* sun = Light::sun()) {
+        f.sunDirection = glm::normalize(sun->transform().forward());
+        f.sunColor = sun->color * sun->intensity;
+        if (sun->shadows != LightShadows::None) f.sunShadowStrength = std::max(sun->shadowStrength, 0.0f);
+    }
+    f.shadowResolution = std::clamp(RenderSettings::shadowResolution(), 0, 4096);
+    return f;
+}
+
+// One camera's view; the shadow casters are gathered only when they will be drawn.
+ViewDescription DescribeView(const Camera& cam, const FrameDescription& frame, bool backendShadows, DrawList& casters) {
+    ViewDescription v;
+    v.pixelRect = cam.pixelRect();
+    v.view = cam.worldToCameraMatrix();
+    v.projection = cam.projectionMatrix();
+    v.position = cam.transform().position();
+    v.drawSky = cam.clearFlags == CameraClearFlags::Skybox && frame.skybox;
+    // A sky camera with no sky to draw clears to its background colour instead.
+    v.clearColor = cam.clearFlags == CameraClearFlags::SolidColor || (cam.clearFlags == CameraClearFlags::Skybox && !v.drawSky);
+    v.clearDepth = cam.clearFlags != CameraClearFlags::Nothing;
+    v.backgroundColor = cam.backgroundColor;
+    // The sun's shadow map is drawn once per frame, for the main camera.
+    if (backendShadows && &cam == Camera::main() && !cam.orthographic && frame.sunShadowStrength > 0.0f &&
+        frame.shadowResolution > 0) {
+        // It covers a disc ahead of the camera.
+        const float dist = std::max(RenderSettings::shadowDistance(), 1.0f);
+        v.shadowFocus = v.position + cam.transform().forward() * (dist * 0.45f);
+        v.shadowRadius = dist * 0.6f;
+        casters.BuildShadowCasters(v.shadowFocus, v.shadowRadius * 1.5f);
+        if (!casters.items().empty()) v.shadowCasters = &casters;
+    }
+    return v;
+}
+
+void OpenFrame(State& s) {
+    s.frame = DescribeFrame();
+    s.backend->BeginFrame(s.frame);
+    s.frameOpen = true;
+}
+
 void AddHooks(State& s) {
     // Ids from before a FrameLoop::ClearHooks are gone already; removing them is harmless.
     for (int id : s.hooks) FrameLoop::RemoveHook(id);
@@ -99,12 +159,12 @@ long Render::framesRendered() { return S().frames; }
 void Render::RenderCameras() {
     State& s = S();
     if (!s.backend) return;
-    s.backend->BeginFrame();
-    s.frameOpen = true;
+    OpenFrame(s);
+    const bool shadows = s.backend->drawsShadows();
     Camera::GetAllCameras(s.cameras);
     for (Camera* c : s.cameras) {
         s.list.Build(*c);
-        s.backend->RenderCamera(*c, s.list);
+        s.backend->RenderView(DescribeView(*c, s.frame, shadows, s.casters), s.list);
     }
 }
 
@@ -115,8 +175,7 @@ void Render::EndGUI() {
     if (!s.backend) return;
     if (!s.frameOpen) {
         // A GUI pass with no Render phase before it (a test driving the hooks) still needs a frame.
-        s.backend->BeginFrame();
-        s.frameOpen = true;
+        OpenFrame(s);
     }
     GUITexture::RecordAll();
     GUI::SortedForDrawing(s.gui);

@@ -1,15 +1,16 @@
 // What draws a frame: the null back end (counts only) or the OpenGL one.
 #pragma once
 
+#include "engine/render/FrameDescription.h"
 #include "engine/render/GUI.h"
 #include "engine/render/Image.h"
+#include "engine/render/ViewDescription.h"
 
 #include <string>
 #include <vector>
 
 namespace engine {
 
-class Camera;
 class DrawList;
 
 enum class RenderBackendKind { Null, GL };
@@ -19,14 +20,19 @@ public:
     virtual ~RenderBackend() = default;
     virtual RenderBackendKind kind() const = 0;
 
-    // Frame order: BeginFrame, RenderCamera for each camera by depth, DrawGUI, EndFrame.
-    virtual void BeginFrame() = 0;
-    virtual void RenderCamera(const Camera& camera, const DrawList& list) = 0;
+    // Frame order: BeginFrame, RenderView for each camera by depth, DrawGUI, EndFrame. Everything a
+    // back end draws comes in through these calls; it reads no screen, camera or scene state.
+    virtual void BeginFrame(const FrameDescription& frame) = 0;
+    virtual void RenderView(const ViewDescription& view, const DrawList& list) = 0;
     virtual void DrawGUI(const std::vector<const GUI::Command*>& commands) = 0;
     virtual void EndFrame() = 0;
 
-    // The frame drawn so far (before the swap). False where there are no pixels (null back end).
+    // The frame drawn so far (before the swap), at the size BeginFrame gave. False where there are
+    // no pixels (null back end).
     virtual bool ReadPixels(Image& out) = 0;
+
+    // Whether views should carry shadow casters: gathering them costs a walk over the renderers.
+    virtual bool drawsShadows() const { return false; }
 
     // Draw calls since BeginFrame.
     int drawCalls() const { return drawCalls_; }

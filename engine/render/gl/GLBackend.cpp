@@ -2,17 +2,13 @@
 // text from the glyph atlas and the GUI pass. Draws follow the draw list's state-sorted order.
 #include "engine/render/gl/GLBackendFactory.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Screen.h"
 #include "engine/render/AssetPath.h"
-#include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Font.h"
-#include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/Window.h"
@@ -62,18 +58,19 @@ public:
     bool Init();
     ~GLBackend() override;
     RenderBackendKind kind() const override { return RenderBackendKind::GL; }
-    void BeginFrame() override;
-    void RenderCamera(const Camera& camera, const DrawList& list) override;
+    void BeginFrame(const FrameDescription& frame) override;
+    void RenderView(const ViewDescription& view, const DrawList& list) override;
     void DrawGUI(const std::vector<const GUI::Command*>& commands) override;
     void EndFrame() override;
     bool ReadPixels(Image& out) override;
+    bool drawsShadows() const override { return !shadowBroken_; }
 
 private:
     const GpuMesh* MeshFor(const Mesh& m);
     GLuint TextureFor(const Texture* t);
     bool EnsureShadowMap();
-    void RenderShadowMap(const Camera& cam);
-    void DrawSky(const Camera& cam, const Matrix4x4& viewProj);
+    bool RenderShadowMap(const ViewDescription& view);
+    void DrawSky(const ViewDescription& view, const Matrix4x4& viewProj);
     void UseProgram(const Program& p);
     void SetBlend(bool on);
     void SetDepth(bool test, bool write);
@@ -93,15 +90,14 @@ private:
     int shadowSize_ = 0;
     bool shadowBroken_ = false;
     Matrix4x4 shadowMat_{1};
-    bool shadowReady_ = false;
-    DrawList casters_;
+    FrameDescription frame_;
     gl::FontAtlas atlas_;
     bool atlasOk_ = false;
     std::vector<Vertex> scratch_;
     std::vector<Vertex> meshScratch_;
     std::vector<GLuint> indexScratch_;
     std::vector<GlyphQuad> glyphScratch_;
-    long frame_ = 0;
+    long frames_ = 0;
 
     // Cached GL state.
     GLuint boundProgram_ = 0;
@@ -304,12 +300,12 @@ void GLBackend::CollectGarbage() {
     }
 }
 
-void GLBackend::BeginFrame() {
+void GLBackend::BeginFrame(const FrameDescription& frame) {
+    frame_ = frame;
     drawCalls_ = 0;
-    shadowReady_ = false;
-    if (++frame_ % 60 == 0) CollectGarbage();
+    if (++frames_ % 60 == 0) CollectGarbage();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, Screen::width(), Screen::height());
+    glViewport(0, 0, frame_.width, frame_.height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     depthWrite_ = 1;
@@ -318,7 +314,7 @@ void GLBackend::BeginFrame() {
 }
 
 bool GLBackend::EnsureShadowMap() {
-    const int want = std::clamp(RenderSettings::shadowResolution(), 0, 4096);
+    const int want = std::clamp(frame_.shadowResolution, 0, 4096);
     if (want == 0 || shadowBroken_) return false;
     if (shadowFbo_ && want == shadowSize_) return true;
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
@@ -350,29 +346,22 @@ bool GLBackend::EnsureShadowMap() {
     return true;
 }
 
-void GLBackend::RenderShadowMap(const Camera& cam) {
-    shadowReady_ = false;
-    const Light* sun = Light::sun();
-    if (!EnsureShadowMap() || !sun || sun->shadows == LightShadows::None || sun->shadowStrength <= 0) return;
-    const float dist = std::max(RenderSettings::shadowDistance(), 1.0f);
-    const Vector3 forward = cam.transform().forward();
-    // The map covers a disc ahead of the camera; its centre snaps to texels so edges do not crawl.
-    const Vector3 focus = cam.transform().position() + forward * (dist * 0.45f);
-    const float radius = dist * 0.6f;
-    const Vector3 dir = glm::normalize(sun->transform().forward());
+bool GLBackend::RenderShadowMap(const ViewDescription& view) {
+    if (!view.shadowCasters || frame_.sunShadowStrength <= 0 || !EnsureShadowMap()) return false;
+    // The map covers the view's disc; its centre snaps to texels so edges do not crawl.
+    const Vector3 focus = view.shadowFocus;
+    const float radius = view.shadowRadius;
+    const Vector3 dir = frame_.sunDirection;
     const Vector3 up = std::abs(dir.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
-    Matrix4x4 view = glm::lookAtLH(Vector3(0), dir, up);
-    Vector4 lc = view * Vector4(focus, 1.0f);
+    const Matrix4x4 lightView = glm::lookAtLH(Vector3(0), dir, up);
+    Vector4 lc = lightView * Vector4(focus, 1.0f);
     const float texel = 2.0f * radius / shadowSize_;
     lc.x = std::floor(lc.x / texel) * texel;
     lc.y = std::floor(lc.y / texel) * texel;
     const float depthRange = radius * 4.0f;
     const Matrix4x4 proj = glm::orthoLH_NO(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius,
                                            lc.z - depthRange, lc.z + depthRange);
-    const Matrix4x4 lightVP = proj * view;
-
-    casters_.BuildShadowCasters(focus, radius * 1.5f);
-    if (casters_.items().empty()) return;
+    const Matrix4x4 lightVP = proj * lightView;
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowSize_, shadowSize_);
@@ -388,7 +377,7 @@ void GLBackend::RenderShadowMap(const Camera& cam) {
     UseProgram(p);
     glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(lightVP));
     const GpuMesh* bound = nullptr;
-    for (const DrawItem& it : casters_.items()) {
+    for (const DrawItem& it : view.shadowCasters->items()) {
         const GpuMesh* g = MeshFor(*it.mesh);
         if (g != bound) {
             glBindVertexArray(g->vao);
@@ -404,22 +393,22 @@ void GLBackend::RenderShadowMap(const Camera& cam) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     const Matrix4x4 bias = glm::translate(Matrix4x4(1), Vector3(0.5f)) * glm::scale(Matrix4x4(1), Vector3(0.5f));
     shadowMat_ = bias * lightVP;
-    shadowReady_ = true;
+    return true;
 }
 
-void GLBackend::DrawSky(const Camera& cam, const Matrix4x4& viewProj) {
-    const Material& m = *RenderSettings::skybox();
+void GLBackend::DrawSky(const ViewDescription& view, const Matrix4x4& viewProj) {
+    const Material& m = *frame_.skybox;
     const Program& p = programs_[static_cast<int>(ProgramKind::Sky)];
     UseProgram(p);
     const Matrix4x4 inv = glm::inverse(viewProj);
     glUniformMatrix4fv(p.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
-    const Vector3 cp = cam.transform().position();
+    const Vector3 cp = view.position;
     glUniform3f(p.camPos, cp.x, cp.y, cp.z);
     static const int top = Material::PropertyToID("_SkyTint"), hor = Material::PropertyToID("_HorizonColor"),
                      gnd = Material::PropertyToID("_GroundColor"), ex = Material::PropertyToID("_Exponent"),
                      col = Material::PropertyToID("_Color");
     // A sky material of another shader still gives a flat sky of its colour.
-    const Color fallback = m.GetColor(col, cam.backgroundColor);
+    const Color fallback = m.GetColor(col, view.backgroundColor);
     const Color t = m.GetColor(top, m.shader()->kind() == ShaderKind::Skybox ? Color(0.32f, 0.55f, 0.86f) : fallback);
     const Color h = m.GetColor(hor, m.shader()->kind() == ShaderKind::Skybox ? Color(0.80f, 0.87f, 0.93f) : fallback);
     const Color g = m.GetColor(gnd, m.shader()->kind() == ShaderKind::Skybox ? Color(0.42f, 0.40f, 0.37f) : fallback);
@@ -499,13 +488,11 @@ void GLBackend::DrawStream(const std::vector<Vertex>& verts, GLenum mode) {
     ++drawCalls_;
 }
 
-void GLBackend::RenderCamera(const Camera& cam, const DrawList& list) {
-    const Rect pr = cam.pixelRect();
+void GLBackend::RenderView(const ViewDescription& view, const DrawList& list) {
+    const Rect pr = view.pixelRect;
     if (pr.width < 1 || pr.height < 1) return;
 
-    // The sun's shadow map is drawn once per frame, for the main camera.
-    const bool wantsShadows = &cam == Camera::main() && !cam.orthographic;
-    if (wantsShadows) RenderShadowMap(cam);
+    const bool shadowed = RenderShadowMap(view);
 
     const GLint vx = static_cast<GLint>(pr.x), vy = static_cast<GLint>(pr.y);
     const GLsizei vw = static_cast<GLsizei>(pr.width + 0.5f), vh = static_cast<GLsizei>(pr.height + 0.5f);
@@ -514,32 +501,29 @@ void GLBackend::RenderCamera(const Camera& cam, const DrawList& list) {
     glEnable(GL_SCISSOR_TEST);
     glScissor(vx, vy, vw, vh);
 
-    const Matrix4x4 view = cam.worldToCameraMatrix();
-    const Matrix4x4 viewProj = cam.projectionMatrix() * view;
-    const bool sky = cam.clearFlags == CameraClearFlags::Skybox && RenderSettings::skybox();
+    const Matrix4x4 viewProj = view.projection * view.view;
     GLbitfield clear = 0;
-    if (cam.clearFlags == CameraClearFlags::SolidColor || (cam.clearFlags == CameraClearFlags::Skybox && !sky)) {
-        const Color& b = cam.backgroundColor;
+    if (view.clearColor) {
+        const Color& b = view.backgroundColor;
         glClearColor(b.r, b.g, b.b, 1.0f);
         clear |= GL_COLOR_BUFFER_BIT;
     }
-    if (cam.clearFlags != CameraClearFlags::Nothing) clear |= GL_DEPTH_BUFFER_BIT;
+    if (view.clearDepth) clear |= GL_DEPTH_BUFFER_BIT;
     if (clear) {
         glDepthMask(GL_TRUE);
         depthWrite_ = 1;
         glClear(clear);
     }
     // The sky goes after the opaque objects, so it shades only the pixels they left empty.
-    bool skyPending = sky;
+    bool skyPending = view.drawSky && frame_.skybox;
 
-    // Per-camera lighting values, set into each program the first time it is used below.
-    const Light* sun = Light::sun();
-    const Vector3 sunDir = sun ? glm::normalize(sun->transform().forward()) : Vector3(0, -1, 0);
-    const Color sunCol = sun ? sun->color * sun->intensity : Color(0, 0, 0, 1);
-    const Color amb = RenderSettings::ambientLight() * RenderSettings::ambientIntensity();
-    const Vector3 camPos = cam.transform().position();
-    const float fogMode = RenderSettings::fog() ? static_cast<float>(RenderSettings::fogMode()) : 0.0f;
-    const float shadowStrength = shadowReady_ && wantsShadows && sun ? sun->shadowStrength : 0.0f;
+    // Per-view lighting values, set into each program the first time it is used below.
+    const Vector3 sunDir = frame_.sunDirection;
+    const Color sunCol = frame_.sunColor;
+    const Color amb = frame_.ambient;
+    const Vector3 camPos = view.position;
+    const float fogMode = frame_.fog ? static_cast<float>(frame_.fogMode) : 0.0f;
+    const float shadowStrength = shadowed ? frame_.sunShadowStrength : 0.0f;
     bool programPrepared[static_cast<int>(ProgramKind::Count)] = {};
 
     const Material* boundMaterial = nullptr;
@@ -550,7 +534,7 @@ void GLBackend::RenderCamera(const Camera& cam, const DrawList& list) {
 
     for (const DrawItem& it : list.items()) {
         if (skyPending && it.queue > 2500) {
-            DrawSky(cam, viewProj);
+            DrawSky(view, viewProj);
             skyPending = false;
             current = nullptr;
         }
@@ -575,10 +559,9 @@ void GLBackend::RenderCamera(const Camera& cam, const DrawList& list) {
                 glUniform3f(p.sunColor, sunCol.r, sunCol.g, sunCol.b);
                 glUniform3f(p.ambient, amb.r, amb.g, amb.b);
                 glUniform3f(p.camPos, camPos.x, camPos.y, camPos.z);
-                const Color& fc = RenderSettings::fogColor();
+                const Color& fc = frame_.fogColor;
                 glUniform4f(p.fogColor, fc.r, fc.g, fc.b, 1);
-                glUniform4f(p.fog, RenderSettings::fogStartDistance(), RenderSettings::fogEndDistance(),
-                            RenderSettings::fogDensity(), fogMode);
+                glUniform4f(p.fog, frame_.fogStartDistance, frame_.fogEndDistance, frame_.fogDensity, fogMode);
                 glUniformMatrix4fv(p.shadowMat, 1, GL_FALSE, glm::value_ptr(shadowMat_));
                 glActiveTexture(GL_TEXTURE2);
                 glBindTexture(GL_TEXTURE_2D, shadowTex_);
@@ -638,19 +621,19 @@ void GLBackend::RenderCamera(const Camera& cam, const DrawList& list) {
             boundMesh = nullptr;
         }
     }
-    if (skyPending) DrawSky(cam, viewProj);
+    if (skyPending) DrawSky(view, viewProj);
     glDisable(GL_SCISSOR_TEST);
 }
 
 void GLBackend::DrawGUI(const std::vector<const GUI::Command*>& commands) {
     if (commands.empty()) return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, Screen::width(), Screen::height());
+    glViewport(0, 0, frame_.width, frame_.height);
     glDisable(GL_SCISSOR_TEST);
     const Program& p = programs_[static_cast<int>(ProgramKind::Unlit)];
     UseProgram(p);
     // GUI pixels: origin at the top left, y down.
-    const Matrix4x4 proj = glm::orthoLH_NO(0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()),
+    const Matrix4x4 proj = glm::orthoLH_NO(0.0f, static_cast<float>(frame_.width), static_cast<float>(frame_.height),
                                            0.0f, -1.0f, 1.0f);
     glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(proj));
     const Matrix4x4 id(1.0f);
@@ -710,7 +693,7 @@ void GLBackend::EndFrame() {
 }
 
 bool GLBackend::ReadPixels(Image& out) {
-    const int w = Screen::width(), h = Screen::height();
+    const int w = frame_.width, h = frame_.height;
     if (w <= 0 || h <= 0) return false;
     out.width = w;
     out.height = h;

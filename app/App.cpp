@@ -39,6 +39,8 @@ namespace courier {
 
 namespace {
 
+// The game's name to the platform: its save folder is ~/.local/share/CourierDrive/courier-drive/.
+const engine::AppIdentity kIdentity{"CourierDrive", "courier-drive"};
 // The scene a run starts in unless --scene names another: the first of these that exists.
 constexpr const char* kFirstScenes[] = {"testdrive", "placeholder"};
 constexpr float kVirtualFrame = 1.0f / 60.0f;
@@ -177,7 +179,8 @@ void StopSubsystems(bool windowed) {
 
 int RunApp(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "prefs")
-        return engine::RunPrefsCommand(std::vector<std::string>(argv + 2, argv + argc), "", std::cout, std::cerr);
+        return engine::RunPrefsCommand(std::vector<std::string>(argv + 2, argv + argc), kIdentity, "", std::cout,
+                                       std::cerr);
 
     AppOptions o;
     if (const int code = AppOptions::Parse(argc, argv, o, std::cout, std::cerr); code >= 0) return code;
@@ -219,7 +222,7 @@ int RunApp(int argc, char** argv) {
         }
     }
 
-    const std::string dataDir = o.dataDir.empty() ? engine::PlayerPrefs::DefaultDataDir() : o.dataDir;
+    const std::string dataDir = o.dataDir.empty() ? engine::PlayerPrefs::DefaultDataDir(kIdentity) : o.dataDir;
     engine::PlayerPrefs::Open(dataDir);  // every outcome leaves a usable store; problems are logged
 
     engine::Input::Install();

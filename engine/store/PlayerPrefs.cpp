@@ -8,6 +8,7 @@
 #include <SDL.h>
 #endif
 
+#include <cassert>
 #include <cstdlib>
 
 namespace engine {
@@ -30,9 +31,12 @@ PrefsStore& PlayerPrefs::store() {
 PrefsOpenResult PlayerPrefs::Open(const std::string& dir) { return store().Open(dir); }
 bool PlayerPrefs::Close() { return store().Close(); }
 
-std::string PlayerPrefs::DefaultDataDir() {
+std::string PlayerPrefs::DefaultDataDir(const AppIdentity& identity) {
+    const std::string& app = identity.application;
+    assert(!app.empty() && "the app names itself");
+    if (app.empty()) return {};
 #ifdef COURIER_HAVE_SDL
-    if (char* p = SDL_GetPrefPath("CourierDrive", "courier-drive")) {
+    if (char* p = SDL_GetPrefPath(identity.organization.c_str(), app.c_str())) {
         std::string dir = p;
         SDL_free(p);
         while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
@@ -40,9 +44,9 @@ std::string PlayerPrefs::DefaultDataDir() {
     }
 #endif
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg == '/') return std::string(xdg) + "/courier-drive";
+    if (xdg && *xdg == '/') return std::string(xdg) + "/" + app;
     const char* home = std::getenv("HOME");
-    if (home && *home) return std::string(home) + "/.local/share/courier-drive";
+    if (home && *home) return std::string(home) + "/.local/share/" + app;
     return {};
 }
 

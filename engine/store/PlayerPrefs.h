@@ -1,6 +1,7 @@
 // The engine's persistent key–value store of ints, floats and strings (one per run, static).
 #pragma once
 
+#include "engine/store/AppIdentity.h"
 #include "engine/store/PrefTypes.h"
 
 #include <string>
@@ -22,9 +23,9 @@ public:
     static PrefsOpenResult Open(const std::string& dir);
     // Commits, closes and empties the store. False when pending writes were lost.
     static bool Close();
-    // SDL's preference path for the game, else $XDG_DATA_HOME/courier-drive or
-    // ~/.local/share/courier-drive; "" when none can be found.
-    static std::string DefaultDataDir();
+    // SDL's preference path for the game, else $XDG_DATA_HOME/<application> or
+    // ~/.local/share/<application>; "" when none can be found.
+    static std::string DefaultDataDir(const AppIdentity& identity);
 
     static bool HasKey(std::string_view key);
     // A missing key, or a key of another kind, reads as the fallback.

@@ -70,8 +70,8 @@ bool FindEntry(const PrefsStore& store, const std::string& key, PrefEntry& entry
 
 }  // namespace
 
-int RunPrefsCommand(const std::vector<std::string>& args, const std::string& dataDir, std::ostream& out,
-                    std::ostream& err) {
+int RunPrefsCommand(const std::vector<std::string>& args, const AppIdentity& identity, const std::string& dataDir,
+                    std::ostream& out, std::ostream& err) {
     std::string dir = dataDir;
     std::vector<std::string> words;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -107,7 +107,7 @@ int RunPrefsCommand(const std::vector<std::string>& args, const std::string& dat
         }
     }
 
-    if (dir.empty()) dir = PlayerPrefs::DefaultDataDir();
+    if (dir.empty()) dir = PlayerPrefs::DefaultDataDir(identity);
     if (dir.empty()) {
         err << "prefs: no data directory (set HOME or pass --data-dir DIR)\n";
         return 1;

@@ -249,13 +249,18 @@ TEST_F(StoreTest, FailedCommitIsReportedKeptAndRetried) {
 }
 
 TEST_F(StoreTest, DefaultDataDirFollowsXdgDataHome) {
+    // The folder is named after the identity the app passes in, whichever game that is.
+    const engine::AppIdentity identities[] = {{"CourierDrive", "courier-drive"}, {"Other Studio", "other-game"}};
     std::string old = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
     setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
-    std::string data = PlayerPrefs::DefaultDataDir();
+    std::vector<std::string> found;
+    for (const engine::AppIdentity& id : identities) found.push_back(PlayerPrefs::DefaultDataDir(id));
     if (old.empty()) unsetenv("XDG_DATA_HOME");
     else setenv("XDG_DATA_HOME", old.c_str(), 1);
-    EXPECT_EQ(data.rfind(dir.path() + "/", 0), 0u) << data;
-    EXPECT_TRUE(data.ends_with("courier-drive")) << data;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        EXPECT_EQ(found[i].rfind(dir.path() + "/", 0), 0u) << found[i];
+        EXPECT_TRUE(found[i].ends_with("/" + identities[i].application)) << found[i];
+    }
 }
 
 }  // namespace

@@ -12,6 +12,9 @@ using engine::PlayerPrefs;
 using engine::PrefsOpenResult;
 using storetest::StoreTest;
 
+// Only a run without --data-dir or a folder of its own would use the identity's folder.
+const engine::AppIdentity kIdentity{"CourierDriveTests", "courier-drive-tests"};
+
 struct Result {
     int code;
     std::string out;
@@ -22,7 +25,7 @@ class PrefsCommandTest : public StoreTest {
 protected:
     Result Run(const std::vector<std::string>& args) {
         std::ostringstream out, err;
-        int code = engine::RunPrefsCommand(args, dir.path(), out, err);
+        int code = engine::RunPrefsCommand(args, kIdentity, dir.path(), out, err);
         return {code, out.str(), err.str()};
     }
     // What a fresh open of the save holds.
@@ -113,16 +116,16 @@ TEST_F(PrefsCommandTest, UsageErrors) {
 TEST_F(PrefsCommandTest, DataDirOptionOverridesTheDefault) {
     storetest::TempDir other;
     std::ostringstream out, err;
-    ASSERT_EQ(engine::RunPrefsCommand({"set", "a", "int", "1", "--data-dir", other.path()}, dir.path(), out, err), 0);
+    ASSERT_EQ(engine::RunPrefsCommand({"set", "a", "int", "1", "--data-dir", other.path()}, kIdentity, dir.path(), out, err), 0);
     EXPECT_TRUE(std::filesystem::exists(other.prefs()));
     EXPECT_FALSE(std::filesystem::exists(dir.prefs()));
-    EXPECT_EQ(engine::RunPrefsCommand({"--data-dir=" + other.path(), "get", "a"}, "", out, err), 0);
+    EXPECT_EQ(engine::RunPrefsCommand({"--data-dir=" + other.path(), "get", "a"}, kIdentity, "", out, err), 0);
     EXPECT_EQ(out.str(), "1\n");
 }
 
 TEST_F(PrefsCommandTest, SetInAnUnwritableDirectoryFails) {
     std::ostringstream out, err;
-    EXPECT_EQ(engine::RunPrefsCommand({"set", "a", "int", "1"}, "/dev/null/courier-drive", out, err), 1);
+    EXPECT_EQ(engine::RunPrefsCommand({"set", "a", "int", "1"}, kIdentity, "/dev/null/courier-drive", out, err), 1);
     EXPECT_EQ(Lines(err.str()), 1u) << err.str();
 }
 

@@ -5,17 +5,6 @@
 
 namespace courier {
 
-EventDispatcher::Listener EventDispatcher::Listener::From(std::function<void(Parameters)> fn,
-                                                          const engine::Object* owner) {
-    Listener l;
-    l.fn_ = std::make_shared<std::function<void(Parameters)>>(std::move(fn));
-    l.object_ = l.fn_.get();
-    l.id_ = &IdOf<&Listener::From>;
-    l.call_ = [](void* p, Parameters params) { (*static_cast<std::function<void(Parameters)>*>(p))(params); };
-    if (owner) l.token_ = owner->lifeToken();
-    return l;
-}
-
 void EventDispatcher::AttachListener(const Listener& delegateMethod) {
     if (!delegateMethod || HasListener(delegateMethod)) return;
     // Beyond every running dispatch's count: called from the next dispatch on.

@@ -1,6 +1,7 @@
 // A named-event object: listeners of any callable kind, called in order with an untyped parameter list.
 #pragma once
 
+#include "engine/core/Event.h"
 #include "engine/core/Object.h"
 
 #include <any>
@@ -24,6 +25,10 @@ public:
     using std::invalid_argument::invalid_argument;
 };
 
+// Listeners are engine::Delegate values over the untyped list, so they compare and outlive their
+// objects as Event's handlers do. The list itself is not an engine::Event because its rules differ:
+// a listener is attached at most once, one removed during a dispatch is not called by it, and a
+// dispatch visits the list as it changes rather than a snapshot.
 class EventDispatcher {
 public:
     using Parameters = std::span<const std::any>;
@@ -38,35 +43,32 @@ public:
         // std::any), one `std::span<const std::any>` (the whole list), or nothing.
         template <auto Method, class C>
         static Listener Bind(C* object) {
-            Listener l;
-            l.object_ = object;
-            l.id_ = &IdOf<Method>;
-            l.call_ = [](void* p, Parameters params) { CallMember<Method>(static_cast<C*>(p), params); };
-            if constexpr (std::is_base_of_v<engine::Object, C>) l.token_ = object->lifeToken();
-            return l;
+            // The call depends on the method alone, through the class that declares it, so the
+            // same method on the same object is one listener whatever pointer type bound it.
+            using K = typename Traits<decltype(Method)>::Class;
+            std::shared_ptr<engine::LifeToken> token;
+            if constexpr (std::is_base_of_v<engine::Object, C>) token = object->lifeToken();
+            return Listener(Delegate::FromStub(static_cast<K*>(object), &MemberStub<Method>, std::move(token)));
         }
         template <auto Function>
         static Listener Bind() {
-            Listener l;
-            l.id_ = &IdOf<Function>;
-            l.call_ = [](void*, Parameters params) { CallFree<Function>(params); };
-            return l;
+            return Listener(Delegate::FromStub(nullptr, &FreeStub<Function>));
         }
         // Any callable taking the whole list: the same only as copies of this listener. With an owner
         // it is skipped once the owner is destroyed.
-        static Listener From(std::function<void(Parameters)> fn, const engine::Object* owner = nullptr);
-
-        bool operator==(const Listener& o) const { return object_ == o.object_ && id_ == o.id_; }
-        explicit operator bool() const { return call_ != nullptr; }
-        // False once the bound object has been destroyed.
-        bool live() const { return call_ && (!token_ || token_->object); }
-        void operator()(Parameters params) const {
-            if (live()) call_(object_, params);
+        static Listener From(std::function<void(Parameters)> fn, const engine::Object* owner = nullptr) {
+            return Listener(Delegate::From(std::move(fn), owner));
         }
 
+        bool operator==(const Listener& o) const { return delegate_ == o.delegate_; }
+        explicit operator bool() const { return static_cast<bool>(delegate_); }
+        // False once the bound object has been destroyed.
+        bool live() const { return delegate_.live(); }
+        void operator()(Parameters params) const { delegate_(params); }
+
     private:
-        template <auto>
-        static inline const char IdOf = 0;
+        using Delegate = engine::Delegate<Parameters>;
+        explicit Listener(Delegate d) : delegate_(std::move(d)) {}
 
         template <class F>
         struct Traits;
@@ -76,10 +78,12 @@ public:
         };
         template <class R, class K, class... A>
         struct Traits<R (K::*)(A...)> {
+            using Class = K;
             using Args = std::tuple<A...>;
         };
         template <class R, class K, class... A>
         struct Traits<R (K::*)(A...) const> {
+            using Class = K;
             using Args = std::tuple<A...>;
         };
 
@@ -114,8 +118,8 @@ public:
                 f(Take<std::tuple_element_t<I, Tuple>>(params, I)...);
             }
         }
-        template <auto Method, class C>
-        static void CallMember(C* object, Parameters params) {
+        template <auto Method, class K>
+        static void CallMember(K* object, Parameters params) {
             using Args = typename Traits<decltype(Method)>::Args;
             Apply<Args>(params, [object](auto&&... a) { (object->*Method)(std::forward<decltype(a)>(a)...); },
                         std::make_index_sequence<std::tuple_size_v<Args>>());
@@ -126,12 +130,17 @@ public:
             Apply<Args>(params, [](auto&&... a) { Function(std::forward<decltype(a)>(a)...); },
                         std::make_index_sequence<std::tuple_size_v<Args>>());
         }
+        // One call per method or function: its address is the listener's identity.
+        template <auto Method>
+        static void MemberStub(void* object, Parameters params) {
+            CallMember<Method>(static_cast<typename Traits<decltype(Method)>::Class*>(object), params);
+        }
+        template <auto Function>
+        static void FreeStub(void*, Parameters params) {
+            CallFree<Function>(params);
+        }
 
-        void* object_ = nullptr;
-        const void* id_ = nullptr;
-        void (*call_)(void*, Parameters) = nullptr;
-        std::shared_ptr<engine::LifeToken> token_;
-        std::shared_ptr<std::function<void(Parameters)>> fn_;
+        Delegate delegate_;
     };
 
     EventDispatcher() = default;

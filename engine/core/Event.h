@@ -42,6 +42,17 @@ public:
         return d;
     }
 
+    // An adaptor's own call (a listener that unpacks its arguments, say): `stub` is called with
+    // `target`. Equal to another made from the same target and stub. With a token it is skipped
+    // once that object is destroyed.
+    static Delegate FromStub(void* target, Stub stub, std::shared_ptr<LifeToken> token = nullptr) {
+        Delegate d;
+        d.target_ = target;
+        d.stub_ = stub;
+        d.token_ = std::move(token);
+        return d;
+    }
+
     // False once the bound object has been destroyed.
     bool live() const { return stub_ && (!token_ || token_->object); }
     void operator()(Args... a) const {
@@ -58,6 +69,8 @@ private:
     std::shared_ptr<std::function<void(Args...)>> fn_;
 };
 
+// A typed multicast list (a touch target's TouchDown). Delegate is also what an untyped listener
+// list above the engine is built on.
 template <class... Args>
 class Event {
 public:

@@ -66,6 +66,24 @@ TEST_F(DispatcherTest, TheSameMethodOnTwoObjectsIsTwoListeners) {
     EXPECT_EQ(Run(), (J{"a", "b", "c", "d"}));
 }
 
+// A listener bound through a derived class's pointer is the one bound through the base's.
+TEST_F(DispatcherTest, TheSameMethodThroughADerivedPointerIsTheSameListener) {
+    struct Loud : Spy {};
+    Loud loud;
+    loud.name = "loud";
+    loud.journal = &journal;
+    const auto viaBase = EventDispatcher::Listener::Bind<&Spy::Call>(static_cast<Spy*>(&loud));
+    const auto viaDerived = EventDispatcher::Listener::Bind<&Spy::Call>(&loud);
+    EXPECT_TRUE(viaBase == viaDerived);
+    EventDispatcher e;
+    e += viaBase;
+    e += viaDerived;
+    e.Dispatch();
+    EXPECT_EQ(journal, J{"loud"});
+    e -= viaDerived;
+    EXPECT_FALSE(e.HasListener(viaBase));
+}
+
 TEST_F(DispatcherTest, ListenersThatLeaveOrArriveDuringADispatch) {
     struct Case {
         const char* what;

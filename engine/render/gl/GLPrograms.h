@@ -1,4 +1,4 @@
-// The back end's GLSL programs, written in the subset GLES 3.0 also accepts.
+// The back end's GLSL programs (sources in shaders/), written in the subset GLSL ES 3.00 also accepts.
 #pragma once
 
 #include "engine/render/gl/GL.h"
@@ -6,9 +6,6 @@
 #include <string>
 
 namespace engine::gl {
-
-// Put before every shader source; the Android build swaps in "#version 300 es" and precisions.
-inline const char* versionPrefix = "#version 330 core\n";
 
 struct Program {
     GLuint id = 0;

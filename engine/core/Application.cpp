@@ -1,16 +1,13 @@
 // Application services: platform flags, quitting, opening URLs safely, network reachability.
 #include "engine/core/Application.h"
 
+#include "engine/core/DetachedProcess.h"
 #include "engine/core/Log.h"
 
 #include <ifaddrs.h>
 #include <net/if.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cctype>
-
-extern char** environ;
 
 namespace engine {
 
@@ -21,16 +18,13 @@ int g_reachOverride = -1;
 std::function<bool(const std::string&)> g_opener;
 
 bool StartOpener(const std::string& url) {
-    // posix_spawnp runs the opener directly: the address is one argument, no shell ever sees it.
-    char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
-    if (rc != 0) {
-        Log::Error("OpenURL: couldn't start xdg-open");
+    // The opener runs directly, the address as one argument: no shell ever sees it. It is started
+    // detached, so it never lingers as our zombie.
+    std::string error;
+    if (!DetachedProcess::Start("xdg-open", {url}, error)) {
+        Log::Error("OpenURL: " + error);
         return false;
     }
-    // Reap it later without blocking the frame: a detached waiter isn't worth a thread; poll once.
-    waitpid(pid, nullptr, WNOHANG);
     return true;
 }
 }  // namespace

@@ -7,12 +7,40 @@
 
 #include <SDL.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+#endif
+
 namespace engine {
 
 namespace {
 SDL_Window* window = nullptr;
 SDL_GLContext context = nullptr;
 bool isFullscreen = false;
+
+#if defined(__SANITIZE_ADDRESS__)
+// The GL driver is unloaded when the window closes: Mesa closes its DRI driver (dri/*_dri.so) with
+// the X display, SDL its EGL or GLX vendor library (libEGL_mesa, libGLX_mesa) with the video
+// subsystem, all before LeakSanitizer looks at the heap at exit. The blocks their globals still
+// hold then read as leaks from a module without a name, which no suppression can match. Pinned in
+// memory, the drivers' globals keep those blocks reachable. Sanitizer builds only.
+void KeepGLDriverMapped() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            const char* name = info->dlpi_name;
+            if (name && ((std::strstr(name, "/dri/") && std::strstr(name, "_dri.so")) ||
+                         std::strstr(name, "libEGL_") || std::strstr(name, "libGLX_")))
+                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);  // never closed: stays mapped
+            return 0;
+        },
+        nullptr);
+}
+#else
+void KeepGLDriverMapped() {}
+#endif
 
 void UpdateScreenSize() {
     int w = 0, h = 0;
@@ -54,6 +82,7 @@ bool Window::Open(const WindowOptions& o) {
         return false;
     }
     SDL_GL_MakeCurrent(window, context);
+    KeepGLDriverMapped();
     isFullscreen = o.fullscreen;
     SetVsync(o.vsync);
     UpdateScreenSize();

@@ -4,10 +4,19 @@
 #include "engine/core/GameObject.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace engine {
 
 namespace {
+// Erases the one element that matches, searching from the back: objects go last-created first on
+// an unload, so the one to erase sits at or near the end and both the search and the shift are short.
+template <class Vec, class Pred>
+void EraseLastMatch(Vec& v, Pred match) {
+    auto it = std::find_if(v.rbegin(), v.rend(), match);
+    if (it != v.rend()) v.erase(std::next(it).base());
+}
+
 Scene*& LoadedPtr() {
     static Scene* s = nullptr;
     return s;
@@ -119,21 +128,20 @@ void Scene::DestroyNow(GameObject* go) {
         if (!c->isTransform_ && c->awoken_) SafeCall(*c, "OnDestroy", &Component::OnDestroy);
     }
     if (Transform* p = go->transform_->parent()) {
-        auto& sib = p->children_;
-        sib.erase(std::remove(sib.begin(), sib.end(), go->transform_), sib.end());
+        Transform* t = go->transform_;
+        EraseLastMatch(p->children_, [t](const Transform* c) { return c == t; });
         go->transform_->parent_ = nullptr;
     }
     for (auto& c : go->components_) {
         Component* raw = c.get();
         std::replace(pendingStarts_.begin(), pendingStarts_.end(), raw, static_cast<Component*>(nullptr));
-        components_.erase(std::remove(components_.begin(), components_.end(), raw), components_.end());
+        if (!c->isTransform_) EraseLastMatch(components_, [raw](const Component* x) { return x == raw; });
         componentsDirty_ = true;
         std::replace(pendingComponentDestroys_.begin(), pendingComponentDestroys_.end(), raw,
                      static_cast<Component*>(nullptr));
     }
     std::replace(pendingObjectDestroys_.begin(), pendingObjectDestroys_.end(), go, static_cast<GameObject*>(nullptr));
-    auto it = std::find_if(objects_.begin(), objects_.end(), [go](const auto& p) { return p.get() == go; });
-    if (it != objects_.end()) objects_.erase(it);  // frees the object and its components
+    EraseLastMatch(objects_, [go](const auto& p) { return p.get() == go; });  // frees the object and its components
 }
 
 void Scene::FlushDestroys() {
@@ -164,6 +172,13 @@ void Scene::FlushDestroys() {
 
 void Scene::DestroyAll() {
     for (auto& go : objects_) go->destroyPending_ = true;
+    // Nothing of this scene starts, updates or waits for a destroy any more: emptying the lists
+    // first spares every destroy below a search through them (an unload stays linear in its size).
+    pendingStarts_.clear();
+    pendingObjectDestroys_.clear();
+    pendingComponentDestroys_.clear();
+    components_.clear();
+    for (auto& list : byHook_) list.clear();
     while (!objects_.empty()) {
         // Roots last-created first; DestroyNow takes their children along.
         GameObject* root = nullptr;

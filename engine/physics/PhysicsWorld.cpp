@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 // Debian's libbullet is the float build; its headers must be read the same way.
@@ -237,8 +238,9 @@ void World::RemoveCollider(Collider* c, bool raiseExits) {
         structureDirty_ = true;
     }
     c->proxy_ = nullptr;
-    auto it = std::find_if(colliders_.begin(), colliders_.end(), [p](const auto& q) { return q.get() == p; });
-    if (it != colliders_.end()) colliders_.erase(it);
+    // From the back: an unload removes the last-made first, so the search and the shift stay short.
+    auto it = std::find_if(colliders_.rbegin(), colliders_.rend(), [p](const auto& q) { return q.get() == p; });
+    if (it != colliders_.rend()) colliders_.erase(std::next(it).base());
     if (!inDelivery_) FlushRemovalExits();
 }
 

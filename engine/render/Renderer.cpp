@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace engine {
 
@@ -24,8 +25,10 @@ Renderer::Renderer(const Renderer& o)
 }
 
 Renderer::~Renderer() {
+    // From the back: an unload destroys the last-made first, so this search stays short.
     auto& r = Registry();
-    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+    auto it = std::find(r.rbegin(), r.rend(), this);
+    if (it != r.rend()) r.erase(std::next(it).base());
 }
 
 const std::vector<Renderer*>& Renderer::All() { return Registry(); }

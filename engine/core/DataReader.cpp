@@ -177,7 +177,8 @@ bool DataReader::ReadInt(int& out, int min, int max) const {
     }
     const double d = node_->get<double>();
     if (!(d >= static_cast<double>(min) && d <= static_cast<double>(max)) || d != std::floor(d)) {
-        Problem(": " + NumberText(d) + " is not a whole number from " + std::to_string(min) + " to " + std::to_string(max),
+        Problem(": " + NumberText(d) + " is not a whole number from " + std::to_string(min) + " to " +
+                    std::to_string(max),
                 std::to_string(out));
         return false;
     }

@@ -26,7 +26,8 @@ TEST_F(DataReaderTest, EachReadTakesAGoodValueOrNamesTheBadOneAndKeepsTheDefault
         // Beyond what a float holds: outside even the widest range, never narrowed to infinity.
         {R"({"a": 1e39})", [](const DataReader& r) { float f = 0; return r.Float("a", f, {-FLT_MAX, FLT_MAX}); },
          "f.json: a: 1e+39 is outside -3.4028235e+38..3.4028235e+38; using 0"},
-        {R"({"a": {"b": [1, 2, -3]}})", [](const DataReader& r) { float f = 7; return r.Field("a").Field("b").At(2).ReadFloat(f, {0.5f, 9}); },
+        {R"({"a": {"b": [1, 2, -3]}})",
+         [](const DataReader& r) { float f = 7; return r.Field("a").Field("b").At(2).ReadFloat(f, {0.5f, 9}); },
          "f.json: a.b[2] must be a positive number (0.5..9), not -3; using 7"},
         {R"({"a": "x"})", [](const DataReader& r) { float f = 0; return r.Float("a", f, {0, 1}); },
          "f.json: a is not a number; using 0"},

@@ -1,7 +1,7 @@
-// Loading and unloading "testdrive" when its course carries 5,000 to 40,000 props or gold tyres.
+// Loading and unloading "testdrive" when its course carries 2,500 to 20,000 props or gold tyres.
 // Figures: course-load-20k-props and course-load-20k-tyres (one load of the scene and the unload
-// that follows it, ms). The 5k..40k runs show how the time grows with the count: twice the count
-// should take about twice the time.
+// that follows it, ms), and course-load-growth-* (the time at 20,000 over the time at 10,000:
+// about 2 when loading grows linearly with the count, 4 when it grows with its square).
 #include "bench/Figures.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
@@ -40,21 +40,24 @@ public:
         std::error_code ec;
         if (!root_.empty()) fs::remove_all(root_, ec);
     }
-    // Writes the testdrive course with `count` props (or gold tyres) spread along its first 700 units.
+    // Writes the testdrive course with its props (or gold tyres) replaced by `count` of them, spread
+    // along its first 700 units.
     bool Write(int count, bool tyres) const {
         std::ifstream in(fs::path(COURIER_SHIPPED_ASSETS) / "courses/testdrive.json");
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const std::string key = tyres ? "\"goldTyres\": [" : "\"props\": [";
-        const std::size_t at = text.find(key);
-        if (at == std::string::npos) return false;
-        std::string extra;
+        const std::size_t from = text.find(key);
+        const std::size_t to = from == std::string::npos ? from : text.find(']', from);
+        if (to == std::string::npos) return false;
+        std::string list;
         for (int i = 0; i < count; ++i) {
-            const float d = static_cast<float>(i % 7000) * 0.1f;
-            extra += tyres ? "{\"distance\": " + std::to_string(d) + ", \"offset\": " + std::to_string(i % 5 - 2) + "},"
-                           : "{\"kind\": \"" + std::string(i % 2 ? "sign" : "windmill") + "\", \"distance\": " +
-                                 std::to_string(d) + ", \"offset\": " + std::to_string(15 + i % 7) + "},";
+            const std::string d = std::to_string(static_cast<float>(i % 7000) * 0.1f);
+            list += std::string(i ? "," : "") +
+                    (tyres ? "{\"distance\": " + d + ", \"offset\": " + std::to_string(i % 5 - 2) + "}"
+                           : "{\"kind\": \"" + std::string(i % 2 ? "sign" : "windmill") + "\", \"distance\": " + d +
+                                 ", \"offset\": " + std::to_string(15 + i % 7) + "}");
         }
-        text.insert(at + key.size(), extra);
+        text.replace(from + key.size(), to - from - key.size(), list);
         std::ofstream out(root_ / "assets/courses/testdrive.json");
         out << text;
         return static_cast<bool>(out);
@@ -97,6 +100,8 @@ void CourseLoad(benchmark::State& state, int count, bool tyres) {
         engine::SceneManager::LoadSceneNow("testdrive");
         engine::SceneManager::LoadSceneNow("placeholder");
     }
+    // A refused or faulty file would time the default course instead.
+    if (!engine::Log::History().empty()) state.SkipWithError(engine::Log::History().front().c_str());
     Fresh();
 }
 
@@ -109,7 +114,7 @@ int main(int argc, char** argv) {
     BigCourses courses;
     g_courses = &courses;
     setenv("COURIER_ASSETS", (courses.root() / "assets").c_str(), 1);
-    const int counts[] = {5000, 10000, 20000, 40000};
+    const int counts[] = {2500, 5000, 10000, 20000};  // 20,000: the most a course file may hold
     for (bool tyres : {false, true})
         for (int n : counts)
             benchmark::RegisterBenchmark(Name(n, tyres).c_str(), CourseLoad, n, tyres)
@@ -119,15 +124,14 @@ int main(int argc, char** argv) {
     if (times.empty()) return 1;
     int missing = 0;
     for (bool tyres : {false, true}) {
-        const auto t20 = times.find(Name(20000, tyres)), t40 = times.find(Name(40000, tyres));
-        if (t20 == times.end() || t40 == times.end()) {
+        const auto t10 = times.find(Name(10000, tyres)), t20 = times.find(Name(20000, tyres));
+        if (t10 == times.end() || t20 == times.end()) {
             ++missing;
             continue;
         }
         const std::string what = tyres ? "tyres" : "props";
         bench::PrintFigure("course-load-20k-" + what, t20->second.front() * 1e3, "ms");
-        // About 2 when loading grows linearly with the count; 4 when it grows with its square.
-        bench::PrintFigure("course-load-growth-" + what, t40->second.front() / t20->second.front(), "x");
+        bench::PrintFigure("course-load-growth-" + what, t20->second.front() / t10->second.front(), "x");
     }
     return missing ? 1 : 0;
 }

@@ -2,6 +2,8 @@
 #include "engine/core/Log.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/LogState.h"
 
 #include <cstdio>
 #include <iostream>
@@ -11,16 +13,7 @@ namespace engine {
 namespace {
 constexpr std::size_t kHistoryLimit = 20000;
 
-struct LogState {
-    std::vector<std::string> history;
-    std::FILE* file = nullptr;
-    bool echo = true;
-    std::function<void(LogLevel, std::string_view)> sink;
-};
-LogState& State() {
-    static LogState s;
-    return s;
-}
+LogState& State() { return Engine::Current().log(); }
 const char* Prefix(LogLevel level) {
     switch (level) {
         case LogLevel::Trace: return "[trace] ";

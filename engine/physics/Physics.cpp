@@ -22,8 +22,6 @@ using namespace physics_detail;
 
 namespace {
 
-int hookId = 0;
-
 std::atomic<long> bulletAllocations{0};
 void* CountingAlloc(std::size_t n) {
     bulletAllocations.fetch_add(1, std::memory_order_relaxed);
@@ -142,13 +140,12 @@ struct AllRays final : btCollisionWorld::RayResultCallback {
     float length;
 };
 
-bool warnedBadRay = false;
-
 // The ray's end points; false for a ray that can hit nothing.
 bool PrepareRay(const Vector3& origin, const Vector3& direction, float maxDistance, Vector3& dir, float& length) {
     if (!Finite(origin) || !Finite(direction) || std::isnan(maxDistance)) {
-        if (!warnedBadRay) Log::Warning("Physics.Raycast: a ray with non-finite values hits nothing");
-        warnedBadRay = true;
+        World& w = World::Get();
+        if (!w.warnedBadRay) Log::Warning("Physics.Raycast: a ray with non-finite values hits nothing");
+        w.warnedBadRay = true;
         return false;
     }
     const float len = glm::length(direction);
@@ -168,17 +165,26 @@ World* ReadyWorld() {
 }  // namespace
 
 void Physics::Install() {
-    if (hookId) FrameLoop::RemoveHook(hookId);  // after FrameLoop::ClearHooks the old id is simply gone
-    hookId = FrameLoop::AddHook(FramePhase::PhysicsStep, [] { Physics::Step(Time::fixedDeltaTime()); });
+    World& w = World::Get();
+    if (w.hookId) FrameLoop::RemoveHook(w.hookId);  // after FrameLoop::ClearHooks the old id is simply gone
+    w.hookId = FrameLoop::AddHook(FramePhase::PhysicsStep, [] { Physics::Step(Time::fixedDeltaTime()); });
 }
 
 void Physics::Shutdown() {
-    if (hookId) FrameLoop::RemoveHook(hookId);
-    hookId = 0;
-    World::Get().Shutdown();
+    // Freeing the world under a contact callback would pull Bullet's objects from under the step.
+    Engine::Current().RunWhenSafe([] {
+        World* w = Engine::Current().Find<World>();
+        if (!w) return;
+        if (w->hookId) FrameLoop::RemoveHook(w->hookId);
+        w->hookId = 0;
+        w->Shutdown();
+    });
 }
 
-void Physics::Step(float dt) { World::Get().Step(dt); }
+void Physics::Step(float dt) {
+    Engine::WalkGuard walk;  // its contact callbacks run user code
+    World::Get().Step(dt);
+}
 
 void Physics::SyncTransforms() {
     World& w = World::Get();

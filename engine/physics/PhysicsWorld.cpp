@@ -1,6 +1,7 @@
 // The Bullet world: collider and body records, structure sync, the fixed step and its contact callbacks.
 #include "engine/physics/PhysicsWorld.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -203,11 +204,7 @@ Vector3 PieceInertia(const Piece& p, float mass) {
 
 }  // namespace
 
-World& World::Get() {
-    // Never destroyed: components may unregister from static destructors at exit.
-    static World* w = new World();
-    return *w;
-}
+World& World::Get() { return Engine::Current().Get<World>(); }
 
 // ---- registration ----
 

@@ -29,10 +29,15 @@ void Log::Info(std::string_view line) { Write(LogLevel::Info, line); }
 void Log::Warning(std::string_view line) { Write(LogLevel::Warning, line); }
 void Log::Error(std::string_view line) { Write(LogLevel::Error, line); }
 void Log::Trace(std::string_view line) {
-    if (Application::isDevelopmentBuild()) Write(LogLevel::Trace, line);
+    if (Engine::exists() && Application::isDevelopmentBuild()) Write(LogLevel::Trace, line);
 }
 
 void Log::Write(LogLevel level, std::string_view line) {
+    if (!Engine::exists()) {
+        // Written with no engine (a static's destructor at exit): stderr is all there is.
+        std::cerr << Prefix(level) << line << '\n';
+        return;
+    }
     LogState& s = State();
     // Bounded, so a long windowed session doesn't grow without end; scripts read recent lines.
     if (s.history.size() >= kHistoryLimit) s.history.erase(s.history.begin(), s.history.begin() + kHistoryLimit / 2);

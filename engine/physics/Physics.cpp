@@ -34,13 +34,19 @@ const bool allocatorSet = [] {
     return true;
 }();
 
-bool Accept(const Collider* c, int mask) {
+// What one query accepts, read once when the query starts.
+struct Filter {
+    int mask;
+    bool triggers;
+};
+
+bool Accept(const Collider* c, const Filter& f) {
     if (!c) return false;
-    if (c->isTrigger() && !Physics::queriesHitTriggers()) return false;
-    return ((static_cast<unsigned>(mask) >> static_cast<unsigned>(c->gameObject().layer())) & 1u) != 0;
+    if (c->isTrigger() && !f.triggers) return false;
+    return ((static_cast<unsigned>(f.mask) >> static_cast<unsigned>(c->gameObject().layer())) & 1u) != 0;
 }
 
-bool AcceptObject(const btCollisionObject* o, int mask) {
+bool AcceptObject(const btCollisionObject* o, const Filter& mask) {
     if (o->getUserIndex() == kColliderObject) return Accept(static_cast<ColliderProxy*>(o->getUserPointer())->collider, mask);
     return o->getUserIndex() == kBodyObject;  // its colliders are checked one by one
 }
@@ -60,7 +66,8 @@ int ShapeIndex(const btCollisionWorld::LocalRayResult& r) {
 
 // The nearest accepted hit; allocates nothing.
 struct ClosestRay final : btCollisionWorld::RayResultCallback {
-    ClosestRay(const World& w, int m, const btVector3& f, const btVector3& t) : world(w), mask(m), from(f), to(t) {
+    ClosestRay(const World& w, int m, const btVector3& f, const btVector3& t)
+        : world(w), mask{m, Physics::queriesHitTriggers()}, from(f), to(t) {
         m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -92,7 +99,7 @@ struct ClosestRay final : btCollisionWorld::RayResultCallback {
         return r.m_hitFraction;
     }
     const World& world;
-    int mask;
+    Filter mask;
     btVector3 from, to;
     Collider* collider = nullptr;
     btVector3 normal{0, 0, 0};
@@ -102,7 +109,7 @@ struct ClosestRay final : btCollisionWorld::RayResultCallback {
 // Every accepted hit, into the caller's vector.
 struct AllRays final : btCollisionWorld::RayResultCallback {
     AllRays(const World& w, int m, std::vector<RaycastHit>& o, const Vector3& from, const Vector3& dir, float len)
-        : world(w), mask(m), out(o), origin(from), direction(dir), length(len) {
+        : world(w), mask{m, Physics::queriesHitTriggers()}, out(o), origin(from), direction(dir), length(len) {
         m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -134,7 +141,7 @@ struct AllRays final : btCollisionWorld::RayResultCallback {
         out.push_back(std::move(h));
     }
     const World& world;
-    int mask;
+    Filter mask;
     std::vector<RaycastHit>& out;
     Vector3 origin, direction;
     float length;

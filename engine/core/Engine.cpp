@@ -41,9 +41,9 @@ Engine::~Engine() {
     while (!made_.empty()) {
         const std::size_t i = made_.back();
         made_.pop_back();
-        const Slot slot = slots_[i];
-        slots_[i] = Slot{};
-        slot.destroy(slot.object);  // may make a module again: the loop frees that one too
+        void* const object = slots_[i];
+        slots_[i] = nullptr;
+        destroy_[i](object);  // may make a module again: the loop frees that one too
     }
     scenes_.reset();
     loop_.reset();

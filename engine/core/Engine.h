@@ -81,18 +81,20 @@ public:
     void RunWhenSafe(std::function<void()> work);
 
 private:
-    struct Slot {
-        void* object = nullptr;
-        void (*destroy)(void*) = nullptr;
-    };
-    static std::size_t NextSlotIndex() { return slotCount_++; }
+    // Room for every kind of module state the engine's libraries define.
+    static constexpr std::size_t kSlots = 64;
+    static std::size_t NextSlotIndex() {
+        assert(slotCount_ < kSlots && "more kinds of module state than Engine::kSlots");
+        return slotCount_++;
+    }
     template <class T>
     static std::size_t SlotIndex() {
         static const std::size_t index = NextSlotIndex();
         return index;
     }
+    // Out of line and cold, so that Get stays a few inlined instructions.
     template <class T>
-    T& Make(std::size_t index);
+    [[gnu::noinline, gnu::cold]] T& Make(std::size_t index);
     void RunDeferred();
 
     static inline Engine* current_ = nullptr;
@@ -106,8 +108,9 @@ private:
     std::unique_ptr<RandomState> random_;
     std::unique_ptr<FrameLoopState> loop_;
     std::unique_ptr<SceneManagerState> scenes_;
-    std::vector<Slot> slots_;          // by slot index
-    std::vector<std::size_t> made_;    // slot indices in the order their modules were made
+    void* slots_[kSlots] = {};             // by slot index
+    void (*destroy_[kSlots])(void*) = {};  // how to free each
+    std::vector<std::size_t> made_;        // slot indices in the order their modules were made
     int walkDepth_ = 0;
     bool runningDeferred_ = false;
     std::vector<std::function<void()>> deferred_;
@@ -116,22 +119,22 @@ private:
 template <class T>
 T& Engine::Get() {
     const std::size_t i = SlotIndex<T>();
-    if (i < slots_.size() && slots_[i].object) return *static_cast<T*>(slots_[i].object);
+    if (slots_[i]) [[likely]]
+        return *static_cast<T*>(slots_[i]);
     return Make<T>(i);
 }
 
 template <class T>
 T* Engine::Find() {
-    const std::size_t i = SlotIndex<T>();
-    return i < slots_.size() ? static_cast<T*>(slots_[i].object) : nullptr;
+    return static_cast<T*>(slots_[SlotIndex<T>()]);
 }
 
 template <class T>
 T& Engine::Make(std::size_t i) {
     // Made before it is filed: its constructor may make other modules.
     T* object = new T();
-    if (slots_.size() <= i) slots_.resize(i + 1);
-    slots_[i] = Slot{object, [](void* p) { delete static_cast<T*>(p); }};
+    slots_[i] = object;
+    destroy_[i] = [](void* p) { delete static_cast<T*>(p); };
     made_.push_back(i);
     return *object;
 }

@@ -1,7 +1,9 @@
 // Scene object storage, deferred starts and end-of-frame destruction.
 #include "engine/core/Scene.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManagerState.h"
 
 #include <algorithm>
 #include <iterator>
@@ -17,31 +19,24 @@ void EraseLastMatch(Vec& v, Pred match) {
     if (it != v.rend()) v.erase(std::next(it).base());
 }
 
-Scene*& LoadedPtr() {
-    static Scene* s = nullptr;
-    return s;
-}
-Scene* buildingScene = nullptr;
 }  // namespace
 
 Scene::Scene(std::string name) : name_(std::move(name)) {}
 
 Scene::~Scene() { DestroyAll(); }
 
-Scene& Scene::Loaded() {
-    Scene*& s = LoadedPtr();
-    if (!s) s = new Scene("");  // the empty scene before the first load; lives for the process
-    return *s;
+Scene& Scene::Loaded() { return *Engine::Current().scenes().loaded; }
+
+Scene& Scene::Active() {
+    SceneManagerState& s = Engine::Current().scenes();
+    return s.building ? *s.building : *s.loaded;
 }
 
-Scene& Scene::Active() { return buildingScene ? *buildingScene : Loaded(); }
-
-void Scene::SetBuilding(Scene* scene) { buildingScene = scene; }
+void Scene::SetBuilding(Scene* scene) { Engine::Current().scenes().building = scene; }
 
 void Scene::SetLoaded(Scene* s) {
-    Scene*& cur = LoadedPtr();
-    if (cur != s) delete cur;
-    cur = s;
+    std::unique_ptr<Scene>& cur = Engine::Current().scenes().loaded;
+    if (cur.get() != s) cur.reset(s);
 }
 
 void Scene::Register(Component* c) {
@@ -81,6 +76,8 @@ const std::vector<Component*>& Scene::componentsWith(unsigned char hook) {
 }
 
 void Scene::RunPendingStarts() {
+    if (pendingStarts_.empty()) return;
+    Engine::WalkGuard walk;
     // Index loop: Start may enable or add components, which join this pass.
     for (std::size_t i = 0; i < pendingStarts_.size(); ++i) {
         Component* c = pendingStarts_[i];
@@ -94,6 +91,7 @@ void Scene::RunPendingStarts() {
 }
 
 void Scene::AwakeAll() {
+    Engine::WalkGuard walk;
     building_ = false;
     // Creation order; Awake may create more objects, which this loop then reaches too.
     for (std::size_t i = 0; i < objects_.size(); ++i) {
@@ -145,6 +143,8 @@ void Scene::DestroyNow(GameObject* go) {
 }
 
 void Scene::FlushDestroys() {
+    if (pendingComponentDestroys_.empty() && pendingObjectDestroys_.empty()) return;
+    Engine::WalkGuard walk;
     // Destroys made by OnDestroy handlers are carried out in the same flush.
     while (!pendingComponentDestroys_.empty() || !pendingObjectDestroys_.empty()) {
         while (!pendingComponentDestroys_.empty()) {
@@ -171,6 +171,7 @@ void Scene::FlushDestroys() {
 }
 
 void Scene::DestroyAll() {
+    Engine::WalkGuard walk;
     for (auto& go : objects_) go->destroyPending_ = true;
     // Nothing of this scene starts, updates or waits for a destroy any more: emptying the lists
     // first spares every destroy below a search through them (an unload stays linear in its size).

@@ -1,6 +1,7 @@
 // Renderer materials and the registry the draw list walks.
 #include "engine/render/Renderer.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
@@ -10,10 +11,11 @@
 namespace engine {
 
 namespace {
-std::vector<Renderer*>& Registry() {
-    static std::vector<Renderer*> all;
-    return all;
-}
+// Every live Renderer of the engine, in creation order.
+struct RendererRegistry {
+    std::vector<Renderer*> all;
+};
+std::vector<Renderer*>& Registry() { return Engine::Current().Get<RendererRegistry>().all; }
 }  // namespace
 
 Renderer::Renderer() { Registry().push_back(this); }

@@ -17,10 +17,8 @@ class DeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::ResetEngine();
-        engine::Input::Reset();
     }
     void TearDown() override {
         testsupport::TearDownEngine();
-        engine::Input::Reset();
     }
 };

@@ -75,6 +75,9 @@ function(courier_library name)
   _courier_library_files(${name} STATIC SOURCES ${L_SOURCES}
     PUBLIC_HEADERS ${L_PUBLIC_HEADERS} PRIVATE_HEADERS ${L_PRIVATE_HEADERS})
   target_link_libraries(${name} PUBLIC ${L_PUBLIC_LIBS} PRIVATE ${L_PRIVATE_LIBS})
+  if(NOT name STREQUAL "engine_math")
+    set_property(GLOBAL APPEND PROPERTY COURIER_PCH_LIBRARIES ${name})
+  endif()
 endfunction()
 
 function(courier_library_add name)

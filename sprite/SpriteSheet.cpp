@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <vector>
 
 namespace courier {
@@ -61,9 +62,26 @@ void BleedColours(std::vector<std::uint8_t>& px, int w, int h) {
     }
 }
 
+// The size a PNG's header states, which the decoder refuses to report when it is 0.
+bool HeaderSize(const std::string& path, long& width, long& height) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char h[24] = {};
+    if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return false;
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (std::memcmp(h, kSignature, 8) != 0 || std::memcmp(h + 12, "IHDR", 4) != 0) return false;
+    width = (long(h[16]) << 24) | (long(h[17]) << 16) | (long(h[18]) << 8) | long(h[19]);
+    height = (long(h[20]) << 24) | (long(h[21]) << 16) | (long(h[22]) << 8) | long(h[23]);
+    return true;
+}
+
 }  // namespace
 
 bool SpriteSheet::Size(const std::string& path, int& width, int& height, std::string& why) {
+    long hw = 0, hh = 0;
+    if (HeaderSize(path, hw, hh) && (hw == 0 || hh == 0)) {
+        why = path + " has a sheet size of " + std::to_string(hw) + "x" + std::to_string(hh);
+        return false;
+    }
     int comp = 0;
     if (!stbi_info(path.c_str(), &width, &height, &comp)) {
         const char* reason = stbi_failure_reason();

@@ -12,7 +12,11 @@ class Animation2D;
 
 class AnimationContainer : public engine::Component {
 public:
-    AnimationContainer() = default;
+    // Players advance early in the frame: after the touch tracker, whose handlers may start them, and
+    // before the components that follow a sprite's frame (the blur's copies) in the same frame.
+    static constexpr int kExecutionOrder = -900;
+
+    AnimationContainer() { executionOrder = kExecutionOrder; }
     AnimationContainer(const AnimationContainer& o) : Component(o), AllowInterpolations(o.AllowInterpolations) {}
 
     // Players may use interpolated playback only when this is set (a scene value).

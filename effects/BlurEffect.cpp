@@ -102,7 +102,7 @@ void BlurEffect::DestroyBlur() {
 }
 
 void BlurEffect::Update() {
-    elapsed += engine::Time::deltaTime * Speed;
+    elapsed += engine::Time::deltaTime() * Speed;
     const Animation2D* src = SourceAnimation2D.get();
     for (std::size_t i = 0; i < clones.size(); ++i) {
         Animation2D* clone = clones[i].get();

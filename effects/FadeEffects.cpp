@@ -43,16 +43,16 @@ void FadeEffects::FadeOut() {
 void FadeEffects::OnEffectFinished() { EffectFinished.Dispatch(this); }
 
 void FadeEffects::OnGUI() {
-    Alpha = engine::Math::Clamp01(Alpha + FadeDir * FadeSpeed * engine::Time::deltaTime);
+    Alpha = engine::Math::Clamp01(Alpha + FadeDir * FadeSpeed * engine::Time::deltaTime());
     // In front of every other GUI; the tint and depth go back to what later handlers expect.
-    const engine::Color tint = engine::GUI::color;
-    const int depth = engine::GUI::depth;
-    engine::GUI::color = engine::Color(0, 0, 0, Alpha);
-    engine::GUI::depth = -1000;
-    const float w = static_cast<float>(engine::Screen::width), h = static_cast<float>(engine::Screen::height);
+    const engine::Color tint = engine::GUI::color();
+    const int depth = engine::GUI::depth();
+    engine::GUI::SetColor(engine::Color(0, 0, 0, Alpha));
+    engine::GUI::SetDepth(-1000);
+    const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
     engine::GUI::DrawTexture(engine::Rect(-w, 0, 2 * w, h), FadeOutTexture);
-    engine::GUI::color = tint;
-    engine::GUI::depth = depth;
+    engine::GUI::SetColor(tint);
+    engine::GUI::SetDepth(depth);
     if (Alpha == 0.0f || Alpha == 1.0f) {
         SetEnabled(false);
         OnEffectFinished();

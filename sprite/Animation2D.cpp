@@ -199,7 +199,7 @@ void Animation2D::Tick() {
 }
 
 void Animation2D::PlainStep() {
-    float e = elapsedTime + engine::Time::deltaTime;
+    float e = elapsedTime + engine::Time::deltaTime();
     for (;;) {
         elapsedTime = e;
         if (e < currentFps || !isPlaying) return;
@@ -261,7 +261,7 @@ void Animation2D::InterpolatedStep() {
         return;
     }
     const int count = e->frameCount();
-    elapsedTime += engine::Time::deltaTime;
+    elapsedTime += engine::Time::deltaTime();
     // A period that is not positive moves one frame per tick.
     const int steps = currentFps > 0 ? static_cast<int>(std::min(elapsedTime / currentFps, 1.0e9f))
                                      : (GoForward() ? CurrentFrame + 1 : count - CurrentFrame);
@@ -303,7 +303,7 @@ void Animation2D::DisableAndHide() {
 // What a pause hides is left open; here it hides nothing, and the resume gives the object back the
 // visibility it had at the pause (WasHidden: it was switched off).
 void Animation2D::OnPause(const std::any&) {
-    if (engine::Application::isDevelopmentBuild || engine::Application::isEditor)
+    if (engine::Application::isDevelopmentBuild() || engine::Application::isEditor())
         engine::Log::Info("Animation2D paused");
     isPaused = true;
     WasPlaying = isPlaying;
@@ -312,7 +312,7 @@ void Animation2D::OnPause(const std::any&) {
 }
 
 void Animation2D::OnResume(const std::any&) {
-    if (engine::Application::isDevelopmentBuild || engine::Application::isEditor)
+    if (engine::Application::isDevelopmentBuild() || engine::Application::isEditor())
         engine::Log::Info("Animation2D resumed");
     isPaused = false;
     if (WasHidden)

@@ -223,7 +223,7 @@ Animation2D* Animation2D::CloneAnimationOnly() {
 }
 
 void Animation2D::DumpVertexes() {
-    if (!engine::Application::isDevelopmentBuild && !engine::Application::isEditor) return;
+    if (!engine::Application::isDevelopmentBuild() && !engine::Application::isEditor()) return;
     engine::MeshFilter* holder = MeshHolder();
     const engine::Mesh* m = holder ? holder->sharedMesh().get() : nullptr;
     if (!m) return;

@@ -18,7 +18,7 @@ List::iterator Find(List& list, const Animation2D* ann) {
 
 AnimationContainer* AnimationContainer::Instance() {
     // Inside the editor scenes change under us: look again every time.
-    if (!instance || instance->destroyPending() || engine::Application::isEditor) {
+    if (!instance || instance->destroyPending() || engine::Application::isEditor()) {
         instance = engine::Ref<AnimationContainer>(engine::FindObjectOfType<AnimationContainer>());
         if (!instance) {
             engine::GameObject* go = engine::GameObject::Create("AnimationContainer");

@@ -98,8 +98,8 @@ TEST_F(FadeTest, AFadeOutStartsHalfDarkAndEndsBlackAfterHalfASecondAtSpeedOne) {
 TEST_F(FadeTest, TheOverlayDoesNotTintWhatLaterGuiHandlersDraw) {
     struct Later : engine::Component {
         void OnGUI() override {
-            tint = engine::GUI::color;
-            depth = engine::GUI::depth;
+            tint = engine::GUI::color();
+            depth = engine::GUI::depth();
         }
         engine::Color tint;
         int depth = 1;

@@ -267,7 +267,7 @@ TEST_F(GeometryTest, MinorOperations) {
     a->SetFrame(0);
     a->DumpVertexes();
     EXPECT_FALSE(engine::Log::Contains("0: (")) << "development builds only";
-    engine::Application::isDevelopmentBuild = true;
+    engine::Application::SetDevelopmentBuild(true);
     a->DumpVertexes();
     EXPECT_TRUE(engine::Log::Contains("0: (-2.0, 1.0, 0.0)"));
     EXPECT_TRUE(engine::Log::Contains("3: (2.0, 1.0, 0.0)"));

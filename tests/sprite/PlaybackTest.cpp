@@ -56,7 +56,7 @@ TEST_F(PlaybackTest, OneLongTickAdvancesSeveralFramesAndCarriesTheRemainder) {
     j.Watch(*a);
     a->Play(0);
     j.Take();
-    engine::Time::deltaTime = 0.35f;
+    engine::Time::state().deltaTime = 0.35f;
     a->Tick();
     EXPECT_EQ(j.Take(), (J{"frame 1", "frame 2", "frame 3"}));
     EXPECT_NEAR(a->elapsed(), 0.05f, 1e-5f);
@@ -200,7 +200,7 @@ TEST_F(PlaybackTest, ResumeRestartsFromTheEventsStartAndKeepsTheVisibilityOfTheP
     EXPECT_FALSE(a->gameObject().activeSelf());
     EXPECT_FALSE(a->IsPlaying());
     EXPECT_FALSE(engine::Log::Contains("Animation2D paused")) << "a development trace";
-    engine::Application::isDevelopmentBuild = true;
+    engine::Application::SetDevelopmentBuild(true);
     a->OnPause();
     a->OnResume();
     EXPECT_TRUE(engine::Log::Contains("Animation2D paused"));

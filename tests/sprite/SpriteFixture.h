@@ -73,8 +73,8 @@ protected:
     }
     void TearDown() override {
         testsupport::TearDownEngine();
-        engine::Application::isDevelopmentBuild = false;
-        engine::Application::isEditor = false;
+        engine::Application::SetDevelopmentBuild(false);
+        engine::Application::SetEditor(false);
     }
     // A sprite object with a player on `asset`.
     static Animation2D* Player(std::shared_ptr<const AnimationAsset> asset, const char* name = "sprite") {

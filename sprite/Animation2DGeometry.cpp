@@ -63,9 +63,11 @@ void Animation2D::SetFrame(const Animation2DFrame& frame, bool SendSignal) {
     currentPosition = engine::Vector3(frame.FramePos - frame.Correct, 0.0f);
     engine::Vector2 centre = frame.FramePos;
     if (LocalTransform) {
-        if (!stayOnPosition) currentPosition = trans->localPosition();
-        trans->SetLocalPosition(currentPosition);
-        // The object's position is the sprite's anchor point.
+        // Left in place, or moved onto the frame; either way its position is the sprite's anchor.
+        if (stayOnPosition)
+            trans->SetLocalPosition(currentPosition);
+        else
+            currentPosition = trans->localPosition();
         centre = frame.Correct;
     }
     UpdateUVs(frame.uvRect);

@@ -162,6 +162,15 @@ bool SpriteImporter::Import(const std::string& sourcePath, std::string& assetPat
 
     std::string asset;
     if (!SpriteJson::Text(doc, "asset", asset, "asset", error)) return false;
+    // The stored asset goes beside the description or one folder up (src/NAME.sprite.json -> ../NAME.json),
+    // never anywhere a description names.
+    const fs::path assetRel(asset);
+    const bool up = assetRel.has_parent_path() && assetRel.parent_path() == "..";
+    if (assetRel.extension() != ".json" || assetRel.filename().string().rfind('.', 0) == 0 ||
+        (assetRel.has_parent_path() && !up)) {
+        error = "asset: \"" + asset + "\" is not NAME.json or ../NAME.json";
+        return false;
+    }
     const fs::path out = (here / asset).lexically_normal();
     const fs::path outDir = out.parent_path();
 

@@ -264,6 +264,9 @@ TEST_F(AssetTest, TheImporterBuildsFramesByTheRuleAndRefusesBadAuthoringValues) 
          "events[0].frames[0].position: not two whole numbers"},
         {"a missing anchor", [](Json& d) { d["events"][0]["frame"].erase("anchor"); },
          "events[0].frames[0].anchor: missing"},
+        {"a stored asset elsewhere than beside the description or one folder up",
+         [](Json& d) { d["asset"] = "../../../tmp/x.json"; }, "asset: \"../../../tmp/x.json\" is not NAME.json"},
+        {"a stored asset that is not JSON", [](Json& d) { d["asset"] = "../out.png"; }, "asset: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,5 +1,6 @@
 // The sprite container's walk over 1,000 playing players, one frame change on a quad, and what an
 // active fade adds to a frame under a real window (Xvfb + llvmpipe here).
+#include "bench/BenchEngine.h"
 #include "bench/Figures.h"
 #include "effects/FadeEffects.h"
 #include "engine/core/FrameLoop.h"
@@ -39,8 +40,7 @@ void Clean() {
 
 // 1,000 players on the shipped sprites, looping, a third of them interpolated, at different phases.
 void BM_ContainerTick1000(benchmark::State& state) {
-    Clean();
-    FrameLoop::ClearHooks();
+    Clean();  // the renderer's frame hooks stay for the window benchmarks
     const std::shared_ptr<const courier::AnimationAsset> assets[] = {
         AnimationAssetLoader::Load("sprites/finish-flag.json"), AnimationAssetLoader::Load("sprites/sparkle.json"),
         AnimationAssetLoader::Load("sprites/courier-van.json")};
@@ -136,7 +136,7 @@ void BM_SyncedFrameWithFade(benchmark::State& state) { WindowFrames(state, true,
 }  // namespace
 
 int main(int argc, char** argv) {
-    Log::SetEcho(false);
+    const bench::BenchEngine benchEngine;
     WindowOptions o;
     o.width = 1280;
     o.height = 720;
@@ -177,14 +177,15 @@ int main(int argc, char** argv) {
     figure("BM_ContainerTick1000", "sprite-tick-us-1000", "us", 1e6);
     figure("BM_FrameChange", "sprite-frame-ns", "ns", 1e9);
     if (window) {
-        // The GUI pass's own time, from the rounds of plain frames.
+        // The GUI pass's own time, from the rounds of plain frames; the read-back rounds add the fill.
         const double with = bench::Median(guiPassSeconds["with"]), without = bench::Median(guiPassSeconds["without"]);
         std::printf("GUI pass median: %.1f us with the fade, %.1f us without\n", with * 1e6, without * 1e6);
         const double syncedWith = bench::Median(times["BM_SyncedFrameWithFade"]);
         const double syncedWithout = bench::Median(times["BM_SyncedFrameWithoutFade"]);
         std::printf("read-back frame median: %.1f us with the fade, %.1f us without\n", syncedWith * 1e6,
                     syncedWithout * 1e6);
-        bench::PrintFigure("fade-frame-us", with * 1e6, "us");
+        // What the fade adds to the GUI pass: its OnGUI, the overlay's command and its draw call.
+        bench::PrintFigure("fade-frame-us", (with - without) * 1e6, "us");
         bench::PrintFigure("fade-fill-us", (syncedWith - syncedWithout) * 1e6, "us");
         Render::Shutdown();
         Window::Close();

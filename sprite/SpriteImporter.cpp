@@ -7,42 +7,46 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace courier {
 
 namespace {
 
-using Json = SpriteJson::Json;
+using Reader = engine::DataReader;
 using OJson = SpriteJson::OrderedJson;
 namespace fs = std::filesystem;
+
+constexpr std::size_t kMaxSheets = 16;
+constexpr std::size_t kMaxEvents = 256;
+constexpr std::size_t kMaxFrames = 1024;
+constexpr int kMaxPixels = 1000000;
+const engine::DataFormat kFormat = [] {
+    engine::DataFormat f;
+    f.maxDepth = 6;  // the description, its lists, an event, its frames, a frame, a pair
+    return f;
+}();
 
 struct Sheet {
     int width = 0, height = 0;
 };
 
 // The frame's own value for `key`, else the event's default.
-const Json& Pick(const Json& frame, const Json& defaults, const char* key) {
-    if (frame.is_object() && frame.contains(key)) return frame;
-    return defaults;
+Reader Pick(const Reader& frame, const Reader& defaults, const char* key) {
+    const Reader own = frame.Field(key);
+    return own.present() ? own : defaults.Field(key);
 }
 
-bool Has(const Json& frame, const Json& defaults, const char* key) {
-    return (frame.is_object() && frame.contains(key)) || defaults.contains(key);
-}
-
-bool WholePair(const Json& frame, const Json& defaults, const char* key, int out[2], const std::string& field,
-               std::string& error) {
-    float v[2];
-    if (!SpriteJson::Numbers(Pick(frame, defaults, key), key, v, 2, field + "." + key, error)) return false;
+bool WholePair(const Reader& v, int out[2], std::string& error) {
+    float p[2];
+    if (!SpriteJson::Numbers(v, p, 2, {-static_cast<float>(kMaxPixels), static_cast<float>(kMaxPixels)}, error))
+        return false;
     for (int i = 0; i < 2; ++i) {
-        if (v[i] != std::floor(v[i]) || std::fabs(v[i]) > 1e6f) {
-            error = field + "." + key + ": not two whole numbers of pixels";
+        if (p[i] != std::floor(p[i])) {
+            error = v.path() + ": not two whole numbers of pixels";
             return false;
         }
-        out[i] = static_cast<int>(v[i]);
+        out[i] = static_cast<int>(p[i]);
     }
     return true;
 }
@@ -53,25 +57,25 @@ OJson Rect(const engine::Rect& r) {
         {SpriteJson::Float(r.x), SpriteJson::Float(r.y), SpriteJson::Float(r.width), SpriteJson::Float(r.height)});
 }
 
-bool BuildFrame(const Json& f, const Json& defaults, const std::string& field, const std::vector<Sheet>& sheets,
-                OJson& out, std::string& error) {
-    if (!f.is_object()) {
+bool BuildFrame(const Reader& f, const Reader& defaults, const std::vector<Sheet>& sheets, OJson& out,
+                std::string& error) {
+    const std::string& field = f.path();
+    if (!f.isObject()) {
         error = field + ": not an object";
         return false;
     }
     int sheet = 0;
-    if (Has(f, defaults, "sheet") &&
-        !SpriteJson::Whole(Pick(f, defaults, "sheet"), "sheet", sheet, field + ".sheet", error))
+    if (const Reader v = Pick(f, defaults, "sheet"); v.present() && !SpriteJson::Whole(v, sheet, 0, 1000, error))
         return false;
-    if (sheet < 0 || sheet >= static_cast<int>(sheets.size())) {
+    if (sheet >= static_cast<int>(sheets.size())) {
         error = field + ".sheet: " + std::to_string(sheet) + " is outside the " + std::to_string(sheets.size()) +
                 " sheet(s)";
         return false;
     }
     int at[2], size[2], anchor[2], position[2];
-    if (!WholePair(f, defaults, "at", at, field, error) || !WholePair(f, defaults, "size", size, field, error) ||
-        !WholePair(f, defaults, "anchor", anchor, field, error) ||
-        !WholePair(f, defaults, "position", position, field, error))
+    if (!WholePair(Pick(f, defaults, "at"), at, error) || !WholePair(Pick(f, defaults, "size"), size, error) ||
+        !WholePair(Pick(f, defaults, "anchor"), anchor, error) ||
+        !WholePair(Pick(f, defaults, "position"), position, error))
         return false;
     const Sheet& s = sheets[static_cast<std::size_t>(sheet)];
     if (size[0] <= 0 || size[1] <= 0) {
@@ -84,25 +88,20 @@ bool BuildFrame(const Json& f, const Json& defaults, const std::string& field, c
         return false;
     }
     float scale[2] = {1, 1};
-    if (Has(f, defaults, "scale") &&
-        !SpriteJson::Numbers(Pick(f, defaults, "scale"), "scale", scale, 2, field + ".scale", error))
+    if (const Reader v = Pick(f, defaults, "scale"); v.present() && !SpriteJson::Numbers(v, scale, 2, {-100, 100}, error))
         return false;
     if (scale[0] == 0 || scale[1] == 0) {
         error = field + ".scale: a scale of 0 leaves nothing to draw";
         return false;
     }
     float angle = 0;
-    if (Has(f, defaults, "angle") &&
-        !SpriteJson::Number(Pick(f, defaults, "angle"), "angle", angle, field + ".angle", error))
+    if (const Reader v = Pick(f, defaults, "angle"); v.present() && !SpriteJson::Number(v, angle, {-3600, 3600}, error))
         return false;
     std::string name, sound;
-    const Json& nameFrom = Pick(f, defaults, "name");
-    if (nameFrom.contains("name") && nameFrom["name"].is_string()) name = nameFrom["name"].get<std::string>();
-    const Json& soundFrom = Pick(f, defaults, "sound");
-    if (soundFrom.contains("sound") && soundFrom["sound"].is_string()) sound = soundFrom["sound"].get<std::string>();
+    if (const Reader v = Pick(f, defaults, "name"); v.present() && !SpriteJson::Text(v, name, error)) return false;
+    if (const Reader v = Pick(f, defaults, "sound"); v.present() && !SpriteJson::Text(v, sound, error)) return false;
     int opacity = 100;
-    if (Has(f, defaults, "opacity") &&
-        !SpriteJson::Whole(Pick(f, defaults, "opacity"), "opacity", opacity, field + ".opacity", error))
+    if (const Reader v = Pick(f, defaults, "opacity"); v.present() && !SpriteJson::Whole(v, opacity, 0, 100, error))
         return false;
 
     const Animation2DFrame frame(sheet, name, opacity, scale[0], scale[1], angle, anchor[0], anchor[1], sound,
@@ -146,22 +145,15 @@ std::string Layout(const OJson& asset) {
 
 bool SpriteImporter::Import(const std::string& sourcePath, std::string& assetPath, std::string& assetText,
                             std::string& error) {
-    std::ifstream in(sourcePath, std::ios::binary);
-    if (!in) {
-        error = "(file): cannot read " + sourcePath;
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    const Json doc = Json::parse(text.str(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        error = "(file): not a JSON object (truncated or malformed)";
+    const Reader doc = Reader::Load(sourcePath, kFormat);
+    if (!doc.ok()) {
+        error = "(file): " + doc.refusal();
         return false;
     }
     const fs::path here = fs::path(sourcePath).parent_path();
 
     std::string asset;
-    if (!SpriteJson::Text(doc, "asset", asset, "asset", error)) return false;
+    if (!SpriteJson::Text(doc.Field("asset"), asset, error)) return false;
     // The stored asset goes beside the description or one folder up (src/NAME.sprite.json -> ../NAME.json),
     // never anywhere a description names.
     const fs::path assetRel(asset);
@@ -175,84 +167,81 @@ bool SpriteImporter::Import(const std::string& sourcePath, std::string& assetPat
     const fs::path outDir = out.parent_path();
 
     std::string settings = "Simple";
-    if (doc.contains("importSettings") && !SpriteJson::Text(doc, "importSettings", settings, "importSettings", error))
-        return false;
+    if (const Reader v = doc.Field("importSettings"); v.present() && !SpriteJson::Text(v, settings, error)) return false;
     if (settings != "Simple" && settings != "UseLocalTransfromation") {
         error = "importSettings: not Simple or UseLocalTransfromation";
         return false;
     }
 
-    auto sheetsIt = doc.find("sheets");
-    if (sheetsIt == doc.end() || !sheetsIt->is_array() || sheetsIt->empty()) {
-        error = "sheets: missing, empty or not a list";
-        return false;
-    }
+    const Reader sheetList = doc.Field("sheets");
+    if (!SpriteJson::List(sheetList, kMaxSheets, false, error)) return false;
     std::vector<Sheet> sheets;
     OJson materials = OJson::array();
-    for (std::size_t i = 0; i < sheetsIt->size(); ++i) {
-        const Json& sj = (*sheetsIt)[i];
-        const std::string field = "sheets[" + std::to_string(i) + "]";
+    for (std::size_t i = 0; i < sheetList.size(); ++i) {
+        const Reader sj = sheetList.At(i);
         std::string png, shader;
-        if (!SpriteJson::Text(sj, "png", png, field + ".png", error)) return false;
-        if (!SpriteJson::Text(sj, "shader", shader, field + ".shader", error)) return false;
+        if (!SpriteJson::Text(sj.Field("png"), png, error)) return false;
+        if (!SpriteJson::Text(sj.Field("shader"), shader, error)) return false;
         const fs::path pngPath = (here / png).lexically_normal();
         const fs::path rel = pngPath.lexically_relative(outDir);
         if (rel.empty() || rel.string().find("..") != std::string::npos || rel.has_parent_path()) {
-            error = field + ".png: the sheet must lie beside the stored asset (" + outDir.string() + ")";
+            error = sj.path() + ".png: the sheet must lie beside the stored asset (" + outDir.string() + ")";
             return false;
         }
         Sheet s;
         std::string why;
         if (!SpriteSheet::Size(pngPath.string(), s.width, s.height, why)) {
-            error = field + ".png: " + why + " (tools/sprites rasterises the sheets)";
+            error = sj.path() + ".png: " + why + " (tools/sprites rasterises the sheets)";
             return false;
         }
         sheets.push_back(s);
         OJson m = OJson::object();
-        m["name"] = sj.contains("name") && sj["name"].is_string() ? sj["name"].get<std::string>() : rel.stem().string();
+        std::string name = rel.stem().string();
+        if (const Reader v = sj.Field("name"); v.present() && !SpriteJson::Text(v, name, error)) return false;
+        m["name"] = name;
         m["shader"] = shader;
         m["texture"] = rel.string();
-        if (sj.contains("color")) {
+        if (const Reader v = sj.Field("color"); v.present()) {
             float c[4];
-            if (!SpriteJson::Numbers(sj, "color", c, 4, field + ".color", error)) return false;
+            if (!SpriteJson::Numbers(v, c, 4, {0, 1}, error)) return false;
             m["color"] = OJson::array(
                 {SpriteJson::Float(c[0]), SpriteJson::Float(c[1]), SpriteJson::Float(c[2]), SpriteJson::Float(c[3])});
         }
         materials.push_back(std::move(m));
     }
 
-    auto eventsIt = doc.find("events");
-    if (eventsIt == doc.end() || !eventsIt->is_array() || eventsIt->empty()) {
-        error = "events: missing, empty or not a list";
-        return false;
-    }
+    const Reader eventList = doc.Field("events");
+    if (!SpriteJson::List(eventList, kMaxEvents, false, error)) return false;
     OJson events = OJson::array();
-    for (std::size_t i = 0; i < eventsIt->size(); ++i) {
-        const Json& ej = (*eventsIt)[i];
-        const std::string field = "events[" + std::to_string(i) + "]";
+    for (std::size_t i = 0; i < eventList.size(); ++i) {
+        const Reader ej = eventList.At(i);
         float fps = 0;
-        if (!SpriteJson::Positive(ej, "fps", fps, field + ".fps", error)) return false;
+        if (!SpriteJson::Number(ej.Field("fps"), fps, {1.0e-3f, 1000}, error)) return false;
         AnimationFlags flags = AnimationFlags::EVENT_ONCE;
-        if (ej.contains("flags") && !SpriteJson::Read(ej["flags"], flags, field + ".flags", error)) return false;
-        const Json defaults = ej.contains("frame") ? ej["frame"] : Json::object();
-        if (!defaults.is_object()) {
-            error = field + ".frame: not an object";
+        if (const Reader v = ej.Field("flags"); v.present() && !SpriteJson::Read(v, flags, error)) return false;
+        const Reader defaults = ej.Field("frame");
+        if (defaults.present() && !defaults.isObject()) {
+            error = defaults.path() + ": not an object";
             return false;
         }
-        auto framesIt = ej.find("frames");
-        if (framesIt == ej.end() || !framesIt->is_array() || framesIt->empty()) {
-            error = field + ".frames: an event needs at least one frame";
+        const Reader frameList = ej.Field("frames");
+        if (frameList.isArray() && frameList.size() == 0) {
+            error = frameList.path() + ": an event needs at least one frame";
             return false;
         }
+        if (!SpriteJson::List(frameList, kMaxFrames, false, error)) return false;
         OJson frames = OJson::array();
-        for (std::size_t k = 0; k < framesIt->size(); ++k) {
+        for (std::size_t k = 0; k < frameList.size(); ++k) {
             OJson f;
-            if (!BuildFrame((*framesIt)[k], defaults, field + ".frames[" + std::to_string(k) + "]", sheets, f, error))
-                return false;
+            if (!BuildFrame(frameList.At(k), defaults, sheets, f, error)) return false;
             frames.push_back(std::move(f));
         }
         OJson e = OJson::object();
-        if (ej.contains("name") && ej["name"].is_string()) e["name"] = ej["name"];
+        std::string name;
+        if (const Reader v = ej.Field("name"); v.present()) {
+            if (!SpriteJson::Text(v, name, error)) return false;
+            e["name"] = name;
+        }
         e["Fps"] = SpriteJson::Float(fps);
         e["Flags"] = SpriteJson::Names(flags);
         e["Frames"] = std::move(frames);

@@ -1,4 +1,4 @@
-// Flag names and checked JSON reads for sprite files.
+// Flag names and checked reads for sprite files.
 #include "sprite/SpriteJson.h"
 
 #include <charconv>
@@ -22,6 +22,7 @@ constexpr std::pair<const char*, FrameFlags> kFrameFlags[] = {
     {"WindingCCW", FrameFlags::WindingCCW},
     {"WindingCW", FrameFlags::WindingCW},
 };
+constexpr std::size_t kMaxNameLength = 64;
 
 template <class F, std::size_t N>
 SpriteJson::OrderedJson NamesOf(F flags, const std::pair<const char*, F> (&table)[N]) {
@@ -31,28 +32,33 @@ SpriteJson::OrderedJson NamesOf(F flags, const std::pair<const char*, F> (&table
     return list;
 }
 
+std::string FloatText(float f) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, f);
+    return std::string(buf, r.ptr);
+}
+
+std::string RangeText(engine::DataRange r) { return FloatText(r.min) + " to " + FloatText(r.max); }
+
 template <class F, std::size_t N>
-bool ReadNames(const SpriteJson::Json& v, F& out, const std::pair<const char*, F> (&table)[N], const std::string& field,
-               std::string& error) {
-    if (!v.is_array()) {
-        error = field + ": not a list of flag names";
-        return false;
-    }
+bool ReadNames(const SpriteJson::Reader& v, F& out, const std::pair<const char*, F> (&table)[N], std::string& error) {
+    if (!SpriteJson::List(v, N, true, error)) return false;
     F flags{};
     for (std::size_t i = 0; i < v.size(); ++i) {
-        const std::string at = field + "[" + std::to_string(i) + "]";
-        if (!v[i].is_string()) {
-            error = at + ": not a flag name";
+        const SpriteJson::Reader e = v.At(i);
+        std::string name;
+        if (!e.Quiet().ReadString(name, kMaxNameLength)) {
+            error = e.path() + ": not a flag name";
             return false;
         }
         bool known = false;
-        for (const auto& [name, bit] : table)
-            if (v[i].get<std::string>() == name) {
+        for (const auto& [n, bit] : table)
+            if (name == n) {
                 flags = flags | bit;
                 known = true;
             }
         if (!known) {
-            error = at + ": unknown flag \"" + v[i].get<std::string>() + "\"";
+            error = e.path() + ": unknown flag \"" + name + "\"";
             return false;
         }
     }
@@ -60,27 +66,18 @@ bool ReadNames(const SpriteJson::Json& v, F& out, const std::pair<const char*, F
     return true;
 }
 
-const SpriteJson::Json* Field(const SpriteJson::Json& o, const char* key, const std::string& field, std::string& error) {
-    if (!o.is_object()) {
-        error = field + ": not an object";
-        return nullptr;
-    }
-    auto it = o.find(key);
-    if (it == o.end()) {
-        error = field + ": missing";
-        return nullptr;
-    }
-    return &*it;
+bool Present(const SpriteJson::Reader& v, std::string& error) {
+    if (v.present()) return true;
+    error = v.path() + ": missing";
+    return false;
 }
-
-bool Finite(const SpriteJson::Json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
 
 }  // namespace
 
 SpriteJson::OrderedJson SpriteJson::Float(float v) {
-    if (!std::isfinite(v)) return OrderedJson(nullptr);  // never written by the importer; reads fail
+    if (!std::isfinite(v)) return OrderedJson(nullptr);  // never written by the importer; reads refuse it
     char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    const auto r = std::to_chars(buf, buf + sizeof buf - 1, v);
     *r.ptr = '\0';
     const double d = std::strtod(buf, nullptr);
     if (d == std::floor(d) && std::fabs(d) < 1e9) return OrderedJson(static_cast<long long>(d));
@@ -90,71 +87,60 @@ SpriteJson::OrderedJson SpriteJson::Float(float v) {
 SpriteJson::OrderedJson SpriteJson::Names(AnimationFlags flags) { return NamesOf(flags, kEventFlags); }
 SpriteJson::OrderedJson SpriteJson::Names(FrameFlags flags) { return NamesOf(flags, kFrameFlags); }
 
-bool SpriteJson::Read(const Json& v, AnimationFlags& out, const std::string& field, std::string& error) {
-    return ReadNames(v, out, kEventFlags, field, error);
+bool SpriteJson::Read(const Reader& v, AnimationFlags& out, std::string& error) {
+    return ReadNames(v, out, kEventFlags, error);
 }
-bool SpriteJson::Read(const Json& v, FrameFlags& out, const std::string& field, std::string& error) {
-    return ReadNames(v, out, kFrameFlags, field, error);
+bool SpriteJson::Read(const Reader& v, FrameFlags& out, std::string& error) {
+    return ReadNames(v, out, kFrameFlags, error);
 }
 
-bool SpriteJson::Number(const Json& o, const char* key, float& out, const std::string& field, std::string& error) {
-    const Json* v = Field(o, key, field, error);
-    if (!v) return false;
-    if (!Finite(*v) || !std::isfinite(static_cast<float>(v->get<double>()))) {
-        error = field + ": not a finite number";
+bool SpriteJson::Number(const Reader& v, float& out, engine::DataRange range, std::string& error) {
+    if (!Present(v, error)) return false;
+    if (!v.Quiet().ReadFloat(out, range)) {
+        error = v.path() + ": not a number from " + RangeText(range);
         return false;
     }
-    out = static_cast<float>(v->get<double>());
     return true;
 }
 
-bool SpriteJson::Positive(const Json& o, const char* key, float& out, const std::string& field, std::string& error) {
-    float v = 0;
-    if (!Number(o, key, v, field, error)) return false;
-    if (!(v > 0)) {
-        error = field + ": must be above 0";
+bool SpriteJson::Whole(const Reader& v, int& out, int min, int max, std::string& error) {
+    if (!Present(v, error)) return false;
+    if (!v.Quiet().ReadInt(out, min, max)) {
+        error = v.path() + ": not a whole number from " + std::to_string(min) + " to " + std::to_string(max);
         return false;
     }
-    out = v;
     return true;
 }
 
-bool SpriteJson::Whole(const Json& o, const char* key, int& out, const std::string& field, std::string& error) {
-    const Json* v = Field(o, key, field, error);
-    if (!v) return false;
-    if (!Finite(*v) || v->get<double>() != std::floor(v->get<double>()) || std::fabs(v->get<double>()) > 1e9) {
-        error = field + ": not a whole number";
-        return false;
-    }
-    out = static_cast<int>(v->get<double>());
-    return true;
-}
-
-bool SpriteJson::Numbers(const Json& o, const char* key, float* out, int n, const std::string& field,
-                         std::string& error) {
-    const Json* v = Field(o, key, field, error);
-    if (!v) return false;
-    bool ok = v->is_array() && v->size() == static_cast<std::size_t>(n);
-    for (int i = 0; ok && i < n; ++i) {
-        const Json& e = (*v)[static_cast<std::size_t>(i)];
-        ok = Finite(e) && std::isfinite(static_cast<float>(e.get<double>()));
-    }
+bool SpriteJson::Numbers(const Reader& v, float* out, int n, engine::DataRange range, std::string& error) {
+    if (!Present(v, error)) return false;
+    bool ok = v.isArray() && v.size() == static_cast<std::size_t>(n);
+    for (int i = 0; ok && i < n; ++i) ok = v.At(static_cast<std::size_t>(i)).Quiet().ReadFloat(out[i], range);
     if (!ok) {
-        error = field + ": not " + std::to_string(n) + " finite numbers";
+        error = v.path() + ": not " + std::to_string(n) + " numbers from " + RangeText(range);
         return false;
     }
-    for (int i = 0; i < n; ++i) out[i] = static_cast<float>((*v)[static_cast<std::size_t>(i)].get<double>());
     return true;
 }
 
-bool SpriteJson::Text(const Json& o, const char* key, std::string& out, const std::string& field, std::string& error) {
-    const Json* v = Field(o, key, field, error);
-    if (!v) return false;
-    if (!v->is_string() || v->get<std::string>().empty()) {
-        error = field + ": not a name";
+bool SpriteJson::Text(const Reader& v, std::string& out, std::string& error) {
+    if (!Present(v, error)) return false;
+    std::string s;
+    if (!v.Quiet().ReadString(s, 256) || s.empty()) {
+        error = v.path() + ": not a name of 1 to 256 characters";
         return false;
     }
-    out = v->get<std::string>();
+    out = std::move(s);
+    return true;
+}
+
+bool SpriteJson::List(const Reader& v, std::size_t maxLength, bool allowEmpty, std::string& error) {
+    if (!Present(v, error)) return false;
+    if (!v.isArray() || v.size() > maxLength || (!allowEmpty && v.size() == 0)) {
+        error = v.path() + ": not a list of " + (allowEmpty ? "0" : "1") + " to " + std::to_string(maxLength) +
+                " entries";
+        return false;
+    }
     return true;
 }
 

@@ -143,9 +143,9 @@ TEST_F(AssetTest, DamagedFilesAndBadValuesAreRefusedWithOneLineNamingTheField) {
         const char* field;
     };
     const Case cases[] = {
-        {"a missing file", nullptr, "cannot read the file"},
+        {"a missing file", nullptr, "cannot read"},
         {"a truncated file", [](AssetTest& t) { const std::string s = t.Stored(); return s.substr(0, s.size() / 2); },
-         "not valid JSON"},
+         "is not a JSON object"},
         {"not an object", [](AssetTest&) { return std::string("[1, 2]"); }, "not a JSON object"},
         {"a frame's material index beyond the materials",
          [](AssetTest& t) { return t.Stored([](Json& d) { d["Events"][0]["Frames"][0]["MaterialIndex"] = 1; }); },
@@ -155,11 +155,11 @@ TEST_F(AssetTest, DamagedFilesAndBadValuesAreRefusedWithOneLineNamingTheField) {
          "Events[0].Frames: an event needs at least one frame"},
         {"a sheet of size 0 gives texture coordinates that are not numbers",
          [](AssetTest& t) { return t.Stored([](Json& d) { d["Events"][0]["Frames"][0]["uvRect"][2] = nullptr; }); },
-         "Events[0].Frames[0].uvRect: not 4 finite numbers"},
+         "Events[0].Frames[0].uvRect: not 4 numbers"},
         {"a missing field", [](AssetTest& t) { return t.Stored([](Json& d) { d["Events"][0].erase("Fps"); }); },
          "Events[0].Fps: missing"},
         {"a rate of 0", [](AssetTest& t) { return t.Stored([](Json& d) { d["Events"][0]["Fps"] = 0; }); },
-         "Events[0].Fps: must be above 0"},
+         "Events[0].Fps: not a number from 0.001 to 1000"},
         {"an unknown flag",
          [](AssetTest& t) { return t.Stored([](Json& d) { d["Events"][0]["Flags"] = {"EVENT_BOUNCE"}; }); },
          "Events[0].Flags[0]: unknown flag \"EVENT_BOUNCE\""},
@@ -185,8 +185,20 @@ TEST_F(AssetTest, DamagedFilesAndBadValuesAreRefusedWithOneLineNamingTheField) {
              return t.Stored([](Json& d) { d["Materials"][0]["texture"] = "empty.png"; });
          },
          "empty.png has a sheet size of 0x0"},
+        {"more frames than an asset may hold",
+         [](AssetTest& t) {
+             return t.Stored([](Json& d) {
+                 Json& frames = d["Events"][0]["Frames"];
+                 const Json one = frames[0];
+                 for (int i = 0; i < 1100; ++i) frames.push_back(one);
+             });
+         },
+         "Events[0].Frames: not a list of 1 to 1024 entries"},
+        {"lists nested deeper than an asset has",
+         [](AssetTest& t) { return t.Stored([](Json& d) { d["Events"][0]["Frames"][0]["FramePos"] = {{{1}}, 2}; }); },
+         "nests lists and objects deeper than"},
         {"no materials", [](AssetTest& t) { return t.Stored([](Json& d) { d["Materials"] = Json::array(); }); },
-         "Materials: missing, empty or not a list"},
+         "Materials: not a list of 1 to 16 entries"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -259,11 +271,11 @@ TEST_F(AssetTest, TheImporterBuildsFramesByTheRuleAndRefusesBadAuthoringValues) 
          "sheets[0].png: the sheet must lie beside the stored asset"},
         {"an event with no frames", [](Json& d) { d["events"][0]["frames"] = Json::array(); },
          "events[0].frames: an event needs at least one frame"},
-        {"a negative rate", [](Json& d) { d["events"][0]["fps"] = -3; }, "events[0].fps: must be above 0"},
+        {"a negative rate", [](Json& d) { d["events"][0]["fps"] = -3; }, "events[0].fps: not a number from 0.001 to 1000"},
         {"a position between pixels", [](Json& d) { d["events"][0]["frame"]["position"] = {100.5, 50}; },
-         "events[0].frames[0].position: not two whole numbers"},
+         "events[0].frame.position: not two whole numbers"},
         {"a missing anchor", [](Json& d) { d["events"][0]["frame"].erase("anchor"); },
-         "events[0].frames[0].anchor: missing"},
+         "events[0].frame.anchor: missing"},
         {"a stored asset elsewhere than beside the description or one folder up",
          [](Json& d) { d["asset"] = "../../../tmp/x.json"; }, "asset: \"../../../tmp/x.json\" is not NAME.json"},
         {"a stored asset that is not JSON", [](Json& d) { d["asset"] = "../out.png"; }, "asset: "},

@@ -28,6 +28,7 @@ void BlurEffect::PrepareClones() {
     endColors.assign(n, {});
     cloneMaterials.assign(n, {});
     const engine::Shader* opacity = engine::Shader::Find("2D/UnlitAlpha Opacity");
+    const engine::Renderer* srcRenderer = src->GetComponent<engine::Renderer>();
     for (std::size_t i = 0; i < n; ++i) {
         Animation2D* clone = src->CloneAnimationOnly();
         clones[i] = engine::Ref<Animation2D>(clone);
@@ -46,7 +47,11 @@ void BlurEffect::PrepareClones() {
             m->SetColor(c);
         }
         clone->transform().Translate(engine::Vector3(0, 0, 0.5f * static_cast<float>(i)), engine::Space::Self);
-        clone->transform().SetLocalScale(engine::Vector3(1.0f + 0.1f * static_cast<float>(i + 1)));
+        // Enlarged from the source's own size (a source at scale 1 gets 1.1, 1.2, ...), and drawn before
+        // it, so the copies lie behind it even where they share its depth.
+        clone->transform().SetLocalScale(src->transform().localScale() * (1.0f + 0.1f * static_cast<float>(i + 1)));
+        if (auto* r = clone->GetComponent<engine::Renderer>(); r && srcRenderer)
+            r->sortingOrder = srcRenderer->sortingOrder - static_cast<int>(i) - 1;
         clone->SetFrame();
         Tint(i, c);
         startColors[i] = c;

@@ -63,6 +63,8 @@ TEST_F(BlurTest, ThreeCopiesSitBehindTheSourceEnlargedOnTheOpacityShader) {
         EXPECT_EQ(c->transform().parent(), source->transform().parent());
         EXPECT_NEAR(c->transform().localPosition().z, 3 + 0.5f * static_cast<float>(i), 1e-5f);
         EXPECT_NEAR(c->transform().localScale().x, 1.1f + 0.1f * static_cast<float>(i), 1e-5f);
+        EXPECT_LT(c->GetComponent<engine::Renderer>()->sortingOrder,
+                  source->GetComponent<engine::Renderer>()->sortingOrder) << "drawn behind the source";
         const auto& m = c->GetComponent<engine::Renderer>()->sharedMaterial();
         EXPECT_EQ(m->shader()->name(), "2D/UnlitAlpha Opacity");
         EXPECT_NE(m, source->GetComponent<engine::Renderer>()->sharedMaterial());
@@ -70,6 +72,13 @@ TEST_F(BlurTest, ThreeCopiesSitBehindTheSourceEnlargedOnTheOpacityShader) {
         EXPECT_EQ(blur->endColors[i], Color(1, 1, 1, 0));
     }
     EXPECT_FALSE(blur->IsFadeIn()) << "the first leg runs from clear to visible";
+}
+
+TEST_F(BlurTest, ACopyOfAScaledSourceIsEnlargedFromTheSourcesSize) {
+    source->transform().SetLocalScale({2, 2, 2});
+    Run(1);
+    EXPECT_NEAR(blur->clones[0]->transform().localScale().x, 2.2f, 1e-5f);
+    EXPECT_NEAR(blur->clones[2]->transform().localScale().y, 2.6f, 1e-5f);
 }
 
 TEST_F(BlurTest, TheCopiesFollowEveryFrameAndEventChangeOfTheSource) {

@@ -5,6 +5,7 @@
 #include "engine/core/Ref.h"
 #include "engine/render/TextMesh.h"
 #include "input/ObserverCollider.h"
+#include "vehicle/DriveState.h"
 
 #include <chrono>
 #include <vector>
@@ -23,7 +24,7 @@ public:
     // True = forward gear. True at class initialisation and whenever a HUD is created.
     static inline bool isGearFwd = true;
     // Read by the HUD, the chase camera and the spinning props, which stand still while it is set.
-    static inline bool isPaused = false;
+    static inline bool& isPaused = DriveState::paused;  // held where the vehicle's camera and props read it
 
     // The steering and pedal buttons are held; read by the car every physics step.
     bool isTurnLeft = false;

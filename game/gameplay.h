@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "vehicle/DriveState.h"
 
 namespace courier {
 
@@ -13,8 +14,9 @@ namespace courier {
 // and the full-screen ad request join these same calls with the level-play work.
 class gameplay : public engine::Component {
 public:
-    // True once the current level has ended, cleared or failed.
-    static inline bool isGameStopped = false;
+    // True once the current level has ended, cleared or failed. Held where the vehicle's camera
+    // and props read it.
+    static inline bool& isGameStopped = DriveState::levelStopped;
 
     // The loading panel shown before a scene change, and the pause popup's click (set by the scene).
     engine::Ref<engine::GameObject> popupLoading;

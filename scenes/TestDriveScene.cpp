@@ -14,7 +14,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
-#include "engine/store/PlayerPrefs.h"
+#include "game/PrefKeys.h"
 #include "game/SteeringControl.h"
 #include "game/controls.h"
 #include "game/gameplay.h"
@@ -220,7 +220,7 @@ float RestHeight(const VehicleTuning& t) {
 
 GameObject* BuildVehicles(const CourseGeometry& course) {
     const VehicleCatalog catalog = VehicleCatalog::Load(engine::AssetPath("vehicles.json"));
-    const int wanted = engine::PlayerPrefs::GetInt("selectedcar");
+    const int wanted = PrefKeys::selectedcar.Get();
     const CourseSpot& start = course.layout().vehicleStart;
     const float heading = course.At(start.distance).heading;
     GameObject* chosen = nullptr;

@@ -5,6 +5,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/PlayerDriver.h"
 #include "scenes/MeshBuilder.h"
 #include "vehicle/Car.h"
 #include "vehicle/Wheel.h"
@@ -111,6 +112,7 @@ GameObject* BuildVehicle(const VehicleTuning& t, const Vector3& position, float 
 
     auto* car = root->AddComponent<Car>();
     ApplyTuning(t.car, t.body, *car);
+    root->AddComponent<PlayerDriver>();
 
     GameObject* looks = GameObject::Create("Body", &root->transform());
     AddMesh(looks, VanBody(t), "VanBody");

@@ -65,9 +65,12 @@ TEST_F(CarTest, CreationAndStartWireTheWheelsTheBodyAndTheControllers) {
     EXPECT_TRUE(WheelAt("wheelFL")->driven);
     EXPECT_TRUE(WheelAt("wheelFR")->driven);
     EXPECT_FALSE(WheelAt("wheelBL")->driven);
-    EXPECT_EQ(car->objControls.get(), hud);
-    EXPECT_EQ(car->objStrControl.get(), wheelUI);
-    EXPECT_EQ(car->objGamePlay.get(), level);
+    const auto* driver = vehicle->GetComponent<PlayerDriver>();
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(car->driver.get(), driver);
+    EXPECT_EQ(driver->objControls.get(), hud);
+    EXPECT_EQ(driver->objStrControl.get(), wheelUI);
+    EXPECT_EQ(driver->objGamePlay.get(), level);
     const Vector3 com = body->centerOfMass();
     EXPECT_NEAR(glm::length(com - t.body.centerOfMass), 0.0f, 1e-5f);
 }

@@ -15,6 +15,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/tween/Tween.h"
+#include "game/PlayerDriver.h"
 #include "game/SharedState.h"
 #include "game/SteeringControl.h"
 #include "game/controls.h"

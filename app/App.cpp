@@ -15,6 +15,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/render/Window.h"
+#include "engine/services/GameServices.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/PrefsCommand.h"
 #include "engine/tween/Tween.h"
@@ -222,12 +223,14 @@ int RunApp(int argc, char** argv) {
 
     const std::string dataDir = o.dataDir.empty() ? engine::PlayerPrefs::DefaultDataDir() : o.dataDir;
     engine::PlayerPrefs::Open(dataDir);  // every outcome leaves a usable store; problems are logged
+    engine::GameServices::Open(dataDir);  // the local leaderboards beside the save, likewise
 
     engine::Input::Install();
     const bool windowed = !o.headless;
     if (windowed) {
         if (!StartWindow(o)) {
             engine::Input::Shutdown();
+            engine::GameServices::Close();
             engine::PlayerPrefs::Close();
             return 1;
         }
@@ -237,6 +240,7 @@ int RunApp(int argc, char** argv) {
     }
     engine::Physics::Install();
     engine::Tween::Install();
+    engine::GameServices::Install();
     // The store commits last, after everything else the frame wrote.
     engine::FrameLoop::AddHook(engine::FramePhase::EndOfFrame, [] { engine::PlayerPrefs::EndFrame(); }, 1000);
 
@@ -305,6 +309,7 @@ int RunApp(int argc, char** argv) {
     engine::SceneManager::Reset();  // the scene's OnDestroy may still write settings
     StopSubsystems(windowed);
     engine::FrameLoop::ClearHooks();
+    engine::GameServices::Close();
     // A store kept in memory was warned about at start; only a lost commit to a file is news.
     const bool persistent = engine::PlayerPrefs::isPersistent();
     if (!engine::PlayerPrefs::Close() && persistent)

@@ -108,7 +108,24 @@ void SteeringControl::ApplyRotation() {
         t->SetLocalRotation(engine::Math::AngleAxis(wheelAngle, Vector3(0, 0, 1)));
 }
 
+bool SteeringControl::KeyTurn() {
+    // A finger on the wheel rules; the keys only stand in for one.
+    if (wheelBeingHeld && touchId >= 0) return false;
+    if (keySteer != 0.0f) {
+        const float step = wheelFreeSpeed * engine::Time::deltaTime;
+        wheelAngle = std::clamp(wheelAngle - (keySteer > 0.0f ? step : -step), -maximumAngle, maximumAngle);
+        keyTurned_ = true;
+        ApplyRotation();
+        return true;
+    }
+    if (!keyTurned_) return false;
+    if (SpringBack()) ApplyRotation();
+    if (wheelAngle == 0.0f) keyTurned_ = false;
+    return true;
+}
+
 void SteeringControl::LateUpdate() {
+    if (KeyTurn()) return;
     if (engine::Application::platform == engine::RuntimePlatform::OSXEditor) {
         const Vector3 m = Input::mousePosition();
         const Vector2 mouse(m.x, m.y);

@@ -33,6 +33,9 @@ public:
     engine::Ref<engine::Transform> trBtnSteering;
     engine::Vector2 touchPosition{0};
     engine::Ref<engine::Camera> camGUI;  // the HUD camera (set by the scene)
+    // The desktop's arrow keys (-1 left, 0 none, 1 right), set by the HUD each frame: they turn the
+    // wheel while no finger holds it, at wheelFreeSpeed, and it springs back once they let go.
+    float keySteer = 0.0f;
 
     // Scratch of getBoundingRect: the world corners and their screen points.
     static inline std::array<engine::Vector3, Size> pos{};
@@ -60,6 +63,10 @@ private:
     bool SpringBack();
     void ApplyRotation();
     bool InWheel(const engine::Vector2& screen) const;
+    // The keys' turn; true when they took this frame.
+    bool KeyTurn();
+
+    bool keyTurned_ = false;
 };
 
 }  // namespace courier

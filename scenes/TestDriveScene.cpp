@@ -76,6 +76,9 @@ void BuildLook() {
 
 // The objects the vehicle and camera look up by name, with their controllers.
 void BuildControllers() {
+    // The development course starts here without the main menu, so it writes the menu's first-run
+    // control mode (the buttons) itself; a stored mode is kept.
+    if (!engine::PlayerPrefs::HasKey("GameControl")) engine::PlayerPrefs::SetInt("GameControl", 0);
     GameObject::Create("scriptObject")->AddComponent<gameplay>();
     GameObject* ui = GameObject::Create("controlsUI");
     ui->AddComponent<controls>();

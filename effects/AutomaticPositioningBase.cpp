@@ -48,7 +48,7 @@ void AutomaticPositioningBase::SetPos() {
     const float c = BaseWidth(aspect, r);
     const float d = cam->orthographicSize;
     const float base = c - c * (5.0f - d) / 5.0f;
-    const float w = static_cast<float>(engine::Screen::width);
+    const float w = static_cast<float>(engine::Screen::width());
     const float width = cam->ScreenToWorldPoint(engine::Vector3(w, 0, 1)).x - cam->ScreenToWorldPoint(engine::Vector3(0, 0, 1)).x;
 
     engine::Transform& t = transform();

@@ -125,7 +125,7 @@ engine::Rect CommonFunctions::getBoundingRect(engine::Transform& obj, const engi
            engine::Vector3(c.x + e.x, c.y + e.y, c.z - e.z), engine::Vector3(c.x + e.x, c.y + e.y, c.z + e.z)};
     for (int i = 0; i < Size; ++i) {
         points[i] = cam.WorldToScreenPoint(pos[i]);
-        points[i].y = static_cast<float>(engine::Screen::height) - points[i].y;  // origin to the top left
+        points[i].y = static_cast<float>(engine::Screen::height()) - points[i].y;  // origin to the top left
     }
     float minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
     for (const engine::Vector3& p : points) {
@@ -142,7 +142,7 @@ bool CommonFunctions::CheckInternetConnection() {
 }
 
 void CommonFunctions::ShowFullScreenAds() {
-    if (engine::Application::platform != engine::RuntimePlatform::Android) return;
+    if (engine::Application::platform() != engine::RuntimePlatform::Android) return;
     // The networks' rotation needs the ad SDKs, which this build does not link yet: say so rather
     // than pretend a request was made.
     engine::Log::Warning("ads: this build has no ad networks; no full-screen ad is requested");

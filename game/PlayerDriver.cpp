@@ -36,12 +36,12 @@ void PlayerDriver::ReadInput(CarInput& in) {
     in.turnRight = ui && ui->isTurnRight;
     in.tilt = engine::Input::acceleration();
     in.deviceOrientation = engine::Input::deviceOrientation();
-    in.screenOrientation = engine::Screen::orientation;
+    in.screenOrientation = engine::Screen::orientation();
     in.wheelAngle = objStrControl ? objStrControl->wheelAngle : 0.0f;
     in.sensitivity = PrefKeys::SteeringSensitivity.Get();
     in.controlMode = PrefKeys::GameControl.Get();
     // In the macOS editor the keyboard axes stand in for the buttons, the tilt and the throttle.
-    in.keyboardAxes = engine::Application::platform == engine::RuntimePlatform::OSXEditor;
+    in.keyboardAxes = engine::Application::platform() == engine::RuntimePlatform::OSXEditor;
     in.steerAxis = in.keyboardAxes ? engine::Input::GetAxis("Horizontal") : 0.0f;
     in.throttleAxis = in.keyboardAxes ? engine::Input::GetAxis("Vertical") : 0.0f;
 }

@@ -37,7 +37,7 @@ engine::Rect SteeringControl::getBoundingRect(engine::Transform& obj, const engi
     for (float sx : {-1.0f, 1.0f})
         for (float sy : {-1.0f, 1.0f})
             for (float sz : {-1.0f, 1.0f}) pos[static_cast<std::size_t>(i++)] = c + Vector3(sx * e.x, sy * e.y, sz * e.z);
-    const float h = static_cast<float>(engine::Screen::height);
+    const float h = static_cast<float>(engine::Screen::height());
     for (std::size_t k = 0; k < pos.size(); ++k) {
         points[k] = cam.WorldToScreenPoint(pos[k]);
         points[k].y = h - points[k].y;
@@ -62,7 +62,7 @@ void SteeringControl::InitializeSteering() {
         wheelPosition = engine::Rect(0, 0, 0, 0);
     }
     wheelCenter = Vector2(wheelPosition.x + wheelPosition.width / 2.0f,
-                          static_cast<float>(engine::Screen::height) - wheelPosition.y - wheelPosition.height / 2.0f);
+                          static_cast<float>(engine::Screen::height()) - wheelPosition.y - wheelPosition.height / 2.0f);
     wheelAngle = 0.0f;
 }
 
@@ -76,7 +76,7 @@ float SteeringControl::FingerAngle(const Vector2& p) const {
 
 bool SteeringControl::InWheel(const Vector2& screen) const {
     // wheelPosition is in GUI coordinates (y down).
-    const Vector2 gui(screen.x, static_cast<float>(engine::Screen::height) - screen.y);
+    const Vector2 gui(screen.x, static_cast<float>(engine::Screen::height()) - screen.y);
     return wheelPosition.Contains(gui);
 }
 
@@ -94,7 +94,7 @@ void SteeringControl::Follow(const Vector2& p) {
 
 bool SteeringControl::SpringBack() {
     if (engine::Math::Approximately(wheelAngle, 0.0f)) return true;
-    const float step = wheelFreeSpeed * engine::Time::deltaTime;
+    const float step = wheelFreeSpeed * engine::Time::deltaTime();
     if (std::fabs(step) > std::fabs(wheelAngle)) {
         wheelAngle = 0.0f;
         return false;
@@ -112,7 +112,7 @@ bool SteeringControl::KeyTurn() {
     // A finger on the wheel rules; the keys only stand in for one.
     if (wheelBeingHeld && touchId >= 0) return false;
     if (keySteer != 0.0f) {
-        const float step = wheelFreeSpeed * engine::Time::deltaTime;
+        const float step = wheelFreeSpeed * engine::Time::deltaTime();
         wheelAngle = std::clamp(wheelAngle - (keySteer > 0.0f ? step : -step), -maximumAngle, maximumAngle);
         keyTurned_ = true;
         ApplyRotation();
@@ -126,7 +126,7 @@ bool SteeringControl::KeyTurn() {
 
 void SteeringControl::LateUpdate() {
     if (KeyTurn()) return;
-    if (engine::Application::platform == engine::RuntimePlatform::OSXEditor) {
+    if (engine::Application::platform() == engine::RuntimePlatform::OSXEditor) {
         const Vector3 m = Input::mousePosition();
         const Vector2 mouse(m.x, m.y);
         if (!wheelBeingHeld) {

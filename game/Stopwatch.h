@@ -11,16 +11,16 @@ public:
     void Start() {
         if (running_) return;
         running_ = true;
-        startedAt_ = engine::Time::unscaledTime;
+        startedAt_ = engine::Time::unscaledTime();
     }
     void Stop() {
         if (!running_) return;
-        banked_ += static_cast<double>(engine::Time::unscaledTime - startedAt_);
+        banked_ += static_cast<double>(engine::Time::unscaledTime() - startedAt_);
         running_ = false;
     }
     // Seconds counted so far, runs before the last Stop included.
     double ElapsedSeconds() const {
-        return banked_ + (running_ ? static_cast<double>(engine::Time::unscaledTime - startedAt_) : 0.0);
+        return banked_ + (running_ ? static_cast<double>(engine::Time::unscaledTime() - startedAt_) : 0.0);
     }
 
 private:

@@ -75,7 +75,7 @@ void Activate(engine::Transform* t, bool on) {
 }  // namespace
 
 bool IsDesktopPlatform() {
-    switch (engine::Application::platform) {
+    switch (engine::Application::platform()) {
         case engine::RuntimePlatform::Android:
         case engine::RuntimePlatform::IPhonePlayer:
             return false;
@@ -348,7 +348,7 @@ void controls::DesktopKeys() {
         // the car as a phone's sensor would.
         const float want = rightHeld == leftHeld ? 0.0f : rightHeld ? kTiltMaxDeg : -kTiltMaxDeg;
         if (want == virtualTilt_ && want == 0.0f) return;  // at rest: the real sensor (or a script) rules
-        const float step = kTiltRateDeg * engine::Time::unscaledDeltaTime;
+        const float step = kTiltRateDeg * engine::Time::unscaledDeltaTime();
         virtualTilt_ = want > virtualTilt_ ? std::min(want, virtualTilt_ + step) : std::max(want, virtualTilt_ - step);
         const float a = virtualTilt_ * engine::Math::Deg2Rad;
         Input::FeedAcceleration(Vector3(std::sin(a), 0.0f, -std::cos(a)));
@@ -465,7 +465,7 @@ void controls::OpenPopup() {
     const int lit = static_cast<int>(2.0f * cntSensitivity);
     for (int i = 1; i <= lit && i < static_cast<int>(trSensitivity.size()); ++i)
         if (engine::Transform* t = trSensitivity[static_cast<std::size_t>(i)].get()) setOrangeColor(t->gameObject());
-    engine::Time::timeScale = 0.0f;
+    engine::Time::SetTimeScale(0.0f);
 }
 
 void controls::ClosePopup() {
@@ -511,7 +511,7 @@ void controls::popupButtonsUp(ObserverTouch& touch) {
         CommonFunctions::scaleAnim(go, wide, 0.0f);
         CommonFunctions::EnableColliders(true, allColliders);
         ClosePopup();
-        engine::Time::timeScale = 1.0f;
+        engine::Time::SetTimeScale(1.0f);
     } else if (n == "btnRestart") {
         CommonFunctions::scaleAnim(go, wide, 0.0f);
         LoadWithPanel("gameplay");
@@ -578,10 +578,10 @@ void controls::ToggleSound() {
     if (blnSound) {
         SetMaterial(popup, "btnSound", 1);
         blnSound = false;
-        engine::AudioListener::volume = 0.0f;
+        engine::AudioListener::SetVolume(0.0f);
         PlayerPrefs::SetInt("GameSound", 0);
     } else {
-        engine::AudioListener::volume = 1.0f;
+        engine::AudioListener::SetVolume(1.0f);
         blnSound = true;
         SetMaterial(popup, "btnSound", 0);
         PlayerPrefs::SetInt("GameSound", 1);

@@ -91,7 +91,7 @@ void gameplay::Awake() {
     const std::vector<engine::Ref<GameObject>>* courses = v == 0 ? &levelsZone0 : v == 1 ? &levelsZone1 : v == 2 ? &levelsZone2 : nullptr;
     if (courses) SwitchOn(*courses, menu::selectedLevel, ("course of vehicle " + std::to_string(v) + ", level").c_str());
 
-    engine::Time::timeScale = 1.0f;
+    engine::Time::SetTimeScale(1.0f);
 
     if (GameObject* ui = GameObject::Find("controlsUI")) objControls = ui->GetComponent<controls>();
     if (!objControls) engine::Log::Error("gameplay: no controls on \"controlsUI\"");
@@ -99,7 +99,7 @@ void gameplay::Awake() {
 
 void gameplay::Start() {
     if (!matSkyBox.empty())
-        engine::RenderSettings::skybox = matSkyBox[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(matSkyBox.size())))];
+        engine::RenderSettings::SetSkybox(matSkyBox[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(matSkyBox.size())))]);
     else
         engine::Log::Warning("gameplay: no sky materials to choose from; the sky stays as the scene set it");
 
@@ -155,7 +155,7 @@ void gameplay::showLevelFailed() {
         SetText(tmTotalScoreLF, "Total Score\n" + std::to_string(total->Get()));
     SetText(tmTimeLF, "Time: " + HudTime());
     DisableHudButtons();
-    engine::Time::timeScale = 0.0f;
+    engine::Time::SetTimeScale(0.0f);
 }
 
 void gameplay::showLevelCleared() {
@@ -178,7 +178,7 @@ void gameplay::showLevelCleared() {
         reportScore = total->Get();
     }
 
-    if (engine::Application::platform == engine::RuntimePlatform::Android) {
+    if (engine::Application::platform() == engine::RuntimePlatform::Android) {
         if (leaderboardID.empty())
             engine::Log::Error("gameplay: game mode " + std::to_string(type) + " has no leaderboard; the total is not reported");
         else
@@ -204,7 +204,7 @@ void gameplay::showLevelCleared() {
     SetText(tmScore, "Level Score\n" + std::to_string(score));
     SetText(tmTotalScore, "Total Score\n" + std::to_string(reportScore));
     SetText(tmTime, "Time: " + HudTime());
-    engine::Time::timeScale = 0.0f;
+    engine::Time::SetTimeScale(0.0f);
 }
 
 void gameplay::processButtonsDown(ObserverTouch& touch) {

@@ -13,14 +13,14 @@ void HudResize::Remember(controls& hud) {
     std::vector<AutomaticPositioning1*> all;
     gameObject().GetComponentsInChildren<AutomaticPositioning1>(all, true);
     for (AutomaticPositioning1* ap : all) base_.emplace_back(ap, ap->transform().localPosition().x);
-    width_ = engine::Screen::width;
-    height_ = engine::Screen::height;
+    width_ = engine::Screen::width();
+    height_ = engine::Screen::height();
 }
 
 void HudResize::Update() {
-    if (engine::Screen::width == width_ && engine::Screen::height == height_) return;
-    width_ = engine::Screen::width;
-    height_ = engine::Screen::height;
+    if (engine::Screen::width() == width_ && engine::Screen::height() == height_) return;
+    width_ = engine::Screen::width();
+    height_ = engine::Screen::height();
     for (auto& [ref, x] : base_) {
         AutomaticPositioning1* ap = ref.get();
         if (!ap) continue;

@@ -49,7 +49,7 @@ std::shared_ptr<engine::Mesh> QuadMesh(const Vector2& size) {
 
 }  // namespace
 
-float UiKit::PixelsPerUnit() { return static_cast<float>(std::max(1, engine::Screen::height)) / (2.0f * kOrthoSize); }
+float UiKit::PixelsPerUnit() { return static_cast<float>(std::max(1, engine::Screen::height())) / (2.0f * kOrthoSize); }
 
 std::shared_ptr<engine::Material> UiKit::Art(const std::string& name, const Vector2& worldSize) {
     const float ppu = PixelsPerUnit();

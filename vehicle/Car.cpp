@@ -92,7 +92,7 @@ void Car::Start() {
     }
 }
 
-void Car::FixedUpdate() { Step(engine::Time::deltaTime); }
+void Car::FixedUpdate() { Step(engine::Time::deltaTime()); }
 
 float Car::Sensitivity() {
     const float sens = input.sensitivity;

@@ -25,7 +25,7 @@ void SmoothFollow::LateUpdate() {
     engine::Transform* cam = cachedTransform.get();
     if (!t || !cam || DriveState::levelStopped || DriveState::paused) return;
 
-    const float dt = engine::Time::deltaTime;
+    const float dt = engine::Time::deltaTime();
     const float wantedYaw = t->eulerAngles().y;
     const Vector3 targetPos = t->position();
     const float wantedHeight = targetPos.y + height;

@@ -52,13 +52,13 @@ void GameServices::DeliverAnswers() {
     if (GameServices* i = Instance().get()) i->Deliver();
 }
 
-void GameServices::Answer(std::function<void()> answer) { pending_.push_back({Time::frameCount, std::move(answer)}); }
+void GameServices::Answer(std::function<void()> answer) { pending_.push_back({Time::frameCount(), std::move(answer)}); }
 
 void GameServices::Deliver() {
     // Only calls of an earlier frame; an answer that calls again waits for the frame after.
     std::vector<Pending> due;
     for (auto it = pending_.begin(); it != pending_.end();) {
-        if (it->frame < Time::frameCount) {
+        if (it->frame < Time::frameCount()) {
             due.push_back(std::move(*it));
             it = pending_.erase(it);
         } else {

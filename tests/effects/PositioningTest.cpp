@@ -22,8 +22,7 @@ protected:
     void SetUp() override { testsupport::ResetEngine(); }
     void TearDown() override {
         testsupport::TearDownEngine();
-        engine::Screen::width = 1280;
-        engine::Screen::height = 720;
+        engine::Screen::SetResolution(1280, 720);
     }
 
     // A scene with an orthographic interface camera (size 5) tagged "MainCamera" and whatever `more` adds.
@@ -63,8 +62,7 @@ TEST_F(PositioningTest, SideButtonsKeepTheirEdgeMarginOnEveryScreenShape) {
     };
     for (const Shape& s : shapes) {
         SCOPED_TRACE(s.name);
-        engine::Screen::width = s.width;
-        engine::Screen::height = s.height;
+        engine::Screen::SetResolution(s.width, s.height);
         Build([] {
             Button<AutomaticPositioning>("right", 6.0f);
             Button<AutomaticPositioning>("left", -6.0f);
@@ -83,8 +81,7 @@ TEST_F(PositioningTest, SideButtonsKeepTheirEdgeMarginOnEveryScreenShape) {
         EXPECT_EQ(GameObject::Find("middle")->GetComponent<AutomaticPositioning>()->OrigPos, 0.0f);
     }
     // The figures of a 16:9 screen: margin 0.66034, x ≈ 8.2285.
-    engine::Screen::width = 1280;
-    engine::Screen::height = 720;
+    engine::Screen::SetResolution(1280, 720);
     Build([] { Button<AutomaticPositioning1>("right", 6.0f); });
     EXPECT_NEAR(GameObject::Find("right")->transform().position().x, 8.2285f, 2e-3f);
 }
@@ -108,7 +105,7 @@ TEST_F(PositioningTest, AManualOneWaitsForItsCallerAndRepositionsOnEveryCall) {
     EXPECT_FALSE(ap->IsObjectPositionSet);
     // The caller puts the base layout back before each call (as the HUD's layout does).
     ap->transform().SetPosition(Vector3(6, 1.5f, 0.25f));
-    engine::Screen::width = 960;  // 4:3
+    engine::Screen::SetResolution(960, engine::Screen::height());  // 4:3
     ap->SetPos();
     EXPECT_NEAR(ap->transform().position().x, 6.0063f, 1e-3f);
 }
@@ -128,8 +125,7 @@ TEST_F(PositioningTest, PositioningSwitchedOffMovesNothingAndTriesAgainOnEachEna
 }
 
 TEST_F(PositioningTest, APortraitScreenUsesTheNineBySixteenBase) {
-    engine::Screen::width = 720;
-    engine::Screen::height = 1280;
+    engine::Screen::SetResolution(720, 1280);
     Build([] { Button<AutomaticPositioning>("right", 2.0f); });
     auto* ap = GameObject::Find("right")->GetComponent<AutomaticPositioning>();
     EXPECT_EQ(ap->BaseDeviceAspect, engine::Vector2(9, 16));

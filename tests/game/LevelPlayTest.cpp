@@ -198,10 +198,10 @@ TEST_F(LevelPlayTest, CreationSwitchesOnTheChosenVehicleCourseAndDeliveryAndRest
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "type " << c.type << ", vehicle " << c.vehicle << ", level " << c.level);
         gameplay::isGameStopped = true;  // as a previous level left them
-        engine::Time::timeScale = 0.0f;
+        engine::Time::SetTimeScale(0.0f);
         Play(c.type, c.vehicle, c.level);
         EXPECT_FALSE(gameplay::isGameStopped);
-        EXPECT_EQ(engine::Time::timeScale, 1.0f);
+        EXPECT_EQ(engine::Time::timeScale(), 1.0f);
         for (int v = 0; v < 3; ++v) {
             EXPECT_EQ(Active("Player" + std::to_string(v)), v == c.vehicle) << v;
             EXPECT_EQ(Active("delivery" + std::to_string(v)), v == c.vehicle && c.type == 1) << v;
@@ -214,20 +214,20 @@ TEST_F(LevelPlayTest, CreationSwitchesOnTheChosenVehicleCourseAndDeliveryAndRest
         EXPECT_EQ(level_->objCar.get(), car->GetComponent<Car>());
         EXPECT_EQ(level_->objControls.get(), hud);
         EXPECT_NE(level_->auButton.get(), nullptr);
-        const auto& sky = engine::RenderSettings::skybox;
+        const auto& sky = engine::RenderSettings::skybox();
         EXPECT_TRUE(sky == level_->matSkyBox[0] || sky == level_->matSkyBox[1]);
     }
 }
 
 TEST_F(LevelPlayTest, AClearedLevelIsStoredScoredAndReportedBeforeItsPopupShowsOverAFrozenGame) {
-    engine::Application::platform = engine::RuntimePlatform::Android;
+    engine::Application::SetPlatform(engine::RuntimePlatform::Android);
     engine::PlayerPrefs::SetInt("totalscore_adult", 4000);
     Play(1, 0, 0);
     hud->dispTime->text = "00:19";
     Finish(19.5);
 
     EXPECT_TRUE(gameplay::isGameStopped);
-    EXPECT_EQ(engine::Time::timeScale, 0.0f);
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
     EXPECT_EQ(PrefKeys::totalscore_adult.Get(), 4750);
     EXPECT_FALSE(PrefKeys::totalscore_kids.Has());
     EXPECT_EQ(level_->reportScore, 4750);
@@ -351,7 +351,7 @@ TEST_F(LevelPlayTest, AFailedLevelShowsTheUnchangedTotalAndChangesNoProgress) {
     hud->dispTime->text = "01:02";
     level_->showLevelFailed();
     EXPECT_TRUE(gameplay::isGameStopped);
-    EXPECT_EQ(engine::Time::timeScale, 0.0f);
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
     EXPECT_TRUE(Active("popupLevelFailed"));
     EXPECT_FALSE(Active("popupLevelCleared"));
     EXPECT_EQ(Text("tmTotalScoreLF"), "Total Score\n1234");
@@ -362,7 +362,7 @@ TEST_F(LevelPlayTest, AFailedLevelShowsTheUnchangedTotalAndChangesNoProgress) {
 }
 
 TEST_F(LevelPlayTest, WhicheverEndingComesFirstIsTheOnlyOne) {
-    engine::Application::platform = engine::RuntimePlatform::Android;
+    engine::Application::SetPlatform(engine::RuntimePlatform::Android);
     for (bool finishFirst : {true, false}) {
         SCOPED_TRACE(finishFirst ? "finish, then leave the course" : "leave the course, then finish");
         engine::PlayerPrefs::DeleteAll();
@@ -448,7 +448,7 @@ TEST_F(LevelPlayTest, TheResultButtonsLeadOnAndIgnoreReleasesOnceLoading) {
         if (std::string(c.scene) == "gameplay") {
             Bind();
             EXPECT_FALSE(gameplay::isGameStopped);
-            EXPECT_EQ(engine::Time::timeScale, 1.0f);
+            EXPECT_EQ(engine::Time::timeScale(), 1.0f);
             EXPECT_TRUE(Active("course0-" + std::to_string(c.levelAfter)));
         }
     }

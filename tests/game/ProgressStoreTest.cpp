@@ -170,7 +170,7 @@ TEST_F(ProgressStoreTest, TheColliderSwitchTurnsEachTargetsColliderAndSkipsTheGo
 TEST_F(ProgressStoreTest, TheButtonScaleTakesEffectOnTheNextFrameEvenWhilePaused) {
     Load([] { engine::GameObject::Create("btn"); });
     engine::GameObject* btn = engine::GameObject::Find("btn");
-    engine::Time::timeScale = 0.0f;
+    engine::Time::SetTimeScale(0.0f);
     CommonFunctions::scaleAnim(btn, Vector3(2.5f, 1.2f, 1), 0.0f);
     engine::FrameLoop::RunFrames(1);
     EXPECT_EQ(btn->transform().localScale(), Vector3(2.5f, 1.2f, 1));
@@ -186,7 +186,7 @@ TEST_F(ProgressStoreTest, TheButtonScaleTakesEffectOnTheNextFrameEvenWhilePaused
 TEST_F(ProgressStoreTest, FullScreenAdsAndReachabilityFollowThePlatform) {
     CommonFunctions::ShowFullScreenAds();
     EXPECT_TRUE(engine::Log::History().empty()) << "off Android a request does nothing";
-    engine::Application::platform = engine::RuntimePlatform::Android;
+    engine::Application::SetPlatform(engine::RuntimePlatform::Android);
     CommonFunctions::ShowFullScreenAds();
     EXPECT_EQ(LogCount("no full-screen ad is requested"), 1);
 

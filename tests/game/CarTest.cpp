@@ -379,8 +379,11 @@ TEST_F(CarTest, AVehicleThatFallsOutOfTheWorldIsReportedOnceAndStops) {
 }
 
 TEST_F(CarTest, NonFiniteSteeringValuesAreTakenAsZeroWithOneLogLine) {
-    Mode(2, std::numeric_limits<float>::infinity());
     Rig();
+    // Stored once the HUD has started: its creation puts a bad stored value right, and its start
+    // centres the wheel.
+    engine::FrameLoop::RunFrames(1);
+    Mode(2, std::numeric_limits<float>::infinity());
     wheelUI->wheelAngle = 30.0f;
     Steps(3);
     EXPECT_FLOAT_EQ(car->steeringInput, 0.0f);

@@ -116,9 +116,9 @@ engine::TextMesh* Caption(GameObject* button, float dx, const char* text, float 
 GameObject* PopupButton(controls& hud, engine::Transform* popup, const char* name, const Vector3& at, const Vector3& scale,
                         const char* background, const char* icon, const char* caption) {
     GameObject* b = Button(name, popup, at, Vector2(1, 1), scale, background, hud.popupColliders);
-    const float iconX = caption ? -scale.x * 0.5f + 0.38f : 0.0f;
-    if (icon) Overlay(b, "icon", iconX, 0, Vector2(0.48f, 0.48f), icon);
-    if (caption) Caption(b, icon ? 0.22f : 0.0f, caption, 0.36f);
+    const float iconX = caption ? -scale.x * 0.5f + 0.4f : 0.0f;
+    if (icon) Overlay(b, "icon", iconX, 0, Vector2(0.44f, 0.44f), icon);
+    if (caption) Caption(b, icon ? 0.25f : 0.0f, caption, 0.32f);
     return b;
 }
 
@@ -129,7 +129,7 @@ void PausePopup(controls& hud, engine::Transform* root, engine::Camera* cam) {
     hud.popupSettings = popup;
     engine::Transform* p = &popup->transform();
     UiKit::Picture("shade", p, At(0, 0, 0.3f), Vector2(40, 12), Vector3(1, 1, 1), "shade");
-    UiKit::Picture("panel", p, At(0, 0, 0.2f), Vector2(12.6f, 9.2f), Vector3(1, 1, 1), "panel");
+    UiKit::Picture("panel", p, At(0, 0.35f, 0.2f), Vector2(12.6f, 8.4f), Vector3(1, 1, 1), "panel");
     UiKit::Label("title", p, At(0, 3.85f, 0), "Paused", 0.75f, kInk);
 
     hud.arrMats[0] = UiKit::Art("btn_selected", Vector2(2.28f, 0.66f));
@@ -141,32 +141,35 @@ void PausePopup(controls& hud, engine::Transform* root, engine::Camera* cam) {
 
     const Vector3 wide(2.28f, 0.66f, 1);
     // The way out, on the left.
-    PopupButton(hud, p, "btnContinue", At(-3.4f, 2.55f), wide, "btn_green", "icon_play", "Continue");
-    PopupButton(hud, p, "btnRestart", At(-3.4f, 1.6f), wide, "btn_blue", "icon_restart", "Restart");
-    PopupButton(hud, p, "btnLevels", At(-3.4f, 0.65f), wide, "btn_blue", "icon_levels", "Levels");
-    PopupButton(hud, p, "btnHome", At(-3.4f, -0.3f), wide, "btn_blue", "icon_home", "Home");
-    UiKit::Label("soundCaption", p, At(-3.4f, -1.55f, 0), "Sound", 0.4f, kInk);
-    GameObject* sound = PopupButton(hud, p, "btnSound", At(-3.4f, -2.4f), wide, "btn_selected", nullptr, nullptr);
+    PopupButton(hud, p, "btnContinue", At(-3.8f, 2.5f), wide, "btn_green", "icon_play", "Continue");
+    PopupButton(hud, p, "btnRestart", At(-3.8f, 1.55f), wide, "btn_blue", "icon_restart", "Restart");
+    PopupButton(hud, p, "btnLevels", At(-3.8f, 0.6f), wide, "btn_blue", "icon_levels", "Levels");
+    PopupButton(hud, p, "btnHome", At(-3.8f, -0.35f), wide, "btn_blue", "icon_home", "Home");
+    UiKit::Label("soundCaption", p, At(-3.8f, -1.5f, 0), "Sound", 0.4f, kInk);
+    GameObject* sound = PopupButton(hud, p, "btnSound", At(-3.8f, -2.35f), wide, "btn_selected", nullptr, nullptr);
     Overlay(sound, "on", 0, 0, Vector2(0.56f, 0.56f), "icon_sound_on");
     Overlay(sound, "off", 0, 0, Vector2(0.56f, 0.56f), "icon_sound_off")->SetActive(false);
 
-    // The settings, on the right.
-    UiKit::Label("controlCaption", p, At(2.6f, 3.0f, 0), "Steering", 0.4f, kInk);
-    PopupButton(hud, p, "btnControl0", At(1.0f, 2.1f), Vector3(1.5f, 0.66f, 1), "btn_plain", "icon_buttons", nullptr);
-    PopupButton(hud, p, "btnControl1", At(2.6f, 2.1f), Vector3(1.5f, 0.66f, 1), "btn_plain", "icon_tilt", nullptr);
-    PopupButton(hud, p, "btnControl2", At(4.2f, 2.1f), Vector3(1.5f, 0.66f, 1), "btn_plain", "icon_wheel", nullptr);
-    UiKit::Label("sideCaption", p, At(2.6f, 1.1f, 0), "Pedals on the", 0.4f, kInk);
-    Button("btnSide0", p, At(1.55f, 0.1f, -0.05f), Vector2(1, 1), Vector3(2, 1.17f, 1), "side0_on", hud.popupColliders);
-    Button("btnSide1", p, At(3.65f, 0.1f, -0.05f), Vector2(1, 1), Vector3(2, 1.17f, 1), "side1_off", hud.popupColliders);
-    UiKit::Label("sensitivityCaption", p, At(2.6f, -1.2f, 0), "Sensitivity", 0.4f, kInk);
-    Button("btnsensitivityminus", p, At(0.35f, -2.2f, -0.05f), Vector2(1, 1), Vector3(0.6f, 0.6f, 1), "btn_minus", hud.popupColliders);
-    Button("btnsensitivityplus", p, At(4.85f, -2.2f, -0.05f), Vector2(1, 1), Vector3(0.6f, 0.6f, 1), "btn_plus", hud.popupColliders);
-    GameObject* bar = UiKit::Picture("sensitivityBar", p, At(2.6f, -2.2f, 0.05f), Vector2(3.7f, 0.55f), Vector3(1, 1, 1), "bar_track");
+    // The steering mode in the middle, the pedals' side on the right, the sensitivity below them.
+    UiKit::Label("controlCaption", p, At(0, 3.0f, 0), "Steering", 0.4f, kInk);
+    PopupButton(hud, p, "btnControl0", At(0, 2.2f), wide, "btn_plain", "icon_buttons", "Buttons");
+    PopupButton(hud, p, "btnControl1", At(0, 1.3f), wide, "btn_plain", "icon_tilt", "Tilt");
+    PopupButton(hud, p, "btnControl2", At(0, 0.4f), wide, "btn_plain", "icon_wheel", "Wheel");
+    UiKit::Label("sideCaption", p, At(3.8f, 3.0f, 0), "Pedals", 0.4f, kInk);
+    Button("btnSide0", p, At(3.8f, 2.0f, -0.05f), Vector2(1, 1), Vector3(2, 1.17f, 1), "side0_on", hud.popupColliders);
+    Button("btnSide1", p, At(3.8f, 0.65f, -0.05f), Vector2(1, 1), Vector3(2, 1.17f, 1), "side1_off", hud.popupColliders);
+    UiKit::Label("sensitivityCaption", p, At(1.9f, -0.8f, 0), "Sensitivity", 0.4f, kInk);
+    Button("btnsensitivityminus", p, At(-0.55f, -1.75f, -0.05f), Vector2(1, 1), Vector3(0.6f, 0.6f, 1), "btn_minus",
+           hud.popupColliders);
+    Button("btnsensitivityplus", p, At(4.35f, -1.75f, -0.05f), Vector2(1, 1), Vector3(0.6f, 0.6f, 1), "btn_plus",
+           hud.popupColliders);
+    GameObject* bar = UiKit::Picture("sensitivityBar", p, At(1.9f, -1.75f, 0.05f), Vector2(4.0f, 0.6f), Vector3(1, 1, 1),
+                                     "bar_track");
     hud.trSensitivityBar = &bar->transform();
     constexpr int kSegments = 10;  // 0 to 5 in steps of 0.5; the first-run 2.5 lights five
     for (int i = 0; i < kSegments; ++i)
         UiKit::Picture("segment" + std::to_string(i + 1), &bar->transform(),
-                       At(-1.62f + 0.36f * static_cast<float>(i), 0, -0.05f), Vector2(0.28f, 0.38f), Vector3(1, 1, 1),
+                       At(-1.71f + 0.38f * static_cast<float>(i), 0, -0.05f), Vector2(0.3f, 0.42f), Vector3(1, 1, 1),
                        "bar_segment");
     (void)cam;
     // Hidden until the pause button opens it: its height grows from 0.

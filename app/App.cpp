@@ -19,6 +19,9 @@
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/PrefsCommand.h"
 #include "engine/tween/Tween.h"
+#include "game/GameMode.h"
+#include "game/PrefKeys.h"
+#include "game/menu.h"
 #include "scenes/CoursePilot.h"
 #include "scenes/Scenes.h"
 
@@ -50,6 +53,8 @@ constexpr float kMaxWallFrame = 0.25f;
 constexpr float kScreenshotStall = 5.0f;
 
 volatile std::sig_atomic_t g_signal = 0;
+// Whether the autopilot boards every scene that loads (--autopilot, or a script's `autopilot on`).
+bool g_autopilot = false;
 
 void OnSignal(int sig) { g_signal = sig; }
 
@@ -62,6 +67,38 @@ void ResetEngine() {
     engine::ObjectCommands::Reset();
     engine::Application::ResetQuit();
     g_signal = 0;
+    g_autopilot = false;
+}
+
+// `autopilot on|off`: the autopilot takes the wheel now and after every later load, or lets go.
+void RegisterAutopilotCommand() {
+    using engine::ScriptedFeed;
+    ScriptedFeed::RegisterCommand("autopilot", [](const ScriptedFeed::Args& a, std::string& e) -> ScriptedFeed::Executor {
+        if (a.size() != 1 || (a.words[0] != "on" && a.words[0] != "off")) {
+            e = "usage: autopilot on|off";
+            return {};
+        }
+        const bool on = a.words[0] == "on";
+        return [on](ScriptedFeed::Context&) {
+            g_autopilot = on;
+            if (on) courier::CoursePilot::Board();
+            else courier::CoursePilot::Disembark();
+            return ScriptedFeed::Step::Next;
+        };
+    });
+}
+
+// --level, --vehicle and --mode: the choices the selection screens would have made.
+void ApplySelection(const AppOptions& o) {
+    if (o.level > 0) menu::selectedLevel = o.level - 1;
+    if (o.vehicle >= 0) PrefKeys::selectedcar.Set(o.vehicle);
+    if (o.mode == "adult") {
+        menu::selectedType = 1;
+        menu::gameMode = GameMode::Adult;
+    } else if (o.mode == "kids") {
+        menu::selectedType = 0;
+        menu::gameMode = GameMode::Kids;
+    }
 }
 
 std::string SceneList() {
@@ -211,6 +248,7 @@ int RunApp(int argc, char** argv) {
 
     // The whole script is checked before anything runs.
     engine::ObjectCommands::Register();  // tap, press, release, drag
+    RegisterAutopilotCommand();
     engine::ScriptedFeed feed;
     if (!o.script.empty()) {
         std::string error;
@@ -222,6 +260,7 @@ int RunApp(int argc, char** argv) {
 
     const std::string dataDir = o.dataDir.empty() ? engine::PlayerPrefs::DefaultDataDir() : o.dataDir;
     engine::PlayerPrefs::Open(dataDir);  // every outcome leaves a usable store; problems are logged
+    ApplySelection(o);
     engine::GameServices::Open(dataDir);  // the local leaderboards beside the save, likewise
 
     engine::Input::Install();
@@ -264,14 +303,13 @@ int RunApp(int argc, char** argv) {
         }, 50);
 #endif
 
-    if (o.autopilot) {
-        // After every load (the first included), once the new scene's objects exist.
-        engine::FrameLoop::AddHook(engine::FramePhase::EndOfFrame, [boarded = -1]() mutable {
-            if (engine::SceneManager::loadCount() == boarded) return;
-            boarded = engine::SceneManager::loadCount();
-            courier::CoursePilot::Board();
-        });
-    }
+    g_autopilot = o.autopilot;
+    // After every load (the first included), once the new scene's objects exist.
+    engine::FrameLoop::AddHook(engine::FramePhase::EndOfFrame, [boarded = -1]() mutable {
+        if (!g_autopilot || engine::SceneManager::loadCount() == boarded) return;
+        boarded = engine::SceneManager::loadCount();
+        courier::CoursePilot::Board();
+    });
 
     int exitCode = 0;
     if (!engine::SceneManager::LoadSceneNow(scene)) {

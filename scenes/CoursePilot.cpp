@@ -113,7 +113,7 @@ void CoursePilot::TurnWheel(float wantedAngle) {
     if (!wheel) return;
     const engine::Rect& box = wheel->wheelPosition;
     const float radius = 0.35f * std::min(std::fabs(box.width), std::fabs(box.height));
-    if (radius <= 25.0f || !Touchable("btnSteering") ) {
+    if (radius <= 25.0f || !wheel->isActiveAndEnabled()) {
         // No wheel on the screen to put a finger on: the desktop's arrow keys stand in.
         const float diff = wantedAngle - wheel->wheelAngle;
         wheel->keySteer = std::fabs(diff) < 2.0f ? 0.0f : diff > 0.0f ? -1.0f : 1.0f;
@@ -215,7 +215,9 @@ void CoursePilot::Update() {
     Steer(wanted, current, mode);
 
     if (!holdThrottle) return;
-    const float limit = WantedSpeed();
+    // Off the line by more than the steering can take back at this speed: lift off, then brake.
+    const float error = std::fabs(errDeg);
+    const float limit = error > 10.0f ? 6.0f : error > 5.0f ? std::min(WantedSpeed(), speed - 1.0f) : WantedSpeed();
     const bool accelerate = speed < limit;
     const bool brake = speed > limit + 3.0f;
     if (Touchable("btnAccelerate") && Touchable("btnBrake")) {

@@ -1,5 +1,6 @@
-// Level play: what a level switches on, its two endings, the score, the totals and the lock states,
-// the report to the leaderboard and the result popups' buttons.
+// Level play on a small driving screen of its own: what a level switches on, its two endings, the
+// score, the total, the report to the leaderboard and the result popups' buttons. Progress through
+// the real driving screen is ProgressRunTest.
 #include "GameFixture.h"
 
 #include "engine/audio/AudioSource.h"
@@ -284,64 +285,6 @@ TEST_F(LevelPlayTest, OffAndroidTheTotalIsNotReported) {
     engine::FrameLoop::RunFrames(1);
     EXPECT_TRUE(answered);
     EXPECT_EQ(reports, 0u);
-}
-
-TEST_F(LevelPlayTest, ProgressMovesOnlyTheClearedLevelAndANextLevelStillLockedInThatModeAndVehicle) {
-    struct Case {
-        const char* name;
-        int type, vehicle, level;
-        const char* nextBefore;  // nullptr: the key is missing from the store
-        const char* nextAfter;
-    } cases[] = {
-        {"next locked", 1, 0, 0, "0", "1"},
-        {"next unlocked", 0, 2, 5, "1", "1"},
-        {"next cleared", 1, 1, 7, "2", "2"},
-        {"next missing from the store", 0, 1, 3, nullptr, nullptr},
-        {"last level", 1, 2, 19, nullptr, nullptr},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        engine::PlayerPrefs::DeleteAll();
-        CommonFunctions::ResetStatics();
-        engine::Log::ClearHistory();
-        CommonFunctions::savePlayerData();
-        const std::string next = PrefKeys::LockKey(c.type, c.level + 1, c.vehicle);
-        const bool hasNext = c.level < CommonFunctions::totalLevels - 1;
-        if (hasNext) {
-            if (c.nextBefore)
-                engine::PlayerPrefs::SetString(next, c.nextBefore);
-            else
-                engine::PlayerPrefs::DeleteKey(next);
-        }
-        std::map<std::string, std::string> expected = Locks();
-        Play(c.type, c.vehicle, c.level);
-        Finish(1.0);
-
-        expected[PrefKeys::LockKey(c.type, c.level, c.vehicle)] = "2";
-        if (hasNext && c.nextAfter) expected[next] = c.nextAfter;
-        EXPECT_EQ(Locks(), expected) << "no other level, mode or vehicle changes";
-        const bool unlocked = c.nextBefore && std::string(c.nextBefore) == "0";
-        EXPECT_EQ(LogCount(next), unlocked ? 1 : 0);
-        if (hasNext) {
-            EXPECT_EQ(CommonFunctions::getGameDictionaryData(next), c.nextAfter ? c.nextAfter : "");
-        }
-    }
-}
-
-TEST_F(LevelPlayTest, ClearingAClearedLevelAgainAddsItsScoreAgainAndLeavesTheLocks) {
-    Play(1, 1, 2);
-    Finish(5.0);
-    const int once = PrefKeys::totalscore_adult.Get();
-    EXPECT_EQ(once, 2 * 5400);
-    const auto locks = Locks();
-    Tap("btnLCRestart");
-    engine::FrameLoop::RunFrames(2);  // the reload
-    Bind();
-    level_ = GameObject::Find("scriptObject")->GetComponent<gameplay>();
-    ASSERT_FALSE(gameplay::isGameStopped);
-    Finish(5.0);
-    EXPECT_EQ(PrefKeys::totalscore_adult.Get(), 2 * once);
-    EXPECT_EQ(Locks(), locks);
 }
 
 TEST_F(LevelPlayTest, AFailedLevelShowsTheUnchangedTotalAndChangesNoProgress) {

@@ -33,7 +33,7 @@ public:
     bool holdThrottle = true;
     float offset = 0.0f;         // sideways offset of the line it follows, right positive
     float deadBandDeg = 1.5f;    // heading errors below this press no button
-    float lateralGrip = 7.0f;    // units/s²: how hard it corners before it lifts off
+    float lateralGrip = 14.0f;   // units/s²: how hard it corners before it lifts off
     float topSpeed = 38.0f;      // units/s it never asks beyond
 
     // Distance along the course of the vehicle's nearest centreline point, as last seen (within one
@@ -62,7 +62,7 @@ private:
     void Lift(Finger& f);
     void Steer(float wanted, float current, int mode);
     void TurnWheel(float wantedAngle);
-    float WantedSpeed() const;
+    float WantedSpeed(int mode) const;
     bool Touchable(const char* button) const;
 
     std::shared_ptr<const CourseGeometry> course_;

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace courier {
@@ -59,12 +60,20 @@ bool CoursePilot::Disembark() {
     return true;
 }
 
-bool CoursePilot::Touchable(const char* button) const {
+bool CoursePilot::Touchable(const char* button) {
     controls* hud = hud_.get();
     if (!hud || !DragObserver::Instance()) return false;
-    engine::Transform* t = hud->transform().Find(button);
-    if (!t || !t->gameObject().activeInHierarchy()) return false;
-    ObserverCollider* target = t->gameObject().GetComponent<ObserverCollider>();
+    // Looked up once per button (again only while missing).
+    engine::Ref<ObserverCollider>* slot = nullptr;
+    for (auto& [name, target] : targets_)
+        if (std::strcmp(name, button) == 0) slot = &target;
+    if (!slot) {
+        targets_.emplace_back(button, engine::Ref<ObserverCollider>());
+        slot = &targets_.back().second;
+    }
+    if (!*slot)
+        if (engine::Transform* t = hud->transform().Find(button)) *slot = t->gameObject().GetComponent<ObserverCollider>();
+    ObserverCollider* target = slot->get();
     return target && target->isActiveAndEnabled();
 }
 

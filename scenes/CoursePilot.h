@@ -8,6 +8,8 @@
 #include "scenes/CourseGeometry.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace engine {
 class Rigidbody;
@@ -17,6 +19,7 @@ namespace courier {
 
 class Car;
 class controls;
+class ObserverCollider;
 class SteeringControl;
 
 // Each frame it finds the vehicle on the course's centreline, aims at a point a little ahead and
@@ -63,7 +66,7 @@ private:
     void Steer(float wanted, float current, int mode);
     void TurnWheel(float wantedAngle);
     float WantedSpeed(int mode) const;
-    bool Touchable(const char* button) const;
+    bool Touchable(const char* button);
 
     std::shared_ptr<const CourseGeometry> course_;
     engine::Ref<controls> hud_;
@@ -76,6 +79,7 @@ private:
     Finger accelerator_{900}, brake_{901}, left_{902}, right_{903}, wheel_{904};
     float wheelAim_ = 0.0f;  // degrees the wheel finger stands at, counter-clockwise from the top
     bool tilted_ = false;
+    std::vector<std::pair<const char*, engine::Ref<ObserverCollider>>> targets_;
 };
 
 }  // namespace courier

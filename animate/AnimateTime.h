@@ -8,9 +8,9 @@ namespace courier {
 class AnimateTime {
 public:
     // Seconds this frame, scaled by the time scale.
-    static float delta() { return engine::Time::deltaTime; }
+    static float delta() { return engine::Time::deltaTime(); }
     // Seconds since the game started, scaled by the time scale.
-    static float clock() { return engine::Time::time; }
+    static float clock() { return engine::Time::time(); }
 };
 
 }  // namespace courier

@@ -41,8 +41,8 @@ protected:
     static void Frames(int n) { engine::FrameLoop::RunFrames(n); }
 
     // For keyframes driven by hand: the frame delta and the game clock they read.
-    static void SetDelta(float dt) { engine::Time::deltaTime = dt; }
-    static void SetClock(float t) { engine::Time::time = t; }
+    static void SetDelta(float dt) { engine::Time::state().deltaTime = dt; }
+    static void SetClock(float t) { engine::Time::state().time = t; }
 
     engine::Transform* MakeTransform(const char* name = "o") { return &engine::GameObject::Create(name)->transform(); }
 

@@ -108,7 +108,7 @@ TEST_F(AnimateTest, KelvoTweenCopiesMadeLaterEndTheEarlierOnesOfTheirKind) {
     k->positions.push_back(TweenPositionObject(1, 0, Ease::Linear, Vector3(0, 10, 0)));
     k->rotations.push_back(TweenRotationObject(2, 0, Ease::Linear, Vector3(0, 60, 0)));
     Frames(30);
-    const float since = engine::Time::time - k->running()[1]->startTime();
+    const float since = engine::Time::time() - k->running()[1]->startTime();
     EXPECT_NEAR(k->transform().position().x, 0.0f, 1e-4f);
     EXPECT_NEAR(k->transform().position().y, 10 * since, 1e-3f);
     EXPECT_FALSE(k->running()[0]->ended());

@@ -18,6 +18,7 @@
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/PrefsCommand.h"
 #include "engine/tween/Tween.h"
+#include "game/FreshStart.h"
 #include "scenes/CoursePilot.h"
 #include "scenes/Scenes.h"
 
@@ -52,16 +53,16 @@ volatile std::sig_atomic_t g_signal = 0;
 
 void OnSignal(int sig) { g_signal = sig; }
 
-// Engine state is class-wide: a second RunApp in one process (tests) starts from scratch.
-void ResetEngine() {
-    engine::SceneManager::Reset();
-    engine::FrameLoop::ClearHooks();
-    engine::Time::Reset();
-    engine::Input::Reset();
-    engine::ObjectCommands::Reset();
-    engine::Application::ResetQuit();
-    g_signal = 0;
-}
+// A run starts on a fresh engine and fresh game values, and frees the engine when it ends.
+struct Run {
+    Run() {
+        StartFresh();
+        g_signal = 0;
+    }
+    ~Run() { engine::Engine::Stop(); }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+};
 
 std::string SceneList() {
     std::string s;
@@ -176,13 +177,13 @@ void StopSubsystems(bool windowed) {
 }  // namespace
 
 int RunApp(int argc, char** argv) {
+    const Run run;
     if (argc >= 2 && std::string(argv[1]) == "prefs")
         return engine::RunPrefsCommand(std::vector<std::string>(argv + 2, argv + argc), "", std::cout, std::cerr);
 
     AppOptions o;
     if (const int code = AppOptions::Parse(argc, argv, o, std::cout, std::cerr); code >= 0) return code;
 
-    ResetEngine();
     SetPlatform(o);
     engine::Screen::SetResolution(o.windowWidth, o.windowHeight);
     engine::Screen::SetFullScreen(o.fullscreen && !o.headless);

@@ -1,5 +1,6 @@
 // One minute of game time in "testdrive" (3,600 frames of 1/60 s, 3,000 physics steps), headless,
 // the throttle held and the test pilot on the steering buttons: how many times faster than real time.
+#include "bench/BenchEngine.h"
 #include "bench/Figures.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
@@ -9,7 +10,7 @@
 #include "engine/device/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/tween/Tween.h"
-#include "game/SharedState.h"
+#include "game/FreshStart.h"
 #include "game/controls.h"
 #include "game/gameplay.h"
 #include "scenes/CourseInfo.h"
@@ -30,17 +31,8 @@ constexpr double kGameSeconds = kFrames * static_cast<double>(kFrame);
 
 // A fresh headless engine with the course loaded and the pilot aboard.
 void StartRun() {
-    engine::SceneManager::Reset();
-    engine::FrameLoop::ClearHooks();
-    engine::Time::Reset();
-    engine::Log::ClearHistory();
-    courier::ResetSharedState();
-    engine::Input::Reset();
-    engine::Input::Install();
-    engine::Physics::Shutdown();
-    engine::Physics::Install();
-    engine::Tween::Shutdown();
-    engine::Tween::Install();
+    courier::StartFresh({bench::BenchEngine::Quiet, engine::Input::Install, engine::Physics::Install,
+                         engine::Tween::Install});
     courier::RegisterScenes();
     engine::SceneManager::LoadSceneNow("testdrive");
     engine::GameObject* van = engine::GameObject::Find("Player0");
@@ -83,7 +75,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    engine::Log::SetEcho(false);
+    const bench::BenchEngine benchEngine;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Collecting reporter;

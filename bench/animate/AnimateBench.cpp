@@ -4,10 +4,9 @@
 #include "animate/MoveToKeyFrame.h"
 #include "animate/MoveToKeyFrameParam.h"
 #include "animate/easing/Equations.h"
+#include "bench/BenchEngine.h"
 #include "bench/Figures.h"
-#include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 
@@ -26,12 +25,7 @@ constexpr int kEased = 10000;
 constexpr int kRunning = 1000;
 constexpr int kSamples = 256;  // times along a curve per variant
 
-void Fresh() {
-    engine::Log::SetEcho(false);
-    engine::SceneManager::Reset();
-    engine::FrameLoop::ClearHooks();
-    engine::Time::Reset();
-}
+void Fresh() { engine::Engine::Start({bench::BenchEngine::Quiet}); }
 
 Animate* MakeDirector() {
     auto* a = engine::GameObject::Create("Animate")->AddComponent<Animate>();
@@ -103,6 +97,7 @@ const char* const kFamilies[] = {"Quad", "Cubic", "Quart", "Quint", "Sine", "Exp
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bench::BenchEngine benchEngine;
     std::vector<bench::Figure> figures = {
         {"BM_KeyframeUpdate", "keyframe-update-ns", "ns", kEased},
         {"BM_StartKeyFrame", "keyframe-start-us-1000", "us"},

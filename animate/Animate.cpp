@@ -2,9 +2,12 @@
 #include "animate/Animate.h"
 
 #include "animate/AlphaToParam.h"
+#include "animate/AnnRotateToKeyFrame.h"
+#include "animate/MoveToAnimation2DKeyFrame.h"
 #include "animate/MoveToKeyFrame.h"
 #include "animate/MoveToKeyFrameParam.h"
 #include "animate/MusicFade.h"
+#include "animate/PlayAnimation2DKeyFrame.h"
 #include "animate/RotateAroundKeyFrame.h"
 #include "animate/RotateToKeyFrame.h"
 #include "animate/RotateToKeyFrameParam.h"
@@ -238,6 +241,19 @@ std::shared_ptr<SizeCamOrtho> Animate::CamSizeLerp(int id, float target, float s
 
 std::shared_ptr<MusicFade> Animate::AudioFade(int id, engine::AudioSource* a, float target, float speed) {
     return Launch(std::make_shared<MusicFade>(id, a, target, speed));
+}
+
+std::shared_ptr<MoveToAnimation2DKeyFrame> Animate::Animation2DMoveTo(int id, Animation2D* obj,
+                                                                      const engine::Vector2& dst, float speed) {
+    return Launch(std::make_shared<MoveToAnimation2DKeyFrame>(id, obj, dst, speed));
+}
+
+std::shared_ptr<AnnRotateToKeyFrame> Animate::AnnRotateTo(int id, Animation2D* obj, float dst, float speed) {
+    return Launch(std::make_shared<AnnRotateToKeyFrame>(id, obj, dst, speed));
+}
+
+std::shared_ptr<PlayAnimation2DKeyFrame> Animate::PlayAnimation2D(int id, Animation2D* anim, int eventName) {
+    return Launch(std::make_shared<PlayAnimation2DKeyFrame>(id, anim, eventName));
 }
 
 }  // namespace courier

@@ -29,15 +29,19 @@ namespace courier {
 
 class AlphaToParam;
 class AnimateInterpolations;
+class Animation2D;
+class AnnRotateToKeyFrame;
 class CameraSettings;
 class ColorLerp;
 class CommandGroupKeyFrame;
 class DelayKeyframe;
 class EaseFloatKeyFrame;
 class InvokeDelagate;
+class MoveToAnimation2DKeyFrame;
 class MoveToKeyFrame;
 class MoveToKeyFrameParam;
 class MusicFade;
+class PlayAnimation2DKeyFrame;
 class RotateAroundKeyFrame;
 class RotateToKeyFrame;
 class RotateToKeyFrameParam;
@@ -46,6 +50,7 @@ class ScaleToKeyFrameParam;
 class SequenceKeyFrame;
 class SetLocalPosition;
 class SetLocalScale;
+class SetVisibleAnimation2D;
 class SimultaneousKeyFrame;
 class SizeCamOrtho;
 class SleepKeyFrame;
@@ -64,6 +69,8 @@ public:
     using RotateToKeyFrame = courier::RotateToKeyFrame;
     using ScaleToKeyFrame = courier::ScaleToKeyFrame;
     using RotateAroundKeyFrame = courier::RotateAroundKeyFrame;
+    using AnnRotateToKeyFrame = courier::AnnRotateToKeyFrame;
+    using MoveToAnimation2DKeyFrame = courier::MoveToAnimation2DKeyFrame;
     using MoveToKeyFrameParam = courier::MoveToKeyFrameParam;
     using RotateToKeyFrameParam = courier::RotateToKeyFrameParam;
     using ScaleToKeyFrameParam = courier::ScaleToKeyFrameParam;
@@ -78,12 +85,14 @@ public:
     using CommandGroupKeyFrame = courier::CommandGroupKeyFrame;
     using SetLocalPosition = courier::SetLocalPosition;
     using SetLocalScale = courier::SetLocalScale;
+    using SetVisibleAnimation2D = courier::SetVisibleAnimation2D;
     using TextureLerp = courier::TextureLerp;
     using TextureLerpNoAlpha = courier::TextureLerpNoAlpha;
     using ColorLerp = courier::ColorLerp;
     using CameraSettings = courier::CameraSettings;
     using SizeCamOrtho = courier::SizeCamOrtho;
     using MusicFade = courier::MusicFade;
+    using PlayAnimation2DKeyFrame = courier::PlayAnimation2DKeyFrame;
 
     // The float eases EaseFloatKeyFrame may use, by Ease value 0-3.
     static constexpr std::array<EaseFloat, 4> FloatDelegates = {Equations::EaseNone, Equations::EaseInQuad,
@@ -154,6 +163,12 @@ public:
     std::shared_ptr<SizeCamOrtho> CamSizeLerp(int id, engine::Camera* c, float target, float speed);
     std::shared_ptr<SizeCamOrtho> CamSizeLerp(int id, float target, float speed);  // the main camera
     std::shared_ptr<MusicFade> AudioFade(int id, engine::AudioSource* a, float target, float speed);
+    // Sprite animations: a computed 2D move (`speed` the fraction per second; the owner applies
+    // TargetPos), a driven value (`speed` the approach rate), and playing one event.
+    std::shared_ptr<MoveToAnimation2DKeyFrame> Animation2DMoveTo(int id, Animation2D* obj, const engine::Vector2& dst,
+                                                                 float speed);
+    std::shared_ptr<AnnRotateToKeyFrame> AnnRotateTo(int id, Animation2D* obj, float dst, float speed);
+    std::shared_ptr<PlayAnimation2DKeyFrame> PlayAnimation2D(int id, Animation2D* anim, int eventName);
 
     void Start() override;
     // The update pass over the live list.

@@ -2,6 +2,7 @@
 #include "AnimateFixture.h"
 
 #include "animate/AlphaToParam.h"
+#include "animate/AnnRotateToKeyFrame.h"
 #include "animate/ColorLerp.h"
 #include "animate/DelayKeyframe.h"
 #include "animate/EaseFloatKeyFrame.h"
@@ -9,6 +10,7 @@
 #include "animate/MoveToKeyFrame.h"
 #include "animate/MoveToKeyFrameParam.h"
 #include "animate/MusicFade.h"
+#include "animate/PlayAnimation2DKeyFrame.h"
 #include "animate/RotateAroundKeyFrame.h"
 #include "animate/RotateToKeyFrame.h"
 #include "animate/RotateToKeyFrameParam.h"
@@ -67,6 +69,10 @@ TEST_F(AnimateTest, RunningKeyframesAllocateNothingPerFrame) {
                                                               engine::Texture2D::Solid(engine::Color::blue()), slow));
         director->StartKeyFrame(
             std::make_shared<ColorLerp>(i, engine::Material::Create("Unlit/Color"), engine::Color::red(), slow));
+
+        Animation2D* player = SpritePlayer();
+        director->PlayAnimation2D(i, player, 1);  // looping: it wraps, raising the sprite's Finished
+        director->AnnRotateTo(i, player, 1e6f, slow);
 
         KelvoTween* k = engine::GameObject::Create("kelvo")->AddComponent<KelvoTween>();
         k->positions.push_back(TweenPositionObject(100, 0, Ease::EaseInOutSine, Vector3(1)));

@@ -9,6 +9,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/render/Material.h"
+#include "sprite/Animation2D.h"
+#include "sprite/AnimationAsset.h"
 
 #include "tests/support/EngineReset.h"
 
@@ -18,6 +21,28 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// A sprite with two events: 0 is three frames at 10 per second, once; 1 is two at 10 per second, looping.
+inline std::shared_ptr<courier::AnimationAsset> TwoEvents() {
+    auto a = std::make_shared<courier::AnimationAsset>();
+    a->Materials.push_back(engine::Material::Create("Unlit/Transparent"));
+    auto frames = [](int n) {
+        std::vector<courier::Animation2DFrame> list(static_cast<std::size_t>(n));
+        for (courier::Animation2DFrame& f : list) {
+            f.uvRect = engine::Rect(0, 0, 1, 1);
+            f.ptRect = engine::Rect(-1, -1, 2, 2);
+        }
+        return list;
+    };
+    a->Events.emplace_back(10.0f, courier::AnimationFlags::EVENT_ONCE, frames(3));
+    a->Events.emplace_back(10.0f, courier::AnimationFlags::EVENT_LOOP, frames(2));
+    a->name = "two events";
+    return a;
+}
+
+inline courier::Animation2D* SpritePlayer(const char* name = "sprite") {
+    return courier::Animation2D::AddTo(*engine::GameObject::Create(name), TwoEvents());
+}
 
 class AnimateTest : public ::testing::Test {
 protected:

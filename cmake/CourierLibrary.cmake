@@ -1,11 +1,13 @@
 # Libraries with explicit file lists and an include root of their own.
 #
-#   courier_library(NAME [INTERFACE]
+#   courier_library(NAME [INTERFACE] [NO_PCH]
 #     SOURCES          a.cpp ...   compiled into the library
 #     PUBLIC_HEADERS   a.h ...     what the library's users may include
 #     PRIVATE_HEADERS  b.h ...     seen by the library's own sources only
 #     PUBLIC_LIBS      ...         what users get with it
 #     PRIVATE_LIBS     ...)
+#   NO_PCH: the library stays out of the precompiled header (cmake/CourierPch.cmake), which brings
+#   engine/core with it; for libraries below the engine core (engine_math, the easing library).
 #   courier_library_add(NAME SOURCES ... PUBLIC_HEADERS ... PRIVATE_HEADERS ...)
 #     adds more files to a library (a back end built only with the window).
 #
@@ -58,7 +60,7 @@ function(_courier_library_files name kind)
 endfunction()
 
 function(courier_library name)
-  cmake_parse_arguments(L "INTERFACE" "" "SOURCES;PUBLIC_HEADERS;PRIVATE_HEADERS;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  cmake_parse_arguments(L "INTERFACE;NO_PCH" "" "SOURCES;PUBLIC_HEADERS;PRIVATE_HEADERS;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   # Links left over from headers that were removed or renamed must not stay includable.
   file(REMOVE_RECURSE ${PROJECT_BINARY_DIR}/include/${name} ${PROJECT_BINARY_DIR}/include-private/${name})
   if(L_INTERFACE)
@@ -75,7 +77,7 @@ function(courier_library name)
   _courier_library_files(${name} STATIC SOURCES ${L_SOURCES}
     PUBLIC_HEADERS ${L_PUBLIC_HEADERS} PRIVATE_HEADERS ${L_PRIVATE_HEADERS})
   target_link_libraries(${name} PUBLIC ${L_PUBLIC_LIBS} PRIVATE ${L_PRIVATE_LIBS})
-  if(NOT name STREQUAL "engine_math")
+  if(NOT L_NO_PCH)
     set_property(GLOBAL APPEND PROPERTY COURIER_PCH_LIBRARIES ${name})
   endif()
 endfunction()

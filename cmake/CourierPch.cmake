@@ -23,7 +23,7 @@ set(COURIER_PCH_HEADERS
   <vector>
   <engine/core/GameObject.h>)
 
-# Called once every target exists. engine_math gets none: it must not see engine/core.
+# Called once every target exists. Libraries made with NO_PCH get none: they must not see engine/core.
 function(courier_precompile_headers)
   if(NOT COURIER_PCH)
     return()

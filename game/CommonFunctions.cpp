@@ -6,6 +6,7 @@ namespace courier {
 void CommonFunctions::ResetStatics() {
     LBadultId = std::string(BuildConfig::leaderboardAdult);
     LBkidsId = std::string(BuildConfig::leaderboardKids);
+    ResetAdStatics();
 }
 
 }  // namespace courier

@@ -1,0 +1,160 @@
+// The interstitial overlay: opening, the delayed close button, closing, and its drawing.
+#include "engine/services/ads/AdOverlay.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/device/Input.h"
+#include "engine/render/GUI.h"
+#include "engine/render/SvgTexture.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace engine {
+
+namespace {
+
+struct OverlayState {
+    std::optional<AdOverlay::Showing> queued;
+    std::optional<AdOverlay::Showing> open;
+    double openedAt = 0.0;
+    int pressFinger = -1;  // the finger that landed on the close button
+};
+
+OverlayState& S() {
+    static OverlayState s;
+    return s;
+}
+
+// Above everything the game draws in its GUI pass.
+constexpr int kOverlayDepth = -100000;
+
+const char* CreativeFile(AdNetwork n) {
+    switch (n) {
+        case AdNetwork::AdNetA: return "ads/interstitial-adneta.svg";
+        case AdNetwork::AdNetB: return "ads/interstitial-adnetb.svg";
+        case AdNetwork::AdNetC: return "ads/interstitial-adnetc.svg";
+    }
+    return "ads/interstitial-adneta.svg";
+}
+
+std::string Describe(const AdOverlay::Showing& s) { return std::string(AdNetworkName(s.network)) + " " + s.kind; }
+
+bool Inside(const Rect& r, Vector2 bottomLeftPixel) {
+    const float x = bottomLeftPixel.x, y = static_cast<float>(Screen::height) - bottomLeftPixel.y;
+    return x >= r.xMin() && x < r.xMax() && y >= r.yMin() && y < r.yMax();
+}
+
+}  // namespace
+
+bool AdOverlay::Present(Showing showing) {
+    OverlayState& s = S();
+    if (s.queued || s.open) {
+        Log::Warning(Describe(showing) + " not shown: " + Describe(s.open ? *s.open : *s.queued) + " is on screen");
+        return false;
+    }
+    s.queued = std::move(showing);
+    return true;
+}
+
+bool AdOverlay::busy() { return S().queued || S().open; }
+bool AdOverlay::isOpen() { return S().open.has_value(); }
+AdNetwork AdOverlay::network() {
+    const OverlayState& s = S();
+    return s.open ? s.open->network : s.queued ? s.queued->network : AdNetwork::AdNetA;
+}
+const std::string& AdOverlay::kind() {
+    static const std::string none;
+    const OverlayState& s = S();
+    return s.open ? s.open->kind : s.queued ? s.queued->kind : none;
+}
+
+bool AdOverlay::closeButtonVisible() {
+    const OverlayState& s = S();
+    return s.open && Time::unscaledTime + 1e-6 >= s.openedAt + kCloseButtonDelay;
+}
+
+Rect AdOverlay::closeButtonRect() {
+    const float h = static_cast<float>(Screen::height);
+    const float side = std::max(24.0f, h * 0.1f);
+    const float margin = h * 0.035f;
+    return Rect(static_cast<float>(Screen::width) - margin - side, margin, side, side);
+}
+
+void AdOverlay::Tick() {
+    OverlayState& s = S();
+    if (s.queued && !s.open) {
+        s.open = std::move(s.queued);
+        s.queued.reset();
+        s.openedAt = Time::unscaledTime;
+        s.pressFinger = -1;
+        Log::Info("Ad on screen: " + Describe(*s.open));
+        if (s.open->onOpened) {
+            const auto opened = s.open->onOpened;  // the callback may present or close
+            opened();
+        }
+        return;
+    }
+    if (!s.open || !closeButtonVisible()) return;
+    const Rect button = closeButtonRect();
+    for (const Touch& t : Input::touches()) {
+        if (t.phase == TouchPhase::Began && Inside(button, t.position)) s.pressFinger = t.fingerId;
+        if (t.fingerId != s.pressFinger) continue;
+        if (t.phase == TouchPhase::Canceled) s.pressFinger = -1;
+        if (t.phase == TouchPhase::Ended) {
+            s.pressFinger = -1;
+            if (Inside(button, t.position)) {
+                Close();
+                return;
+            }
+        }
+    }
+}
+
+void AdOverlay::Close() {
+    OverlayState& s = S();
+    if (!s.open) return;
+    Showing closed = std::move(*s.open);
+    s.open.reset();
+    Log::Info("Ad closed: " + Describe(closed));
+    if (closed.onClosed) closed.onClosed();
+}
+
+void AdOverlay::Draw() {
+    const OverlayState& s = S();
+    if (!s.open) return;
+    const int w = Screen::width, h = Screen::height;
+    const Color saved = GUI::color;
+    const int savedDepth = GUI::depth, savedSize = GUI::fontSize;
+    const TextAnchor savedAnchor = GUI::labelAlignment;
+    GUI::depth = kOverlayDepth;
+    GUI::color = Color(1, 1, 1, 1);
+    if (auto art = SvgTexture::Load(CreativeFile(s.open->network), w, h))
+        GUI::DrawTexture(Rect(0, 0, static_cast<float>(w), static_cast<float>(h)), art);
+
+    // The network's name on the creative's card, the kind of ad beneath it.
+    const float fh = static_cast<float>(h);
+    GUI::labelAlignment = TextAnchor::MiddleCenter;
+    GUI::color = Color(1, 1, 1, 1);
+    GUI::fontSize = std::max(12, static_cast<int>(fh * 0.11f));
+    GUI::Label(Rect(0, fh * 0.34f, static_cast<float>(w), fh * 0.16f), AdNetworkName(s.open->network));
+    GUI::fontSize = std::max(10, static_cast<int>(fh * 0.045f));
+    GUI::color = Color(1, 1, 1, 0.85f);
+    GUI::Label(Rect(0, fh * 0.52f, static_cast<float>(w), fh * 0.08f), "Sample " + s.open->kind);
+
+    if (closeButtonVisible()) {
+        const Rect r = closeButtonRect();
+        GUI::color = Color(1, 1, 1, 1);
+        if (auto button = SvgTexture::Load("ads/close-button.svg", static_cast<int>(r.width), static_cast<int>(r.height)))
+            GUI::DrawTexture(r, button);
+    }
+    GUI::color = saved;
+    GUI::depth = savedDepth;
+    GUI::fontSize = savedSize;
+    GUI::labelAlignment = savedAnchor;
+}
+
+void AdOverlay::Reset() { S() = OverlayState{}; }
+
+}  // namespace engine

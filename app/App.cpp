@@ -15,6 +15,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/render/Window.h"
+#include "engine/services/ads/AdScriptCommands.h"
+#include "engine/services/ads/Ads.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/PrefsCommand.h"
 #include "engine/tween/Tween.h"
@@ -59,6 +61,7 @@ void ResetEngine() {
     engine::Time::Reset();
     engine::Input::Reset();
     engine::ObjectCommands::Reset();
+    engine::Ads::Reset();
     engine::Application::ResetQuit();
     g_signal = 0;
 }
@@ -77,6 +80,15 @@ void SetPlatform(const AppOptions& o) {
                             : o.platform == "android" ? RuntimePlatform::Android
                                                       : RuntimePlatform::LinuxPlayer;
     Application::isDevelopmentBuild = o.dev;
+}
+
+// The simulated ad networks: defaults, then the save folder's ads.json, then --ads (checked already).
+void ConfigureAds(const std::string& dataDir, const std::string& overrides) {
+    engine::AdsConfig config;
+    config.LoadFile(dataDir + "/" + engine::AdsConfig::kFileName);
+    std::string error;
+    if (!overrides.empty() && !config.ApplyOverrides(overrides, error)) engine::Log::Error("--ads: " + error);
+    engine::Ads::Configure(config);
 }
 
 // --screenshot: asks for the shot once the moment comes, quits when it is written.
@@ -165,6 +177,8 @@ void StopSubsystems(bool windowed) {
 #ifdef COURIER_HAVE_SDL
     if (windowed) engine::SdlInput::Shutdown();
 #endif
+    engine::Ads::Shutdown();
+    engine::Ads::Reset();
     engine::Tween::Shutdown();
     engine::Physics::Shutdown();
     engine::Audio::Shutdown();
@@ -211,6 +225,7 @@ int RunApp(int argc, char** argv) {
 
     // The whole script is checked before anything runs.
     engine::ObjectCommands::Register();  // tap, press, release, drag
+    engine::AdScriptCommands::Register();  // ad-close, expect-ad
     engine::ScriptedFeed feed;
     if (!o.script.empty()) {
         std::string error;
@@ -222,6 +237,7 @@ int RunApp(int argc, char** argv) {
 
     const std::string dataDir = o.dataDir.empty() ? engine::PlayerPrefs::DefaultDataDir() : o.dataDir;
     engine::PlayerPrefs::Open(dataDir);  // every outcome leaves a usable store; problems are logged
+    ConfigureAds(dataDir, o.ads);
 
     engine::Input::Install();
     const bool windowed = !o.headless;
@@ -237,6 +253,7 @@ int RunApp(int argc, char** argv) {
     }
     engine::Physics::Install();
     engine::Tween::Install();
+    engine::Ads::Install();
     // The store commits last, after everything else the frame wrote.
     engine::FrameLoop::AddHook(engine::FramePhase::EndOfFrame, [] { engine::PlayerPrefs::EndFrame(); }, 1000);
 

@@ -22,6 +22,7 @@ struct AppOptions {
     bool dev = false;
     std::string log;
     bool autopilot = false;  // the test pilot drives every course scene that loads
+    std::string ads;         // simulated ad networks, e.g. "AdNetA=failed,AdNetB=ready:0.5,AdNetC=off"
 
     // Parses argv. Returns -1 to go on; otherwise the exit code, having written help to `out`
     // (code 0) or one line on `err` (code 2).

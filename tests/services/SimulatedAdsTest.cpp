@@ -110,6 +110,32 @@ TEST_F(AdsTest, AShownInterstitialOpensOnTheNextFrameAndClosesOnlyByItsButtonAft
     EXPECT_EQ(j.events, (std::vector<std::string>{"loaded", "opening", "closed"}));
 }
 
+TEST_F(AdsTest, TheGameSeesNoTouchOrKeyWhileAnAdCoversItNorTheTapThatClosesIt) {
+    Networks(true, 0.0f);
+    auto ad = Ads::adNetA().CreateInterstitial("unit");
+    ad->LoadAd({});
+    engine::FrameLoop::RunFrames(1);
+    // What the game reads each frame, after the devices and the ads have had it.
+    int touchesSeen = 0, keysSeen = 0;
+    engine::FrameLoop::AddHook(engine::FramePhase::PollInput, [&] {
+        touchesSeen += engine::Input::touchCount();
+        keysSeen += engine::Input::GetKey(engine::KeyCode::Space) ? 1 : 0;
+    }, 1000);
+    ad->Show();
+    Script("wait-frames 2\ntouch-down 1 200 200\nkey-down space\nwait-frames 1\ntouch-up 1\nkey-up space\n");
+    Seconds(AdOverlay::kCloseButtonDelay + 0.1f);
+    EXPECT_EQ(touchesSeen, 0);
+    EXPECT_EQ(keysSeen, 0);
+    TapCloseButton();
+    ASSERT_FALSE(AdOverlay::isOpen());
+    engine::FrameLoop::RunFrames(2);
+    EXPECT_EQ(touchesSeen, 0);
+    // Input is the game's again.
+    Script("touch-down 1 200 200\nwait-frames 1\ntouch-up 1\n");
+    engine::FrameLoop::RunFrames(3);
+    EXPECT_GT(touchesSeen, 0);
+}
+
 TEST_F(AdsTest, OnlyOneAdIsOnScreenAtATime) {
     Networks(true, 0.1f);
     Ads::adNetB().Initialize("1", false);

@@ -20,6 +20,7 @@ struct OverlayState {
     std::optional<AdOverlay::Showing> open;
     double openedAt = 0.0;
     int pressFinger = -1;  // the finger that landed on the close button
+    bool capturing = false;  // the game's input is held back (while open, and until fingers lift)
 };
 
 OverlayState& S() {
@@ -84,11 +85,22 @@ Rect AdOverlay::closeButtonRect() {
 
 void AdOverlay::Tick() {
     OverlayState& s = S();
+    // After a close the game gets its input back once every finger is up, so the lift that
+    // closed the ad never reaches the screen beneath.
+    if (s.capturing && !s.open && !s.queued) {
+        if (Input::uncapturedTouches().empty()) {
+            Input::SetCaptured(false);
+            s.capturing = false;
+        }
+    }
     if (s.queued && !s.open) {
         s.open = std::move(s.queued);
         s.queued.reset();
         s.openedAt = Time::unscaledTime;
         s.pressFinger = -1;
+        // Like the SDKs' own full-screen views, the ad takes every touch and key while it is up.
+        Input::SetCaptured(true);
+        s.capturing = true;
         Log::Info("Ad on screen: " + Describe(*s.open));
         if (s.open->onOpened) {
             const auto opened = s.open->onOpened;  // the callback may present or close
@@ -98,7 +110,7 @@ void AdOverlay::Tick() {
     }
     if (!s.open || !closeButtonVisible()) return;
     const Rect button = closeButtonRect();
-    for (const Touch& t : Input::touches()) {
+    for (const Touch& t : Input::uncapturedTouches()) {
         if (t.phase == TouchPhase::Began && Inside(button, t.position)) s.pressFinger = t.fingerId;
         if (t.fingerId != s.pressFinger) continue;
         if (t.phase == TouchPhase::Canceled) s.pressFinger = -1;
@@ -155,6 +167,9 @@ void AdOverlay::Draw() {
     GUI::labelAlignment = savedAnchor;
 }
 
-void AdOverlay::Reset() { S() = OverlayState{}; }
+void AdOverlay::Reset() {
+    if (S().capturing) Input::SetCaptured(false);
+    S() = OverlayState{};
+}
 
 }  // namespace engine

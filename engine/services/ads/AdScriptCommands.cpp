@@ -21,7 +21,7 @@ int FreeFinger() {
     for (int id = 0;; ++id) {
         if (Input::IsFingerDown(id)) continue;
         bool listed = false;
-        for (const Touch& t : Input::touches()) listed = listed || t.fingerId == id;
+        for (const Touch& t : Input::uncapturedTouches()) listed = listed || t.fingerId == id;
         if (!listed) return id;
     }
 }

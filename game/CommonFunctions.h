@@ -47,6 +47,9 @@ public:
     // Which network leads the next full-screen request: 0 AdNetA, any other value AdNetB.
     static inline int AdsCounter = 0;
 
+    // The main menu's creation, on every platform: AdNetB (test mode off), then AdNetA, each with
+    // its application id.
+    static void InitAdNetworks();
     // The main menu's full set-up: banner, interstitial, rewarded video, an AdNetC interstitial.
     static void initAds();
     static void showBannerAds();

@@ -33,6 +33,11 @@ const std::string kDefaultLocation{engine::AdNetC::DefaultLocation};
 
 }  // namespace
 
+void CommonFunctions::InitAdNetworks() {
+    engine::Ads::adNetB().Initialize(AdNetB_appId, false);
+    engine::Ads::adNetA().Initialize(AdNetA_appId);
+}
+
 void CommonFunctions::initAds() {
     Log::Info("Init Ads");
     if (!OnAndroid()) return;

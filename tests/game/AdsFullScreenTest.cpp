@@ -112,8 +112,12 @@ TEST_F(AdsGameTest, OffAndroidOnlyInitAdsFirstLineRunsAndNoRequestShowsAnything)
     EXPECT_EQ(OnScreen(), "none");
     EXPECT_EQ(CommonFunctions::AdsCounter, 0);
     EXPECT_EQ(LogCount("Ads Counter"), 0);
-    // The menu's two initialisations still reach the SDKs on every platform.
+    // The menu's two initialisations still reach the SDKs on every platform, with the build's ids.
     EXPECT_TRUE(engine::Ads::adNetB().isInitialized());
+    auto& b = dynamic_cast<engine::SimulatedAdNetB&>(engine::Ads::adNetB());
+    EXPECT_EQ(b.gameId(), std::string(courier::BuildConfig::adNetBGameId));
+    EXPECT_FALSE(b.testMode());
+    EXPECT_EQ(dynamic_cast<engine::SimulatedAdNetA&>(engine::Ads::adNetA()).appId(), std::string(courier::BuildConfig::adNetAAppId));
 }
 
 TEST_F(AdsGameTest, InitAdsSetsUpTheBannerInterstitialRewardedVideoAndAdNetC) {

@@ -6,6 +6,8 @@
 #include "engine/device/ScriptedFeed.h"
 #include "engine/services/ads/AdOverlay.h"
 #include "engine/services/ads/Ads.h"
+#include "engine/services/ads/SimulatedAdNetA.h"
+#include "engine/services/ads/SimulatedAdNetB.h"
 #include "engine/services/ads/SimulatedAdNetC.h"
 #include "game/CommonFunctions.h"
 #include "tests/game/GameFixture.h"
@@ -40,8 +42,7 @@ protected:
 
     // The main menu's arrival: both networks initialised, then the full set-up; loads finish.
     static void MenuArrival() {
-        engine::Ads::adNetB().Initialize(courier::CommonFunctions::AdNetB_appId, false);
-        engine::Ads::adNetA().Initialize(courier::CommonFunctions::AdNetA_appId);
+        courier::CommonFunctions::InitAdNetworks();
         courier::CommonFunctions::initAds();
         Seconds(kLoad + 0.1f);
     }

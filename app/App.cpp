@@ -75,11 +75,11 @@ std::string SceneList() {
 void SetPlatform(const AppOptions& o) {
     using engine::Application;
     using engine::RuntimePlatform;
-    Application::isEditor = o.platform == "editor";
-    Application::platform = o.platform == "editor"    ? RuntimePlatform::OSXEditor
+    Application::SetEditor(o.platform == "editor");
+    Application::SetPlatform(o.platform == "editor"    ? RuntimePlatform::OSXEditor
                             : o.platform == "android" ? RuntimePlatform::Android
-                                                      : RuntimePlatform::LinuxPlayer;
-    Application::isDevelopmentBuild = o.dev;
+                                                      : RuntimePlatform::LinuxPlayer);
+    Application::SetDevelopmentBuild(o.dev);
 }
 
 // The simulated ad networks: defaults, then the save folder's ads.json, then --ads (checked already).
@@ -100,7 +100,7 @@ struct ScreenshotAtTime {
 
     void Poll() {
         if (requested || path.empty()) return;
-        if (engine::Time::time + 1e-4f < at && engine::Time::unscaledTime < at + kScreenshotStall) return;
+        if (engine::Time::time() + 1e-4f < at && engine::Time::unscaledTime() < at + kScreenshotStall) return;
         requested = true;
         if (headless) {
             engine::Log::Info("screenshot " + path + ": no screenshot in headless runs");
@@ -198,9 +198,8 @@ int RunApp(int argc, char** argv) {
 
     ResetEngine();
     SetPlatform(o);
-    engine::Screen::width = o.windowWidth;
-    engine::Screen::height = o.windowHeight;
-    engine::Screen::fullScreen = o.fullscreen && !o.headless;
+    engine::Screen::SetResolution(o.windowWidth, o.windowHeight);
+    engine::Screen::SetFullScreen(o.fullscreen && !o.headless);
 
     if (!o.log.empty() && !engine::Log::SetFile(o.log)) {
         std::cerr << "courier-drive: can't open the log file " << o.log << " (" << std::strerror(errno) << ")\n";

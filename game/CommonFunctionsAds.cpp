@@ -15,12 +15,12 @@ using engine::AdEventArgs;
 using engine::AdObject;
 using engine::Log;
 
-bool OnAndroid() { return engine::Application::platform == engine::RuntimePlatform::Android; }
+bool OnAndroid() { return engine::Application::platform() == engine::RuntimePlatform::Android; }
 
 const char* TrueFalse(bool b) { return b ? "True" : "False"; }
 
 // Master volume after an ad that muted the game: the player's sound setting.
-void RestoreVolume() { engine::AudioListener::volume = engine::PlayerPrefs::GetInt("GameSound") != 0 ? 1.0f : 0.0f; }
+void RestoreVolume() { engine::AudioListener::SetVolume(engine::PlayerPrefs::GetInt("GameSound") != 0 ? 1.0f : 0.0f); }
 
 template <void (*F)(const AdObject&, const AdEventArgs&)>
 engine::Delegate<const AdObject&, const AdEventArgs&> On() {
@@ -148,7 +148,7 @@ void CommonFunctions::fullHandleOnAdFailedToLoad(const AdObject&, const AdEventA
     Log::Info("OnAdFailedToLoad full screen ");
 }
 void CommonFunctions::fullHandleOnAdOpened(const AdObject&, const AdEventArgs&) {
-    engine::AudioListener::volume = 0.0f;
+    engine::AudioListener::SetVolume(0.0f);
     Log::Info("HandleOnAdOpened full screen ");
 }
 void CommonFunctions::fullHandleOnAdClosed(const AdObject&, const AdEventArgs&) {
@@ -165,7 +165,7 @@ void CommonFunctions::HandleRewardBasedVideoFailedToLoad(const AdObject&, const 
 }
 void CommonFunctions::HandleRewardBasedVideoOpened(const AdObject&, const AdEventArgs&) {
     Log::Info("HandleRewardBasedVideoOpened");
-    engine::AudioListener::volume = 0.0f;
+    engine::AudioListener::SetVolume(0.0f);
 }
 void CommonFunctions::HandleRewardBasedVideoStarted(const AdObject&, const AdEventArgs&) {
     Log::Info("HandleRewardBasedVideoStarted");

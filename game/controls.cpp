@@ -18,7 +18,7 @@ using engine::Input;
 using engine::KeyCode;
 
 bool IsDesktopPlatform() {
-    switch (engine::Application::platform) {
+    switch (engine::Application::platform()) {
         case engine::RuntimePlatform::Android:
         case engine::RuntimePlatform::IPhonePlayer:
             return false;

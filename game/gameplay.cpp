@@ -7,7 +7,7 @@ namespace courier {
 
 void gameplay::Awake() {
     isGameStopped = false;
-    engine::Time::timeScale = 1.0f;
+    engine::Time::SetTimeScale(1.0f);
 }
 
 void gameplay::showLevelCleared() {

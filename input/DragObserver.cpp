@@ -67,7 +67,7 @@ void DragObserver::Awake() {
     mouseTouch = &Touches[MouseTouchIndex];
     virtualMouseTouch = engine::Touch{};
     virtualMouseTouch.tapCount = 0;
-    if (!engine::Application::isEditor) EmulateMouse = false;
+    if (!engine::Application::isEditor()) EmulateMouse = false;
 }
 
 void DragObserver::AddClient(ObserverCollider* client) {
@@ -177,7 +177,7 @@ ObserverCollider* DragObserver::RunHitTest(engine::Vector3& position) {
 
 bool DragObserver::OnScreen(const engine::Vector2& p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && p.x >= 0.0f && p.y >= 0.0f &&
-           p.x <= static_cast<float>(engine::Screen::width) && p.y <= static_cast<float>(engine::Screen::height);
+           p.x <= static_cast<float>(engine::Screen::width()) && p.y <= static_cast<float>(engine::Screen::height());
 }
 
 void DragObserver::Update() {
@@ -231,7 +231,7 @@ void DragObserver::Update() {
         }
     }
     // Outside the editor the desktop device already turns the mouse into a finger.
-    if (count > 0 || !EmulateMouse || !engine::Application::isEditor) return;
+    if (count > 0 || !EmulateMouse || !engine::Application::isEditor()) return;
     StepMouse();
 }
 

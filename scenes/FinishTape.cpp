@@ -11,12 +11,12 @@ namespace courier {
 void FinishTape::OnCollisionEnter(engine::Collision&) {
     if (struck_) return;
     struck_ = true;
-    struckAt_ = engine::Time::time;
+    struckAt_ = engine::Time::time();
     if (auto* rb = GetComponent<engine::Rigidbody>()) rb->SetUseGravity(true);
 }
 
 void FinishTape::Update() {
-    if (struck_ && engine::Time::time - struckAt_ >= flightSeconds) gameObject().SetActive(false);
+    if (struck_ && engine::Time::time() - struckAt_ >= flightSeconds) gameObject().SetActive(false);
 }
 
 }  // namespace courier

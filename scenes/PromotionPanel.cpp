@@ -27,7 +27,7 @@ const engine::Vector3 kPicturePos{0.0f, -0.9f, 0.0f};
 const engine::Vector3 kCloseSize{1.9f, 1.9f, 1.0f};
 
 // Pixels an object of `worldHeight` covers on the current screen.
-int Pixels(float world) { return std::max(8, static_cast<int>(std::lround(world / kViewHeight * engine::Screen::height))); }
+int Pixels(float world) { return std::max(8, static_cast<int>(std::lround(world / kViewHeight * engine::Screen::height()))); }
 
 std::shared_ptr<engine::Material> Picture(const char* file, const engine::Vector3& size) {
     auto m = engine::Material::Create("Unlit/Transparent");

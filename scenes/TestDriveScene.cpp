@@ -57,21 +57,21 @@ GameObject* Surface(const char* name, const MeshBuilder& b) {
 engine::Quaternion Yaw(float deg) { return engine::Math::AngleAxis(deg, Vector3(0, 1, 0)); }
 
 void BuildLook() {
-    engine::RenderSettings::skybox = engine::RenderSettings::MakeGradientSky(
-        Color(0.22f, 0.45f, 0.85f, 1), Color(0.80f, 0.88f, 0.96f, 1), Color(0.42f, 0.50f, 0.40f, 1));
-    engine::RenderSettings::ambientLight = Color(0.50f, 0.54f, 0.60f, 1);
-    engine::RenderSettings::fog = true;
-    engine::RenderSettings::fogMode = engine::FogMode::Linear;
-    engine::RenderSettings::fogColor = Color(0.80f, 0.88f, 0.96f, 1);
-    engine::RenderSettings::fogStartDistance = 180.0f;
-    engine::RenderSettings::fogEndDistance = 800.0f;
-    engine::RenderSettings::shadowDistance = 70.0f;
+    engine::RenderSettings::SetSkybox(engine::RenderSettings::MakeGradientSky(
+        Color(0.22f, 0.45f, 0.85f, 1), Color(0.80f, 0.88f, 0.96f, 1), Color(0.42f, 0.50f, 0.40f, 1)));
+    engine::RenderSettings::SetAmbientLight(Color(0.50f, 0.54f, 0.60f, 1));
+    engine::RenderSettings::SetFog(true);
+    engine::RenderSettings::SetFogMode(engine::FogMode::Linear);
+    engine::RenderSettings::SetFogColor(Color(0.80f, 0.88f, 0.96f, 1));
+    engine::RenderSettings::SetFogStartDistance(180.0f);
+    engine::RenderSettings::SetFogEndDistance(800.0f);
+    engine::RenderSettings::SetShadowDistance(70.0f);
 
     GameObject* sun = GameObject::Create("Sun");
     sun->transform().SetEulerAngles(Vector3(50, -35, 0));
     auto* light = sun->AddComponent<engine::Light>();
     light->type = engine::LightType::Directional;
-    engine::RenderSettings::sun = light;
+    engine::RenderSettings::SetSun(light);
 }
 
 // The objects the vehicle and camera look up by name, with their controllers.
@@ -214,7 +214,7 @@ void BuildProps(const CourseGeometry& course) {
 // Height of the mount plane above the road once the springs carry the body.
 float RestHeight(const VehicleTuning& t) {
     const float ray = t.wheel.suspensionRange + t.wheel.wheelRadius;
-    const float load = t.body.mass * std::fabs(engine::Physics::gravity.y) / (4.0f * std::fmax(1.0f, t.wheel.suspensionForce));
+    const float load = t.body.mass * std::fabs(engine::Physics::gravity().y) / (4.0f * std::fmax(1.0f, t.wheel.suspensionForce));
     return ray * (1.0f - std::fmin(load, 0.9f));
 }
 

@@ -90,7 +90,7 @@ void Car::Start() {
     }
 }
 
-void Car::FixedUpdate() { Step(engine::Time::deltaTime); }
+void Car::FixedUpdate() { Step(engine::Time::deltaTime()); }
 
 float Car::Sensitivity() {
     const float sens = engine::PlayerPrefs::GetFloat("SteeringSensitivity");
@@ -114,7 +114,7 @@ void Car::SteeringFromControls(float dt) {
     }
     const int mode = engine::PlayerPrefs::GetInt("GameControl");
 
-    if (engine::Application::platform == engine::RuntimePlatform::OSXEditor) {
+    if (engine::Application::platform() == engine::RuntimePlatform::OSXEditor) {
         motorInput = engine::Input::GetAxis("Vertical");
         if (mode == 2)
             steeringInput = (wheelAngle / -100.0f) * (Sensitivity() * 0.5f);
@@ -144,7 +144,7 @@ void Car::SteeringFromControls(float dt) {
             // A non-finite reading fails the range test and leaves the input where it is.
             const Vector3 n = Normalized(engine::Input::acceleration());
             if (n.x >= -0.5f && n.x <= 0.5f &&
-                IsLandscape(engine::Input::deviceOrientation(), engine::Screen::orientation))
+                IsLandscape(engine::Input::deviceOrientation(), engine::Screen::orientation()))
                 steeringInput = n.x * Sensitivity() * 0.5f;
             break;
         }
@@ -204,7 +204,7 @@ void Car::Step(float dt) {
     // Out of the world: the physics layer has logged it and parked the body; the car stops too.
     if (rb && !BodySimulated(*rb)) return;
 
-    SteeringFromControls(engine::Time::deltaTime);
+    SteeringFromControls(engine::Time::deltaTime());
 
     const controls* ui = objControls.get();
     if (ui && ui->isAccelerate) {

@@ -19,7 +19,7 @@ void RotateObject::Update() {
         spin.z = rotationSpeed;
     else
         return;
-    transform().Rotate(spin * engine::Time::deltaTime, engine::Space::Self);
+    transform().Rotate(spin * engine::Time::deltaTime(), engine::Space::Self);
 }
 
 }  // namespace courier

@@ -26,7 +26,7 @@ void SmoothFollow::LateUpdate() {
     engine::Transform* cam = cachedTransform.get();
     if (!t || !cam || gameplay::isGameStopped || controls::isPaused) return;
 
-    const float dt = engine::Time::deltaTime;
+    const float dt = engine::Time::deltaTime();
     const float wantedYaw = t->eulerAngles().y;
     const Vector3 targetPos = t->position();
     const float wantedHeight = targetPos.y + height;

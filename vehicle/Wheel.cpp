@@ -66,7 +66,7 @@ void Wheel::Awake() {
     wheelCircumference = 2.0f * engine::Math::PI * wheelRadius;
 }
 
-void Wheel::FixedUpdate() { Step(engine::Time::deltaTime); }
+void Wheel::FixedUpdate() { Step(engine::Time::deltaTime()); }
 
 void Wheel::Step(float dt) {
     engine::Transform& mount = transform();

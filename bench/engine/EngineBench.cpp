@@ -16,8 +16,8 @@ constexpr int kObjects = 1000;
 
 struct Busy : Component {
     float v = 0;
-    void Update() override { v += Time::deltaTime; }
-    void FixedUpdate() override { v -= Time::deltaTime; }
+    void Update() override { v += Time::deltaTime(); }
+    void FixedUpdate() override { v -= Time::deltaTime(); }
 };
 
 void BM_FrameOverhead(benchmark::State& state) {

@@ -51,10 +51,10 @@ struct Driver : Component {
         if (!vehicle || !camera) return;
         Transform& v = vehicle->transform();
         Vector3 p = v.position();
-        p.z += speed * Time::deltaTime;
+        p.z += speed * Time::deltaTime();
         if (p.z > 200) p.z = 0;
         v.SetPosition(p);
-        v.SetEulerAngles({0, 4.0f * std::sin(Time::time), 0});
+        v.SetEulerAngles({0, 4.0f * std::sin(Time::time()), 0});
         camera->transform().SetPosition(p + Vector3(0, 2.45f, -8));
     }
 };

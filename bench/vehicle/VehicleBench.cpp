@@ -108,11 +108,11 @@ struct OurVan {
     }
     // What the engine runs in one fixed step for this vehicle.
     void Step() {
-        engine::Time::deltaTime = kStep;
-        engine::Time::inFixedTimeStep = true;
+        engine::Time::state().deltaTime = kStep;
+        engine::Time::state().inFixedTimeStep = true;
         car->FixedUpdate();
         for (courier::Wheel* w : wheels) w->FixedUpdate();
-        engine::Time::inFixedTimeStep = false;
+        engine::Time::state().inFixedTimeStep = false;
         engine::Physics::Step(kStep);
     }
     void Wrap() {

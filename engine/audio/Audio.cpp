@@ -63,8 +63,8 @@ AudioMode Audio::Init(AudioMode mode, const std::string& deviceName, int loopbac
         s.backend = std::make_unique<NullAudioBackend>();
         s.mode = AudioMode::Null;
     }
-    s.backend->SetListenerGain(AudioListener::volume);
-    s.hook = FrameLoop::AddHook(FramePhase::EndOfFrame, [] { Audio::Update(Time::unscaledDeltaTime); });
+    s.backend->SetListenerGain(AudioListener::volume());
+    s.hook = FrameLoop::AddHook(FramePhase::EndOfFrame, [] { Audio::Update(Time::unscaledDeltaTime()); });
     return s.mode;
 }
 
@@ -81,7 +81,7 @@ void Audio::Shutdown() {
 void Audio::Update(double dt) {
     AudioState& s = State();
     AudioBackend& b = backend();
-    b.SetListenerGain(AudioListener::volume);
+    b.SetListenerGain(AudioListener::volume());
     for (AudioSource* src : s.sources) src->SyncVoices(b);
     b.Update(dt);
 }

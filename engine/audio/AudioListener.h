@@ -1,6 +1,7 @@
 // The listener: where the game hears from, and the master volume every sound passes through.
 #pragma once
 
+#include "engine/audio/AudioListenerState.h"
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -8,12 +9,18 @@ namespace engine {
 class AudioListener : public Component {
 public:
     // Master volume, 0..1 (0 mutes the game); applied by Audio::Update once per frame.
-    static inline float volume = 1.0f;
+    static float volume() { return state().volume; }
+    static void SetVolume(float v) { state().volume = v; }
 
     // Back to the start-up value, for tests.
-    static void Reset() { volume = 1.0f; }
+    static void Reset() { state() = AudioListenerState{}; }
+
+    static AudioListenerState& state() { return state_; }
 
     const char* typeName() const override { return "AudioListener"; }
+
+private:
+    static inline AudioListenerState state_{};
 };
 
 }  // namespace engine

@@ -1,31 +1,27 @@
 // What the game runs on, and the application services: URLs, quit, reachability.
 #pragma once
 
+#include "engine/core/ApplicationState.h"
+#include "engine/core/RuntimePlatform.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
 
 namespace engine {
 
-enum class RuntimePlatform {
-    OSXEditor = 0,
-    OSXPlayer = 1,
-    WindowsPlayer = 2,
-    WindowsEditor = 7,
-    IPhonePlayer = 8,
-    Android = 11,
-    LinuxPlayer = 13,
-    LinuxEditor = 16,
-};
-
 enum class NetworkReachability { NotReachable = 0, ReachableViaCarrierDataNetwork = 1, ReachableViaLocalAreaNetwork = 2 };
 
 class Application {
 public:
-    static inline RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
-    static inline bool isEditor = false;
-    static inline bool isDevelopmentBuild = false;
-    static inline bool isFocused = true;
+    static RuntimePlatform platform() { return state().platform; }
+    static bool isEditor() { return state().isEditor; }
+    static bool isDevelopmentBuild() { return state().isDevelopmentBuild; }
+    static bool isFocused() { return state().isFocused; }
+    static void SetPlatform(RuntimePlatform p) { state().platform = p; }
+    static void SetEditor(bool on) { state().isEditor = on; }
+    static void SetDevelopmentBuild(bool on) { state().isDevelopmentBuild = on; }
+    static void SetFocused(bool on) { state().isFocused = on; }
 
     // Opens http and https addresses with the desktop's opener, never through a shell.
     // Anything else is refused with one log line. Returns whether the opener was started.
@@ -43,6 +39,11 @@ public:
     static void SetReachabilityOverride(int value);
 
     static const char* PlatformName(RuntimePlatform p);
+
+    static ApplicationState& state() { return state_; }
+
+private:
+    static inline ApplicationState state_{};
 };
 
 }  // namespace engine

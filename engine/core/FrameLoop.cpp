@@ -76,35 +76,36 @@ long FrameLoop::fixedStepCount() { return L().fixedSteps; }
 void FrameLoop::RunFrame(float unscaledDelta) {
     LoopState& st = L();
     if (!(unscaledDelta >= 0.0f)) unscaledDelta = 0.0f;  // NaN or negative clocks add nothing
-    Time::unscaledDeltaTime = unscaledDelta;
-    Time::unscaledTime += unscaledDelta;
-    Time::realtimeSinceStartup += unscaledDelta;
-    Time::smoothDeltaTime = Time::smoothDeltaTime * 0.8f + unscaledDelta * 0.2f;
-    ++Time::frameCount;
+    TimeState& time = Time::state();
+    time.unscaledDeltaTime = unscaledDelta;
+    time.unscaledTime += unscaledDelta;
+    time.realtimeSinceStartup += unscaledDelta;
+    time.smoothDeltaTime = time.smoothDeltaTime * 0.8f + unscaledDelta * 0.2f;
+    ++time.frameCount;
 
     RunHooks(FramePhase::PollInput);
     Scene::Loaded().RunPendingStarts();
 
-    const float scaled = std::min(unscaledDelta, Time::maximumDeltaTime) * std::max(Time::timeScale, 0.0f);
-    if (Time::timeScale > 0.0f) {
-        st.accumulator = std::min(st.accumulator + scaled, Time::maximumDeltaTime);
-        const float step = Time::fixedDeltaTime;
+    const float scaled = std::min(unscaledDelta, time.maximumDeltaTime) * std::max(time.timeScale, 0.0f);
+    if (time.timeScale > 0.0f) {
+        st.accumulator = std::min(st.accumulator + scaled, time.maximumDeltaTime);
+        const float step = time.fixedDeltaTime;
         // A small tolerance keeps 1/60 s frames from drifting a step late through float error.
         while (st.accumulator >= step - 1e-6f) {
             st.accumulator -= step;
-            Time::inFixedTimeStep = true;
-            Time::deltaTime = step;
+            time.inFixedTimeStep = true;
+            time.deltaTime = step;
             ForEachComponent(HookFixedUpdate, &Component::FixedUpdate, "FixedUpdate");
             RunHooks(FramePhase::PhysicsStep);
-            Time::fixedTime += step;
-            Time::inFixedTimeStep = false;
+            time.fixedTime += step;
+            time.inFixedTimeStep = false;
             ++st.fixedSteps;
             Scene::Loaded().RunPendingStarts();
         }
         if (st.accumulator < 0.0f) st.accumulator = 0.0f;
     }
-    Time::deltaTime = scaled;
-    Time::time += scaled;
+    time.deltaTime = scaled;
+    time.time += scaled;
 
     Scene::Loaded().RunPendingStarts();
     ForEachComponent(HookUpdate, &Component::Update, "Update");

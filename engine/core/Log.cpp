@@ -36,7 +36,7 @@ void Log::Info(std::string_view line) { Write(LogLevel::Info, line); }
 void Log::Warning(std::string_view line) { Write(LogLevel::Warning, line); }
 void Log::Error(std::string_view line) { Write(LogLevel::Error, line); }
 void Log::Trace(std::string_view line) {
-    if (Application::isDevelopmentBuild) Write(LogLevel::Trace, line);
+    if (Application::isDevelopmentBuild()) Write(LogLevel::Trace, line);
 }
 
 void Log::Write(LogLevel level, std::string_view line) {

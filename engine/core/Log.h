@@ -16,7 +16,7 @@ public:
     static void Info(std::string_view line);
     static void Warning(std::string_view line);
     static void Error(std::string_view line);
-    // Development traces: written only in development builds (Application::isDevelopmentBuild).
+    // Development traces: written only in development builds (Application::isDevelopmentBuild()).
     static void Trace(std::string_view line);
 
     // The lines written since start-up (or since ClearHistory), without level prefixes; the oldest

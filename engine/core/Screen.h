@@ -1,29 +1,41 @@
 // The screen the game draws on: size in pixels and orientation flags.
 #pragma once
 
-namespace engine {
+#include "engine/core/ScreenOrientation.h"
+#include "engine/core/ScreenState.h"
 
-enum class ScreenOrientation {
-    Unknown = 0,
-    Portrait = 1,
-    PortraitUpsideDown = 2,
-    LandscapeLeft = 3,
-    LandscapeRight = 4,
-    AutoRotation = 5,
-};
+namespace engine {
 
 class Screen {
 public:
-    static inline int width = 1280;
-    static inline int height = 720;
-    static inline float dpi = 96.0f;
-    static inline bool fullScreen = false;
-    static inline ScreenOrientation orientation = ScreenOrientation::LandscapeLeft;
-    static inline bool autorotateToPortrait = false;
-    static inline bool autorotateToPortraitUpsideDown = false;
-    static inline bool autorotateToLandscapeLeft = true;
-    static inline bool autorotateToLandscapeRight = true;
-    static inline int sleepTimeout = -2;  // system setting
+    static int width() { return state().width; }
+    static int height() { return state().height; }
+    static float dpi() { return state().dpi; }
+    static bool fullScreen() { return state().fullScreen; }
+    static ScreenOrientation orientation() { return state().orientation; }
+    static bool autorotateToPortrait() { return state().autorotateToPortrait; }
+    static bool autorotateToPortraitUpsideDown() { return state().autorotateToPortraitUpsideDown; }
+    static bool autorotateToLandscapeLeft() { return state().autorotateToLandscapeLeft; }
+    static bool autorotateToLandscapeRight() { return state().autorotateToLandscapeRight; }
+    static int sleepTimeout() { return state().sleepTimeout; }
+
+    static void SetResolution(int width, int height) {
+        state().width = width;
+        state().height = height;
+    }
+    static void SetDpi(float dpi) { state().dpi = dpi; }
+    static void SetFullScreen(bool on) { state().fullScreen = on; }
+    static void SetOrientation(ScreenOrientation o) { state().orientation = o; }
+    static void SetAutorotateToPortrait(bool on) { state().autorotateToPortrait = on; }
+    static void SetAutorotateToPortraitUpsideDown(bool on) { state().autorotateToPortraitUpsideDown = on; }
+    static void SetAutorotateToLandscapeLeft(bool on) { state().autorotateToLandscapeLeft = on; }
+    static void SetAutorotateToLandscapeRight(bool on) { state().autorotateToLandscapeRight = on; }
+    static void SetSleepTimeout(int timeout) { state().sleepTimeout = timeout; }
+
+    static ScreenState& state() { return state_; }
+
+private:
+    static inline ScreenState state_{};
 };
 
 }  // namespace engine

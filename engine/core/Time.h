@@ -1,37 +1,37 @@
 // The game's clocks: scaled game time, unscaled frame time, and the fixed physics step.
 #pragma once
 
+#include "engine/core/TimeState.h"
+
 #include <cstdint>
 
 namespace engine {
 
 class Time {
 public:
-    static inline float deltaTime = 0.0f;          // scaled; inside FixedUpdate it is fixedDeltaTime
-    static inline float unscaledDeltaTime = 0.0f;  // the frame's real length (virtual in headless runs)
-    static inline float smoothDeltaTime = 0.0f;
-    static inline float timeScale = 1.0f;
-    static inline float time = 0.0f;                // scaled game clock
-    static inline float unscaledTime = 0.0f;
-    static inline float fixedTime = 0.0f;
-    static inline double realtimeSinceStartup = 0.0;
-    static inline std::int64_t frameCount = 0;
-    static inline float fixedDeltaTime = 0.02f;
-    static inline float maximumDeltaTime = 0.333f;  // cap on the scaled time a frame may add
-    static inline bool inFixedTimeStep = false;
+    static float deltaTime() { return state().deltaTime; }  // scaled; inside FixedUpdate it is fixedDeltaTime
+    static float unscaledDeltaTime() { return state().unscaledDeltaTime; }
+    static float smoothDeltaTime() { return state().smoothDeltaTime; }
+    static float timeScale() { return state().timeScale; }
+    static float time() { return state().time; }  // scaled game clock
+    static float unscaledTime() { return state().unscaledTime; }
+    static float fixedTime() { return state().fixedTime; }
+    static double realtimeSinceStartup() { return state().realtimeSinceStartup; }
+    static std::int64_t frameCount() { return state().frameCount; }
+    static float fixedDeltaTime() { return state().fixedDeltaTime; }
+    static float maximumDeltaTime() { return state().maximumDeltaTime; }
+    static bool inFixedTimeStep() { return state().inFixedTimeStep; }
 
-    static void Reset();
+    static void SetTimeScale(float scale) { state().timeScale = scale; }
+    static void SetFixedDeltaTime(float seconds) { state().fixedDeltaTime = seconds; }
+    static void SetMaximumDeltaTime(float seconds) { state().maximumDeltaTime = seconds; }
+
+    // The values themselves: the frame loop advances the clocks through this.
+    static TimeState& state() { return state_; }
+    static void Reset() { state_ = TimeState{}; }
+
+private:
+    static inline TimeState state_{};
 };
-
-inline void Time::Reset() {
-    deltaTime = unscaledDeltaTime = smoothDeltaTime = 0.0f;
-    timeScale = 1.0f;
-    time = unscaledTime = fixedTime = 0.0f;
-    realtimeSinceStartup = 0.0;
-    frameCount = 0;
-    fixedDeltaTime = 0.02f;
-    maximumDeltaTime = 0.333f;
-    inFixedTimeStep = false;
-}
 
 }  // namespace engine

@@ -14,9 +14,6 @@
 
 namespace engine {
 
-bool Input::multiTouchEnabled = true;
-bool Input::mousePresent = true;
-
 namespace {
 
 constexpr int kKeySlots = 512;
@@ -56,6 +53,8 @@ struct InputState {
     float pendingAxisTime = 0.0f;
     std::set<std::string, std::less<>> unknownAxes;
     bool badTouchIndexLogged = false;
+    bool multiTouchEnabled = true;
+    bool mousePresent = true;
     bool captured = false;  // a full-screen overlay has the input; the game's readers see none
     int hookId = 0;
 };
@@ -139,7 +138,7 @@ void LandNow(int fingerId, Vector2 pos) {
     t.phase = TouchPhase::Began;
     s.touches.push_back(t);
     TouchExtra e;
-    e.lastChange = Time::realtimeSinceStartup;
+    e.lastChange = Time::realtimeSinceStartup();
     s.extras.push_back(e);
 }
 
@@ -151,7 +150,7 @@ void Lift(std::size_t i, bool canceled) {
         s.extras[i].pendingCancel = canceled;
     } else {
         s.touches[i].phase = canceled ? TouchPhase::Canceled : TouchPhase::Ended;
-        s.touches[i].deltaTime = static_cast<float>(Time::realtimeSinceStartup - s.extras[i].lastChange);
+        s.touches[i].deltaTime = static_cast<float>(Time::realtimeSinceStartup() - s.extras[i].lastChange);
     }
 }
 
@@ -300,7 +299,7 @@ void Input::BeginFrame() {
     s.mouseUp.fill(false);
     // Last frame's time, if nobody read the axes then, moves them with the keys of last frame.
     AdvanceAxes();
-    s.pendingAxisTime = Time::unscaledDeltaTime;
+    s.pendingAxisTime = Time::unscaledDeltaTime();
 }
 
 void Input::FeedTouchDown(int fingerId, Vector2 pos) {
@@ -319,7 +318,7 @@ void Input::FeedTouchDown(int fingerId, Vector2 pos) {
         }
         return;
     }
-    if (!multiTouchEnabled && std::any_of(s.touches.begin(), s.touches.end(), Live)) return;
+    if (!s.multiTouchEnabled && std::any_of(s.touches.begin(), s.touches.end(), Live)) return;
     LandNow(fingerId, pos);
 }
 
@@ -336,8 +335,8 @@ void Input::FeedTouchMove(int fingerId, Vector2 pos) {
     if (!Live(t) || s.extras[idx].pendingUp || t.position == pos) return;
     t.deltaPosition += pos - t.position;
     t.position = pos;
-    t.deltaTime = static_cast<float>(Time::realtimeSinceStartup - s.extras[idx].lastChange);
-    s.extras[idx].lastChange = Time::realtimeSinceStartup;
+    t.deltaTime = static_cast<float>(Time::realtimeSinceStartup() - s.extras[idx].lastChange);
+    s.extras[idx].lastChange = Time::realtimeSinceStartup();
     if (t.phase == TouchPhase::Stationary) t.phase = TouchPhase::Moved;
 }
 
@@ -397,13 +396,16 @@ void Input::CancelAll() {
     for (int b = 0; b < kMouseButtons; ++b) FeedMouseButton(b, false);
 }
 
+bool Input::multiTouchEnabled() { return S().multiTouchEnabled; }
+void Input::SetMultiTouchEnabled(bool on) { S().multiTouchEnabled = on; }
+bool Input::mousePresent() { return S().mousePresent; }
+void Input::SetMousePresent(bool present) { S().mousePresent = present; }
+
 void Input::Reset() {
     InputState& s = S();
     const int hook = s.hookId;
     s = InputState{};
     s.hookId = hook;
-    multiTouchEnabled = true;
-    mousePresent = true;
 }
 
 void Input::Install() {

@@ -56,7 +56,8 @@ public:
     static int touchCount();
     static const Touch& GetTouch(int index);
     static const std::vector<Touch>& touches();
-    static bool multiTouchEnabled;
+    static bool multiTouchEnabled();
+    static void SetMultiTouchEnabled(bool on);
     static Vector3 acceleration();
     static DeviceOrientation deviceOrientation();
 
@@ -75,7 +76,8 @@ public:
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
     static Vector3 mousePosition();  // pixels, origin bottom left, z = 0
-    static bool mousePresent;
+    static bool mousePresent();
+    static void SetMousePresent(bool present);
 
     // Key names as the scripted feed writes them ("left", "escape", "a"); None when unknown.
     static KeyCode KeyFromName(std::string_view name);

@@ -252,8 +252,8 @@ bool ObjectCommands::ScreenRect(std::string_view nameOrPath, Rect& rect, std::st
     // What is on the screen and inside the camera's viewport.
     const Rect view = cam->pixelRect();
     const Vector2 vlo(std::max(0.0f, view.xMin()), std::max(0.0f, view.yMin()));
-    const Vector2 vhi(std::min(static_cast<float>(Screen::width), view.xMax()),
-                      std::min(static_cast<float>(Screen::height), view.yMax()));
+    const Vector2 vhi(std::min(static_cast<float>(Screen::width()), view.xMax()),
+                      std::min(static_cast<float>(Screen::height()), view.yMax()));
     lo = glm::max(lo, vlo);
     hi = glm::min(hi, vhi);
     if (!seen || lo.x > hi.x || lo.y > hi.y) {
@@ -263,7 +263,7 @@ bool ObjectCommands::ScreenRect(std::string_view nameOrPath, Rect& rect, std::st
     rect = Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
     // A rectangle that only touches the screen's far edges has no pixel to press.
     const Vector2 c = rect.center();
-    if (c.x >= static_cast<float>(Screen::width) || c.y >= static_cast<float>(Screen::height)) {
+    if (c.x >= static_cast<float>(Screen::width()) || c.y >= static_cast<float>(Screen::height())) {
         why = Quoted(nameOrPath) + " is off screen";
         return false;
     }

@@ -244,11 +244,11 @@ void ScriptedFeed::Poll() {
         Command& c = m.commands[m.pc];
         if (!c.started) {
             c.started = true;
-            c.start = Time::realtimeSinceStartup;
-            c.startFrame = Time::frameCount;
+            c.start = Time::realtimeSinceStartup();
+            c.startFrame = Time::frameCount();
         }
-        ctx.elapsed = Time::realtimeSinceStartup - c.start;
-        ctx.frames = Time::frameCount - c.startFrame;
+        ctx.elapsed = Time::realtimeSinceStartup() - c.start;
+        ctx.frames = Time::frameCount() - c.startFrame;
         ctx.location = m.name + ":" + std::to_string(c.line);
         ctx.failure.clear();
         ctx.finish = false;

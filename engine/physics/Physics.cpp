@@ -38,7 +38,7 @@ const bool allocatorSet = [] {
 
 bool Accept(const Collider* c, int mask) {
     if (!c) return false;
-    if (c->isTrigger() && !Physics::queriesHitTriggers) return false;
+    if (c->isTrigger() && !Physics::queriesHitTriggers()) return false;
     return ((static_cast<unsigned>(mask) >> static_cast<unsigned>(c->gameObject().layer())) & 1u) != 0;
 }
 
@@ -169,7 +169,7 @@ World* ReadyWorld() {
 
 void Physics::Install() {
     if (hookId) FrameLoop::RemoveHook(hookId);  // after FrameLoop::ClearHooks the old id is simply gone
-    hookId = FrameLoop::AddHook(FramePhase::PhysicsStep, [] { Physics::Step(Time::fixedDeltaTime); });
+    hookId = FrameLoop::AddHook(FramePhase::PhysicsStep, [] { Physics::Step(Time::fixedDeltaTime()); });
 }
 
 void Physics::Shutdown() {

@@ -3,6 +3,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/math/Ray.h"
+#include "engine/physics/PhysicsState.h"
 #include "engine/physics/RaycastHit.h"
 
 #include <limits>
@@ -21,11 +22,15 @@ public:
     static constexpr float MaxRayDistance = 100000.0f;
 
     // World gravity (units/s²); a change takes effect at the next step.
-    static inline Vector3 gravity{0.0f, -9.81f, 0.0f};
+    static const Vector3& gravity() { return state().gravity; }
+    static void SetGravity(const Vector3& g) { state().gravity = g; }
     // Whether rays hit trigger colliders.
-    static inline bool queriesHitTriggers = true;
+    static bool queriesHitTriggers() { return state().queriesHitTriggers; }
+    static void SetQueriesHitTriggers(bool on) { state().queriesHitTriggers = on; }
     // A dynamic body whose centre falls below this height is logged once and leaves the world.
-    static inline float worldBottom = -1000.0f;
+    static float worldBottom() { return state().worldBottom; }
+    static void SetWorldBottom(float y) { state().worldBottom = y; }
+    static PhysicsState& state() { return state_; }
 
     // Adds the fixed-step hook (FramePhase::PhysicsStep); calling it again changes nothing.
     static void Install();
@@ -67,6 +72,9 @@ public:
     // Heap blocks Bullet has taken since start-up: its allocator bypasses operator new, so tests
     // of allocation-free steps count it here.
     static long bulletAllocationCount();
+
+private:
+    static inline PhysicsState state_{};
 };
 
 }  // namespace engine

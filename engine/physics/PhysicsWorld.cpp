@@ -321,7 +321,7 @@ void World::EnsureWorld() {
                                                           config_.get());
     // Static objects sleep and are re-boxed only when they move.
     dynamics_->setForceUpdateAllAabbs(false);
-    appliedGravity_ = Physics::gravity;
+    appliedGravity_ = Physics::gravity();
     dynamics_->setGravity(ToBt(appliedGravity_));
     for (auto& c : colliders_) c->dirty = c->rebuild = true;
     for (auto& b : bodies_) b->dirty = true;
@@ -655,7 +655,7 @@ void World::PushBodyPose(BodyProxy& p, bool teleport) {
         return;
     }
     if (p.parked) {
-        if (pos.y + (rot * p.comOffset).y < Physics::worldBottom) return;
+        if (pos.y + (rot * p.comOffset).y < Physics::worldBottom()) return;
         p.parked = false;
         AddBodyToWorld(p);
     }
@@ -668,7 +668,7 @@ void World::PushBodyPose(BodyProxy& p, bool teleport) {
 
 void World::SyncPoses(bool force) {
     if (!dynamics_) return;
-    const long frame = static_cast<long>(Time::frameCount);
+    const long frame = static_cast<long>(Time::frameCount());
     if (!force && frame == poseStampFrame_ && steps == poseStampStep_) return;
     poseStampFrame_ = frame;
     poseStampStep_ = steps;
@@ -729,15 +729,15 @@ void World::Step(float dt) {
     EnsureWorld();
     SyncPoses(true);
 
-    if (Physics::gravity != appliedGravity_) {
-        if (Finite(Physics::gravity)) {
-            appliedGravity_ = Physics::gravity;
+    if (Physics::gravity() != appliedGravity_) {
+        if (Finite(Physics::gravity())) {
+            appliedGravity_ = Physics::gravity();
             dynamics_->setGravity(ToBt(appliedGravity_));
             for (auto& bp : bodies_)
                 if (bp->rb && bp->body->useGravity_) bp->rb->setGravity(ToBt(appliedGravity_));
         } else {
             Log::Warning("Physics.gravity is not finite; the last finite value stays");
-            Physics::gravity = appliedGravity_;
+            Physics::SetGravity(appliedGravity_);
         }
     }
 
@@ -779,8 +779,8 @@ void World::Step(float dt) {
         t.SetPositionAndRotation(com - rot * p.comOffset, rot);
         p.lastPos = t.position();
         p.lastRot = t.rotation();
-        if (com.y < Physics::worldBottom) {
-            Park(p, ("fell out of the world (below y = " + std::to_string(static_cast<int>(Physics::worldBottom)) + ")").c_str());
+        if (com.y < Physics::worldBottom()) {
+            Park(p, ("fell out of the world (below y = " + std::to_string(static_cast<int>(Physics::worldBottom())) + ")").c_str());
         }
     }
 

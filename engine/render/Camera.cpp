@@ -33,7 +33,7 @@ Camera::~Camera() {
 }
 
 Rect Camera::pixelRect() const {
-    const float w = static_cast<float>(Screen::width), h = static_cast<float>(Screen::height);
+    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
     // The viewport is clipped to the screen, as the GPU viewport would be.
     const float x0 = std::clamp(rect.x, 0.0f, 1.0f), y0 = std::clamp(rect.y, 0.0f, 1.0f);
     const float x1 = std::clamp(rect.x + rect.width, 0.0f, 1.0f), y1 = std::clamp(rect.y + rect.height, 0.0f, 1.0f);

@@ -15,8 +15,8 @@ void GUI::BeginFrame() {
     // Keep the slots' capacity: a steady GUI records without allocating.
     commands_.resize(0);
     count_ = 0;
-    color = Color(1, 1, 1, 1);
-    depth = 0;
+    state().color = Color(1, 1, 1, 1);
+    state().depth = 0;
 }
 
 void GUI::DrawTexture(const Rect& r, const Texture* texture) {
@@ -44,10 +44,11 @@ void GUI::Label(const Rect& r, std::string_view text) {
 GUI::Command& GUI::Record(Command::Kind kind) {
     Command& c = commands_.emplace_back();
     c.kind = kind;
-    c.color = color;
-    c.depth = depth;
-    c.fontSize = fontSize;
-    c.alignment = labelAlignment;
+    const GUIState& g = state();
+    c.color = g.color;
+    c.depth = g.depth;
+    c.fontSize = g.fontSize;
+    c.alignment = g.labelAlignment;
     c.texture = nullptr;
     c.keepAlive.reset();
     c.text.clear();

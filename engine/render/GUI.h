@@ -4,6 +4,7 @@
 
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
+#include "engine/render/GUIState.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/Texture.h"
 
@@ -17,12 +18,17 @@ namespace engine {
 class GUI {
 public:
     // Tint of what is drawn next (textures and label text).
-    static inline Color color{1, 1, 1, 1};
+    static const Color& color() { return state().color; }
+    static void SetColor(const Color& c) { state().color = c; }
     // Lower depth draws on top; equal depths draw in call order (later on top).
-    static inline int depth = 0;
+    static int depth() { return state().depth; }
+    static void SetDepth(int d) { state().depth = d; }
     // Label text size in pixels per em, and where the text sits in its rectangle.
-    static inline int fontSize = 16;
-    static inline TextAnchor labelAlignment = TextAnchor::UpperLeft;
+    static int fontSize() { return state().fontSize; }
+    static void SetFontSize(int px) { state().fontSize = px; }
+    static TextAnchor labelAlignment() { return state().labelAlignment; }
+    static void SetLabelAlignment(TextAnchor a) { state().labelAlignment = a; }
+    static GUIState& state() { return state_; }
 
     // The texture stretched over `r`. A null texture draws nothing and logs once.
     static void DrawTexture(const Rect& r, const Texture* texture);
@@ -57,6 +63,7 @@ private:
     // A new command carrying the current colour, depth and text settings.
     static Command& Record(Command::Kind kind);
 
+    static inline GUIState state_{};
     static inline std::vector<Command> commands_;
     static inline int count_ = 0;
 };

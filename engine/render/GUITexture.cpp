@@ -28,20 +28,20 @@ GUITexture::~GUITexture() {
 }
 
 void GUITexture::RecordAll() {
-    const Color savedColor = GUI::color;
-    const int savedDepth = GUI::depth;
+    const Color savedColor = GUI::color();
+    const int savedDepth = GUI::depth();
     for (GUITexture* g : Registry()) {
         if (!g->texture || !g->isActiveAndEnabled() || g->destroyPending() ||
             &g->gameObject().scene() != &Scene::Loaded())
             continue;
         Rect r = g->pixelInset;
-        if (r.width == 0 && r.height == 0) r = Rect(0, 0, static_cast<float>(Screen::width), static_cast<float>(Screen::height));
-        GUI::color = g->color;
-        GUI::depth = g->depth;
+        if (r.width == 0 && r.height == 0) r = Rect(0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+        GUI::SetColor(g->color);
+        GUI::SetDepth(g->depth);
         GUI::DrawTexture(r, g->texture);
     }
-    GUI::color = savedColor;
-    GUI::depth = savedDepth;
+    GUI::SetColor(savedColor);
+    GUI::SetDepth(savedDepth);
 }
 
 }  // namespace engine

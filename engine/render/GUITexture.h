@@ -20,7 +20,7 @@ public:
     std::shared_ptr<Texture> texture;
     Color color{1, 1, 1, 1};     // tint, alpha included (tweens fade this)
     Rect pixelInset{0, 0, 0, 0};  // GUI rectangle, origin top left; a zero size covers the screen
-    int depth = 0;                // as GUI::depth: lower draws on top
+    int depth = 0;                // as GUI::depth(): lower draws on top
 
     // Records every drawable GUI texture into this frame's GUI list (the GUI pass calls it).
     static void RecordAll();

@@ -31,7 +31,7 @@ Light::~Light() {
 }
 
 Light* Light::sun() {
-    if (Light* s = RenderSettings::sun.get(); s && Shines(s)) return s;
+    if (Light* s = RenderSettings::sun().get(); s && Shines(s)) return s;
     Light* best = nullptr;
     for (Light* l : Registry())
         if (l->type == LightType::Directional && Shines(l) && (!best || l->creationIndex() < best->creationIndex()))

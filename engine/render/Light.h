@@ -23,7 +23,7 @@ public:
     LightShadows shadows = LightShadows::Soft;
     float shadowStrength = 0.65f;  // 0 = no darkening, 1 = full
 
-    // The sun: RenderSettings::sun when it is set and enabled, else the first enabled directional light
+    // The sun: RenderSettings::sun() when it is set and enabled, else the first enabled directional light
     // of the loaded scene, else nullptr (ambient light only).
     static Light* sun();
 

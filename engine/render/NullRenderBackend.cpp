@@ -14,7 +14,7 @@ void NullRenderBackend::BeginFrame() {
 
 void NullRenderBackend::RenderCamera(const Camera& camera, const DrawList& list) {
     ++cameras_;
-    if (camera.clearFlags == CameraClearFlags::Skybox && RenderSettings::skybox) ++drawCalls_;
+    if (camera.clearFlags == CameraClearFlags::Skybox && RenderSettings::skybox()) ++drawCalls_;
     drawCalls_ += static_cast<int>(list.items().size());
 }
 

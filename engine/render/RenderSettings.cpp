@@ -3,20 +3,7 @@
 
 namespace engine {
 
-void RenderSettings::Reset() {
-    skybox.reset();
-    ambientLight = Color(0.42f, 0.45f, 0.50f, 1.0f);
-    ambientIntensity = 1.0f;
-    fog = false;
-    fogMode = FogMode::Linear;
-    fogColor = Color(0.75f, 0.82f, 0.90f, 1.0f);
-    fogStartDistance = 60.0f;
-    fogEndDistance = 400.0f;
-    fogDensity = 0.01f;
-    sun.reset();
-    shadowDistance = 60.0f;
-    shadowResolution = 1024;
-}
+void RenderSettings::Reset() { state() = RenderSettingsState{}; }
 
 std::shared_ptr<Material> RenderSettings::MakeGradientSky(const Color& top, const Color& horizon,
                                                           const Color& ground) {

@@ -18,7 +18,7 @@ struct WindowOptions {
 
 class Window {
 public:
-    // Opens the window (OpenGL 3.3 core) and sets Screen::width/height to its drawable size.
+    // Opens the window (OpenGL 3.3 core) and sets Screen::width()/height to its drawable size.
     // False, with a log line saying why, when there is no display or no GL (or no GL in this build).
     static bool Open(const WindowOptions& options = {});
     static void Close();

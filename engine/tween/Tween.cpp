@@ -274,7 +274,7 @@ void Step() {
             r.dead = true;  // its object is gone: stop silently
             continue;
         }
-        r.elapsed += r.ignoreTimeScale ? Time::unscaledDeltaTime : Time::deltaTime;
+        r.elapsed += r.ignoreTimeScale ? Time::unscaledDeltaTime() : Time::deltaTime();
         if (r.elapsed < r.delay - kEndTolerance) continue;
         if (!r.begun) Begin(r, go);
 

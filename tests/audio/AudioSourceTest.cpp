@@ -59,7 +59,7 @@ TEST_F(AudioSourceTest, PlaysOnTheFrameLoopsUnscaledClock) {
     AudioSource* s = MakeSource(0.5);
     s->Play();
     EXPECT_TRUE(s->isPlaying());
-    engine::Time::timeScale = 0.0f;  // the pause popup's time scale must not freeze sound
+    engine::Time::SetTimeScale(0.0f);  // the pause popup's time scale must not freeze sound
     Frames(29);
     EXPECT_TRUE(s->isPlaying());
     Frames(2);
@@ -195,10 +195,10 @@ TEST_F(AudioSourceTest, SourcesSurviveASwitchOfBackEnd) {
 }
 
 TEST_F(AudioSourceTest, MasterVolumeReachesTheBackEndOnUpdate) {
-    engine::AudioListener::volume = 0.0f;
+    engine::AudioListener::SetVolume(0.0f);
     Frames(1);
     EXPECT_EQ(Audio::backend().listenerGain(), 0.0f);
-    engine::AudioListener::volume = 1.0f;
+    engine::AudioListener::SetVolume(1.0f);
     Audio::Update(0.0);
     EXPECT_EQ(Audio::backend().listenerGain(), 1.0f);
 }

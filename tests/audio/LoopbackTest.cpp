@@ -103,12 +103,12 @@ TEST_F(Loopback, MasterVolumeZeroIsSilenceThoughSourcesPlayOn) {
     s->loop = true;
     s->Play();
     EXPECT_GT(Rms(Render(0.1)), kSignal);
-    engine::AudioListener::volume = 0.0f;
+    engine::AudioListener::SetVolume(0.0f);
     Sync();
     Render(0.02);
     EXPECT_LT(Rms(Render(0.2)), kSilence);
     EXPECT_TRUE(s->isPlaying());
-    engine::AudioListener::volume = 1.0f;
+    engine::AudioListener::SetVolume(1.0f);
     Sync();
     Render(0.02);
     EXPECT_GT(Rms(Render(0.1)), kSignal);

@@ -8,8 +8,8 @@ using namespace engine;
 namespace {
 struct Busy : Component {
     float v = 0;
-    void Update() override { v += Time::deltaTime; }
-    void FixedUpdate() override { v -= Time::deltaTime; }
+    void Update() override { v += Time::deltaTime(); }
+    void FixedUpdate() override { v -= Time::deltaTime(); }
 };
 }  // namespace
 

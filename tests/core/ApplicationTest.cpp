@@ -27,11 +27,11 @@ TEST_F(CoreTest, OpenUrlFiltersSchemesAndControlCharacters) {
 }
 
 TEST_F(CoreTest, DevelopmentTracesOnlyInDevelopmentBuilds) {
-    Application::isDevelopmentBuild = false;
+    Application::SetDevelopmentBuild(false);
     Log::Trace("hidden trace");
-    Application::isDevelopmentBuild = true;
+    Application::SetDevelopmentBuild(true);
     Log::Trace("shown trace");
-    Application::isDevelopmentBuild = false;
+    Application::SetDevelopmentBuild(false);
     EXPECT_FALSE(Log::Contains("hidden trace"));
     EXPECT_TRUE(Log::Contains("shown trace"));
 }

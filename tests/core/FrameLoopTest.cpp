@@ -15,7 +15,7 @@ class FixedSteps : public CoreTest, public ::testing::WithParamInterface<StepCas
 
 TEST_P(FixedSteps, CountMatchesScaledTime) {
     const StepCase c = GetParam();
-    Time::timeScale = c.timeScale;
+    Time::SetTimeScale(c.timeScale);
     const long before = FrameLoop::fixedStepCount();
     int fixedUpdates = 0;
     struct Counter : Component {
@@ -23,7 +23,7 @@ TEST_P(FixedSteps, CountMatchesScaledTime) {
         explicit Counter(int* p) : n(p) {}
         void FixedUpdate() override {
             ++*n;
-            EXPECT_FLOAT_EQ(Time::deltaTime, 0.02f);
+            EXPECT_FLOAT_EQ(Time::deltaTime(), 0.02f);
         }
     };
     GameObject::Create("c")->AddComponent<Counter>(&fixedUpdates);
@@ -41,13 +41,13 @@ INSTANTIATE_TEST_SUITE_P(Core, FixedSteps,
 }  // namespace
 
 TEST_F(CoreTest, TimeAdvancesScaledAndUnscaled) {
-    Time::timeScale = 0.0f;
+    Time::SetTimeScale(0.0f);
     FrameLoop::RunFrames(30, 1.0f / 60);
-    EXPECT_FLOAT_EQ(Time::time, 0.0f);
-    EXPECT_NEAR(Time::unscaledTime, 0.5f, 1e-5f);
-    EXPECT_EQ(Time::frameCount, 30);
-    EXPECT_FLOAT_EQ(Time::deltaTime, 0.0f);
-    EXPECT_NEAR(Time::unscaledDeltaTime, 1.0f / 60, 1e-7f);
+    EXPECT_FLOAT_EQ(Time::time(), 0.0f);
+    EXPECT_NEAR(Time::unscaledTime(), 0.5f, 1e-5f);
+    EXPECT_EQ(Time::frameCount(), 30);
+    EXPECT_FLOAT_EQ(Time::deltaTime(), 0.0f);
+    EXPECT_NEAR(Time::unscaledDeltaTime(), 1.0f / 60, 1e-7f);
 }
 
 TEST_F(CoreTest, PhasesRunInOrder) {

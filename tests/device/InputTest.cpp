@@ -128,7 +128,7 @@ TEST_F(InputTest, TouchDeltaAddsUpWithinAFrameAndClearsOnTheNext) {
 }
 
 TEST_F(InputTest, SingleTouchModeIgnoresExtraFingers) {
-    Input::multiTouchEnabled = false;
+    Input::SetMultiTouchEnabled(false);
     Input::BeginFrame();
     Input::FeedTouchDown(0, Vector2(1, 1));
     Input::FeedTouchDown(1, Vector2(2, 2));
@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(Input, RawAxes, ::testing::ValuesIn(kAxisCases));
 
 TEST_F(InputTest, SmoothedAxisRisesAtThreePerSecondSnapsOnReversalAndFalls) {
     auto frame = [] {
-        engine::Time::unscaledDeltaTime = 0.1f;
+        engine::Time::state().unscaledDeltaTime = 0.1f;
         Input::BeginFrame();
     };
     frame();

@@ -250,7 +250,7 @@ TEST_F(SdlInputTest, FocusAndMinimisingPauseTheGameOnce) {
     Frame();
     EXPECT_EQ(seen, std::vector<bool>{true});
     EXPECT_TRUE(SdlInput::paused());
-    EXPECT_FALSE(engine::Application::isFocused);
+    EXPECT_FALSE(engine::Application::isFocused());
     // Held fingers and keys are let go: their lifts would go to another window.
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Canceled);
     EXPECT_FALSE(Input::GetKey(KeyCode::LeftArrow));
@@ -263,7 +263,7 @@ TEST_F(SdlInputTest, FocusAndMinimisingPauseTheGameOnce) {
     Frame();
     EXPECT_EQ(seen, (std::vector<bool>{true, false}));
     EXPECT_FALSE(SdlInput::paused());
-    EXPECT_TRUE(engine::Application::isFocused);
+    EXPECT_TRUE(engine::Application::isFocused());
 
     Ev::MouseButton(0, false, 10, 10);  // the release of the cancelled press changes nothing
     Frame();

@@ -75,14 +75,14 @@ TEST_F(AdsGameTest, AnAdNetAInterstitialMutesTheGameUntilClosedThenTheSoundSetti
         engine::Ads::Install();
         CommonFunctions::ResetAdStatics();
         engine::PlayerPrefs::SetInt("GameSound", k.gameSound);
-        engine::AudioListener::volume = static_cast<float>(k.gameSound);
+        engine::AudioListener::SetVolume(static_cast<float>(k.gameSound));
         Fill(true, true, true);
         MenuArrival();
         CommonFunctions::ShowFullScreenAds();
         ASSERT_EQ(OnScreen(), "AdNetA");
-        EXPECT_EQ(engine::AudioListener::volume, 0.0f);
+        EXPECT_EQ(engine::AudioListener::volume(), 0.0f);
         CloseAd();
-        EXPECT_EQ(engine::AudioListener::volume, k.volumeAfter);
+        EXPECT_EQ(engine::AudioListener::volume(), k.volumeAfter);
     }
 }
 
@@ -93,15 +93,15 @@ TEST_F(AdsGameTest, AdNetBAndAdNetCAdsLeaveTheVolumeAlone) {
     CommonFunctions::AdsCounter = 1;
     CommonFunctions::ShowFullScreenAds();  // AdNetB
     ASSERT_EQ(OnScreen(), "AdNetB");
-    EXPECT_EQ(engine::AudioListener::volume, 1.0f);
+    EXPECT_EQ(engine::AudioListener::volume(), 1.0f);
     CloseAd();
     CommonFunctions::ShowFullScreenAds();  // AdNetA leads, has nothing: AdNetC
     ASSERT_EQ(OnScreen(), "AdNetC");
-    EXPECT_EQ(engine::AudioListener::volume, 1.0f);
+    EXPECT_EQ(engine::AudioListener::volume(), 1.0f);
 }
 
 TEST_F(AdsGameTest, OffAndroidOnlyInitAdsFirstLineRunsAndNoRequestShowsAnything) {
-    engine::Application::platform = engine::RuntimePlatform::LinuxPlayer;
+    engine::Application::SetPlatform(engine::RuntimePlatform::LinuxPlayer);
     Fill(true, true, true);
     MenuArrival();
     EXPECT_TRUE(engine::Log::Contains("Init Ads"));
@@ -157,9 +157,9 @@ TEST_F(AdsGameTest, TheRewardedVideoHandlersLogMuteAndReloadThoughTheGameNeverSh
     engine::Log::ClearHistory();
     CommonFunctions::rewardBasedVideo->Show();
     ASSERT_EQ(OnScreen(), "AdNetA");
-    EXPECT_EQ(engine::AudioListener::volume, 0.0f);
+    EXPECT_EQ(engine::AudioListener::volume(), 0.0f);
     CloseAd();
-    EXPECT_EQ(engine::AudioListener::volume, 1.0f);
+    EXPECT_EQ(engine::AudioListener::volume(), 1.0f);
     const auto& h = engine::Log::History();
     std::vector<std::string> game;
     for (const std::string& line : h)

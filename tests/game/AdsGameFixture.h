@@ -18,7 +18,7 @@ class AdsGameTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        engine::Application::platform = engine::RuntimePlatform::Android;
+        engine::Application::SetPlatform(engine::RuntimePlatform::Android);
         engine::AudioListener::Reset();
         engine::Ads::Reset();
         engine::Ads::Install();
@@ -59,7 +59,7 @@ protected:
     void CloseAd() {
         Seconds(engine::AdOverlay::kCloseButtonDelay);
         const engine::Rect r = engine::AdOverlay::closeButtonRect();
-        const float x = r.x + r.width / 2, y = static_cast<float>(engine::Screen::height) - (r.y + r.height / 2);
+        const float x = r.x + r.width / 2, y = static_cast<float>(engine::Screen::height()) - (r.y + r.height / 2);
         feed_ = std::make_unique<engine::ScriptedFeed>();
         std::string error;
         ASSERT_TRUE(feed_->LoadText("touch-down 7 " + std::to_string(x) + " " + std::to_string(y) +

@@ -76,7 +76,7 @@ TEST_F(AdsPanelTest, TheThirdGameOpensItsStorePageAndTheNextShowingPromotesTheFi
     EXPECT_EQ(Picture(panel), panel->matAdsTex[2].get());
 
     // The slide out ignores the time scale, as the popups do.
-    engine::Time::timeScale = 0.0f;
+    engine::Time::SetTimeScale(0.0f);
     Release(panel, "btnAds");
     EXPECT_EQ(opened, std::vector<std::string>{panel->strAdsLink[2]});
     EXPECT_EQ(panel->strAdsLink[2], std::string(courier::BuildConfig::promotedGameLinks[2]));
@@ -84,7 +84,7 @@ TEST_F(AdsPanelTest, TheThirdGameOpensItsStorePageAndTheNextShowingPromotesTheFi
     EXPECT_FALSE(panel->isShowMyAds);
     EXPECT_FALSE(panel->gameObject().activeSelf());
     EXPECT_EQ(showMyAds::adNum, 0);
-    engine::Time::timeScale = 1.0f;
+    engine::Time::SetTimeScale(1.0f);
     Seconds(0.35f);
     EXPECT_FLOAT_EQ(FrameX(panel), showMyAds::kHiddenX);  // waiting at the left for the next showing
 

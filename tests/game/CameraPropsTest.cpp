@@ -225,7 +225,7 @@ TEST_F(PropTest, SlidersFollowTheTimeScale) {
     engine::Transform* t = &engine::GameObject::Find("Slider")->transform();
     Seconds(0.5f);
     const float z = t->position().z;
-    engine::Time::timeScale = 0.0f;
+    engine::Time::SetTimeScale(0.0f);
     Seconds(1.0f);
     EXPECT_FLOAT_EQ(t->position().z, z);
 }

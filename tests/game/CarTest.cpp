@@ -42,7 +42,7 @@ class CarTest : public GameTest {
 protected:
     // Physics steps of the car alone, as the engine would run them (delta time = the fixed step).
     void Steps(int n) {
-        engine::Time::deltaTime = dt;
+        engine::Time::state().deltaTime = dt;
         for (int i = 0; i < n; ++i) car->Step(dt);
     }
     void Mode(int mode, float sensitivity = 2.5f) {
@@ -177,7 +177,7 @@ TEST_F(CarTest, TiltSteersOnlyWithinRangeAndInLandscape) {
         Rig();
         engine::Input::FeedAcceleration(c.acceleration);
         engine::Input::FeedDeviceOrientation(c.device);
-        engine::Screen::orientation = c.screen;
+        engine::Screen::SetOrientation(c.screen);
         car->steeringInput = 0.7f;
         Steps(1);
         EXPECT_NEAR(car->steeringInput, c.expected, 1e-5f);
@@ -191,13 +191,13 @@ TEST_F(CarTest, WheelModeAndTheEditorReadTheWheelWithTheirOwnFactors) {
     Steps(1);
     EXPECT_FLOAT_EQ(car->steeringInput, (40.0f / -100.0f) * (2.0f * 0.25f));
 
-    engine::Application::platform = engine::RuntimePlatform::OSXEditor;
+    engine::Application::SetPlatform(engine::RuntimePlatform::OSXEditor);
     Steps(1);
     EXPECT_FLOAT_EQ(car->steeringInput, (40.0f / -100.0f) * (2.0f * 0.5f));
 }
 
 TEST_F(CarTest, TheEditorDrivesFromTheKeyboardAxes) {
-    engine::Application::platform = engine::RuntimePlatform::OSXEditor;
+    engine::Application::SetPlatform(engine::RuntimePlatform::OSXEditor);
     Mode(0, 2.5f);
     Rig();
     hud->isTurnLeft = true;  // the buttons play no part in the editor

@@ -48,11 +48,11 @@ protected:
             for (auto [k, down] : keys_) engine::Input::FeedKey(k, down);
             keys_.clear();
         });
-        engine::Physics::gravity = engine::Vector3(0, -9.81f, 0);
+        engine::Physics::SetGravity(engine::Vector3(0, -9.81f, 0));
         engine::Physics::Install();
         engine::Tween::Install();
-        engine::Application::platform = engine::RuntimePlatform::LinuxPlayer;
-        engine::Screen::orientation = engine::ScreenOrientation::LandscapeLeft;
+        engine::Application::SetPlatform(engine::RuntimePlatform::LinuxPlayer);
+        engine::Screen::SetOrientation(engine::ScreenOrientation::LandscapeLeft);
         courier::ResetSharedState();
 
         std::string tmpl = (std::filesystem::temp_directory_path() / "courier-game-XXXXXX").string();
@@ -67,7 +67,7 @@ protected:
         engine::Tween::Shutdown();
         engine::Input::Reset();
         engine::PlayerPrefs::Close();
-        engine::Application::platform = engine::RuntimePlatform::LinuxPlayer;
+        engine::Application::SetPlatform(engine::RuntimePlatform::LinuxPlayer);
         courier::ResetSharedState();
         std::error_code ec;
         std::filesystem::remove_all(dataDir_, ec);

@@ -66,10 +66,10 @@ TEST_F(GameTest, CreatingTheDrivingScreenRestartsTheLevelAtNormalSpeed) {
     gameplay::isGameStopped = true;
     controls::isGearFwd = false;
     controls::isPaused = true;
-    engine::Time::timeScale = 0.0f;
+    engine::Time::SetTimeScale(0.0f);
     Rig();
     EXPECT_FALSE(gameplay::isGameStopped);
-    EXPECT_FLOAT_EQ(engine::Time::timeScale, 1.0f);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
     EXPECT_TRUE(controls::isGearFwd);
     EXPECT_FALSE(controls::isPaused);
 }
@@ -176,7 +176,7 @@ TEST_F(GameTest, DesktopSteeringKeysActLikeTheOnScreenButtons) {
 }
 
 TEST_F(GameTest, SteeringKeysAreNoButtonsOnAPhone) {
-    engine::Application::platform = engine::RuntimePlatform::Android;
+    engine::Application::SetPlatform(engine::RuntimePlatform::Android);
     Rig();
     Key(KeyCode::LeftArrow, true);
     engine::FrameLoop::RunFrames(2);

@@ -151,7 +151,7 @@ TEST_F(TestDriveTest, TheCourseHoldsWhatTheGameLooksUp) {
     EXPECT_EQ(SmoothFollow::target.get(), &vehicle->transform());
     EXPECT_GE(CountOf<RotateObject>(), 3);
     EXPECT_GE(CountOf<UpDownObject>(), 2);
-    EXPECT_NE(engine::RenderSettings::skybox, nullptr);
+    EXPECT_NE(engine::RenderSettings::skybox(), nullptr);
 }
 
 TEST_F(TestDriveTest, HoldingTheAcceleratorDrivesStraightOnUprightAndFinite) {

@@ -171,7 +171,7 @@ TEST_F(WheelTest, TheTyreSitsAtTheContactAndHangsAtFullTravelInTheAir) {
 }
 
 TEST_F(WheelTest, AWheelStandingOnlyOnItsOwnVehicleIsAirborneAndPushesNothing) {
-    engine::Physics::gravity = Vector3(0, -10, 0);
+    engine::Physics::SetGravity(Vector3(0, -10, 0));
     OneWheel r = Build({.mountHeight = 0.6f, .ownColliderBelow = true});
     r.rb->SetUseGravity(true);
     r.wheel->Step(dt);

@@ -28,7 +28,7 @@ class InputTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::ResetEngine();
-        engine::Application::isEditor = false;
+        engine::Application::SetEditor(false);
         engine::Input::Reset();
         engine::Physics::Install();
     }
@@ -36,7 +36,7 @@ protected:
         testsupport::TearDownEngine();
         engine::Physics::Shutdown();
         engine::Input::Reset();
-        engine::Application::isEditor = false;
+        engine::Application::SetEditor(false);
     }
 
     // Camera at z = -10 looking along +z; screen pixel (640, 360) is the world origin, 1 unit = 1 px.

@@ -12,7 +12,7 @@ class MouseTest : public InputTest {
 protected:
     void SetUp() override {
         InputTest::SetUp();
-        engine::Application::isEditor = true;
+        engine::Application::SetEditor(true);
     }
     void Start(float orthographicSize = 360.0f) {
         MakeTracker(false, MakeCamera(orthographicSize));
@@ -113,7 +113,7 @@ TEST_F(MouseTest, APressOffTheScreenIsIgnored) {
 }
 
 TEST_F(MouseTest, OutsideTheEditorTheMouseIsNotEmulated) {
-    engine::Application::isEditor = false;
+    engine::Application::SetEditor(false);
     engine::SceneManager::Register("menu", [this] {
         MakeTracker();
         tracker->EmulateMouse = true;  // as the scene stores it

@@ -32,7 +32,7 @@ struct ButtonsScreen : engine::Component {
     }
     void Note(const char* what, ObserverTouch& t) {
         journal.push_back(std::string(what) + ":" + t.TouchCollider->gameObject().name() + "@" +
-                          std::to_string(engine::Time::frameCount));
+                          std::to_string(engine::Time::frameCount()));
     }
     void Down(ObserverTouch& t) {
         t.TouchCollider->transform().SetLocalScale(Vector3(90, 90, 1));
@@ -115,7 +115,7 @@ protected:
 };
 
 TEST_F(ObjectCommandsTest, TapPressReleaseAndDragReachTheButtonsByNameOrPath) {
-    const long long f0 = engine::Time::frameCount;
+    const long long f0 = engine::Time::frameCount();
     RunScript(
         "tap btnPlay\n"
         "wait-frames 1\n"

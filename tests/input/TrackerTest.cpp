@@ -298,9 +298,9 @@ TEST_F(TrackerTest, CreateMultiTouchRefusesBadIndicesAndAFullPool) {
 struct PressReader : engine::Component {
     explicit PressReader(ObserverCollider* t) : target(t) {}
     void Awake() override { target->TouchDown += courier::ObserverColliderTouchEventHandler::Bind<&PressReader::OnPress>(this); }
-    void OnPress(ObserverTouch&) { pressedFrame = engine::Time::frameCount; }
+    void OnPress(ObserverTouch&) { pressedFrame = engine::Time::frameCount(); }
     void Update() override {
-        if (pressedFrame == engine::Time::frameCount) sawPressInSameFrame = true;
+        if (pressedFrame == engine::Time::frameCount()) sawPressInSameFrame = true;
     }
     ObserverCollider* target;
     long long pressedFrame = -1;

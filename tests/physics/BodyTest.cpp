@@ -31,14 +31,14 @@ TEST_F(PhysicsTest, BoxFallsOntoMeshAndRests) {
 
 TEST_F(PhysicsTest, NoStepRunsAtTimeScaleZero) {
     Rigidbody* rb = DynamicBox("crate", Vector3(0, 3, 0));
-    Time::timeScale = 0.0f;
+    Time::SetTimeScale(0.0f);
     FrameLoop::RunFrames(30);
     EXPECT_EQ(rb->transform().position().y, 3.0f);
     EXPECT_EQ(Physics::stepCount(), 0);
 }
 
 TEST_F(PhysicsTest, PointVelocityOfASpinningBody) {
-    Physics::gravity = Vector3(0);
+    Physics::SetGravity(Vector3(0));
     Rigidbody* rb = DynamicBox("wheel", Vector3(5, 0, 0));
     rb->SetAngularDrag(0.0f);
     rb->SetAngularVelocity(Vector3(0, 0, 2));
@@ -53,7 +53,7 @@ TEST_F(PhysicsTest, PointVelocityOfASpinningBody) {
 }
 
 TEST_F(PhysicsTest, ForceAtPositionPushesAndTurns) {
-    Physics::gravity = Vector3(0);
+    Physics::SetGravity(Vector3(0));
     Rigidbody* centred = DynamicBox("centred", Vector3(-5, 0, 0), 2.0f);
     Rigidbody* offset = DynamicBox("offset", Vector3(5, 0, 0), 2.0f);
     centred->SetAngularDrag(0.0f);
@@ -77,7 +77,7 @@ TEST_F(PhysicsTest, ForceAtPositionPushesAndTurns) {
 }
 
 TEST_F(PhysicsTest, CentreOfMassAwayFromTheOriginKeepsTheVisualTransform) {
-    Physics::gravity = Vector3(0);
+    Physics::SetGravity(Vector3(0));
     Rigidbody* rb = DynamicBox("van", Vector3(0, 0, 0), 1.0f, Vector3(4, 1, 2));
     rb->SetAngularDrag(0.0f);
     EXPECT_EQ(rb->centerOfMass(), Vector3(0));
@@ -112,7 +112,7 @@ TEST_F(PhysicsTest, CentreOfMassDefaultsToTheVolumeWeightedCentre) {
 }
 
 TEST_F(PhysicsTest, ConstraintsFreezeAndFree) {
-    Physics::gravity = Vector3(0);
+    Physics::SetGravity(Vector3(0));
     Rigidbody* rb = DynamicBox("crate", Vector3(0, 0, 0));
     rb->SetAngularDrag(0.0f);
     rb->SetVelocity(Vector3(3, 4, 5));
@@ -169,9 +169,9 @@ TEST_F(PhysicsTest, NonFiniteInputNeverReachesTheWorld) {
     EXPECT_NEAR(p.y, 0.5f, 0.03f);
     EXPECT_TRUE(rb->simulated());
     // A NaN gravity keeps the last good one.
-    Physics::gravity = Vector3(NAN);
+    Physics::SetGravity(Vector3(NAN));
     Steps(1);
-    EXPECT_EQ(Physics::gravity, Vector3(0, -9.81f, 0));
+    EXPECT_EQ(Physics::gravity(), Vector3(0, -9.81f, 0));
     EXPECT_TRUE(std::isfinite(rb->transform().position().y));
 }
 
@@ -212,7 +212,7 @@ TEST_F(PhysicsTest, ResetByGameCodeTeleportsTheBody) {
 }
 
 TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndPushes) {
-    Physics::gravity = Vector3(0);
+    Physics::SetGravity(Vector3(0));
     GameObject* pusher = Box("pusher", Vector3(0, 0, 0));
     auto* kin = pusher->AddComponent<Rigidbody>();
     kin->SetIsKinematic(true);

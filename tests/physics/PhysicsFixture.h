@@ -28,9 +28,9 @@ protected:
     void SetUp() override {
         engine::Physics::Shutdown();
         testsupport::ResetEngine();
-        engine::Physics::gravity = engine::Vector3(0, -9.81f, 0);
-        engine::Physics::queriesHitTriggers = true;
-        engine::Physics::worldBottom = -1000.0f;
+        engine::Physics::SetGravity(engine::Vector3(0, -9.81f, 0));
+        engine::Physics::SetQueriesHitTriggers(true);
+        engine::Physics::SetWorldBottom(-1000.0f);
         engine::Physics::Install();
     }
     void TearDown() override {

@@ -124,7 +124,7 @@ TEST_F(PhysicsTest, TriggersAreHitUnlessQueriesSkipThem) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast(kDown, hit));
     EXPECT_EQ(hit.collider()->gameObject().name(), "trigger");
-    Physics::queriesHitTriggers = false;
+    Physics::SetQueriesHitTriggers(false);
     ASSERT_TRUE(Physics::Raycast(kDown, hit));
     EXPECT_EQ(hit.collider()->gameObject().name(), "solid");
 }

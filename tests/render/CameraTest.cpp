@@ -70,8 +70,7 @@ TEST_F(CameraTest, RoundTripsBothWaysAcrossSettings) {
     };
     const Vector3 screens[] = {{0, 0, 1}, {100, 650, 4}, {1279, 719, 50}, {333, 222, 0.5f}};
     for (const Setting& s : settings) {
-        Screen::width = s.w;
-        Screen::height = s.h;
+        Screen::SetResolution(s.w, s.h);
         Camera* cam = MakeCamera({3, 4, 5}, s.euler, s.ortho);
         cam->fieldOfView = s.fov;
         cam->orthographicSize = s.size;
@@ -109,8 +108,7 @@ TEST_F(CameraTest, ScreenPointToRayPassesThroughTheProjectedPoint) {
 TEST_F(CameraTest, AspectFollowsTheScreenUnlessSet) {
     Camera* cam = MakeCamera({0, 0, 0}, {0, 0, 0}, false);
     EXPECT_FLOAT_EQ(cam->aspect(), 1280.0f / 720.0f);
-    Screen::width = 600;
-    Screen::height = 800;
+    Screen::SetResolution(600, 800);
     EXPECT_FLOAT_EQ(cam->aspect(), 0.75f);
     cam->SetAspect(2.0f);
     EXPECT_FLOAT_EQ(cam->aspect(), 2.0f);

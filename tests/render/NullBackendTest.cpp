@@ -115,7 +115,7 @@ TEST_F(RenderLoopTest, InstallAddsHooksAndCountsDrawCalls) {
     auto m = Material::Create("Standard");
     Box("a", {0, 0, 0}, m);
     Box("b", {1, 0, 0}, m);
-    RenderSettings::skybox = RenderSettings::MakeGradientSky(Color::blue(), Color::white(), Color::gray());
+    RenderSettings::SetSkybox(RenderSettings::MakeGradientSky(Color::blue(), Color::white(), Color::gray()));
     // A HUD camera that clears depth only and sees layer 5.
     GameObject* hudGo = GameObject::Create("hud");
     auto* hud = hudGo->AddComponent<Camera>();
@@ -128,7 +128,7 @@ TEST_F(RenderLoopTest, InstallAddsHooksAndCountsDrawCalls) {
 
     struct Gui : Component {
         void OnGUI() override {
-            GUI::depth = -1000;
+            GUI::SetDepth(-1000);
             GUI::DrawTexture(Rect(0, 0, 10, 10), Texture2D::Solid(Color::black()));
         }
     };
@@ -182,12 +182,12 @@ TEST_F(RenderLoopTest, GLWithoutAWindowFallsBackToNull) {
 TEST_F(RenderLoopTest, GuiListSortsByDepthThenCallOrderAndResetsEachFrame) {
     GUI::BeginFrame();
     auto t = Texture2D::Solid(Color::white());
-    GUI::depth = 5;
+    GUI::SetDepth(5);
     GUI::DrawTexture(Rect(0, 0, 1, 1), t);   // 0
-    GUI::depth = -1000;
-    GUI::color = Color(0, 0, 0, 0.5f);
+    GUI::SetDepth(-1000);
+    GUI::SetColor(Color(0, 0, 0, 0.5f));
     GUI::DrawTexture(Rect(0, 0, 2, 2), t);   // 1: drawn last (on top)
-    GUI::depth = 5;
+    GUI::SetDepth(5);
     GUI::Label(Rect(0, 0, 3, 3), "hi");      // 2: after 0, same depth
     GUI::DrawTexture(Rect(0, 0, 4, 4), static_cast<const Texture*>(nullptr));  // nothing
     std::vector<const GUI::Command*> order;
@@ -201,8 +201,8 @@ TEST_F(RenderLoopTest, GuiListSortsByDepthThenCallOrderAndResetsEachFrame) {
     EXPECT_TRUE(Log::Contains("no texture given"));
     GUI::BeginFrame();
     EXPECT_TRUE(GUI::commands().empty());
-    EXPECT_EQ(GUI::depth, 0);
-    EXPECT_EQ(GUI::color, Color::white());
+    EXPECT_EQ(GUI::depth(), 0);
+    EXPECT_EQ(GUI::color(), Color::white());
 }
 
 TEST_F(RenderLoopTest, GUITextureComponentDrawsWhileEnabled) {

@@ -27,8 +27,7 @@ protected:
         engine::Render::Shutdown();
         testsupport::TearDownEngine();
         engine::RenderSettings::Reset();
-        engine::Screen::width = 1280;
-        engine::Screen::height = 720;
+        engine::Screen::SetResolution(1280, 720);
     }
 };
 

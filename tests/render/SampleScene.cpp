@@ -30,12 +30,12 @@ GameObject* Solid(const char* name, const std::shared_ptr<Mesh>& mesh, const std
 
 SampleScene SampleScene::Build(int props) {
     SampleScene s;
-    RenderSettings::skybox = RenderSettings::MakeGradientSky(kSkyTop, kSkyHorizon, Color(0.4f, 0.38f, 0.35f));
-    RenderSettings::ambientLight = Color(0.45f, 0.47f, 0.52f);
-    RenderSettings::fog = true;
-    RenderSettings::fogColor = kSkyHorizon;
-    RenderSettings::fogStartDistance = 80;
-    RenderSettings::fogEndDistance = 300;
+    RenderSettings::SetSkybox(RenderSettings::MakeGradientSky(kSkyTop, kSkyHorizon, Color(0.4f, 0.38f, 0.35f)));
+    RenderSettings::SetAmbientLight(Color(0.45f, 0.47f, 0.52f));
+    RenderSettings::SetFog(true);
+    RenderSettings::SetFogColor(kSkyHorizon);
+    RenderSettings::SetFogStartDistance(80);
+    RenderSettings::SetFogEndDistance(300);
 
     GameObject* sunGo = GameObject::Create("Sun");
     sunGo->transform().SetEulerAngles({50, 30, 0});

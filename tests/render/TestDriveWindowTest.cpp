@@ -60,7 +60,7 @@ TEST_F(TestDriveWindowTest, CourseShowsSkyGroundAndTheVehicle) {
     ASSERT_NE(cam, nullptr);
 
     // Freeze the world so the frame with and without the vehicle see the same thing.
-    Time::timeScale = 0;
+    Time::SetTimeScale(0);
     const std::string shot = ::testing::TempDir() + "testdrive.png";
     Render::RequestScreenshot(shot);
     const Image with = Frame();

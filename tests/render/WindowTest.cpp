@@ -54,8 +54,8 @@ protected:
         o.height = 720;
         o.vsync = false;
         ASSERT_TRUE(Window::Open(o)) << "no display: run under xvfb-run";
-        ASSERT_EQ(Screen::width, 1280);
-        ASSERT_EQ(Screen::height, 720);
+        ASSERT_EQ(Screen::width(), 1280);
+        ASSERT_EQ(Screen::height(), 720);
         ASSERT_TRUE(Render::Install(RenderBackendKind::GL));
     }
     void TearDown() override {
@@ -224,8 +224,8 @@ TEST_F(WindowTest, TextMeshAndGuiLabelDrawGlyphs) {
     tm->color = Color(1, 1, 0, 1);
     struct Labeler : Component {
         void OnGUI() override {
-            GUI::color = Color(0, 1, 1, 1);
-            GUI::fontSize = 32;
+            GUI::SetColor(Color(0, 1, 1, 1));
+            GUI::SetFontSize(32);
             GUI::Label(Rect(20, 20, 400, 60), "Score 9000");
         }
     };
@@ -266,11 +266,11 @@ TEST_F(WindowTest, GuiDrawTextureUsesTopLeftOriginAndDepth) {
         std::shared_ptr<Texture2D> red = Texture2D::Solid(Color(1, 0, 0, 1));
         std::shared_ptr<Texture2D> green = Texture2D::Solid(Color(0, 1, 0, 1));
         void OnGUI() override {
-            GUI::depth = -10;  // in front
+            GUI::SetDepth(-10);  // in front
             GUI::DrawTexture(Rect(50, 0, 100, 50), green);
-            GUI::depth = 0;
+            GUI::SetDepth(0);
             GUI::DrawTexture(Rect(0, 0, 100, 50), red);
-            GUI::color = Color(1, 1, 1, 0.5f);
+            GUI::SetColor(Color(1, 1, 1, 0.5f));
             GUI::DrawTexture(Rect(0, 600, 100, 50), red);
         }
     };
@@ -318,7 +318,7 @@ TEST_F(WindowTest, SkyFallsBackToTheBackgroundColourWithoutASkyMaterial) {
     GameObject* camGo = GameObject::Create("cam");
     auto* cam = camGo->AddComponent<Camera>();
     cam->backgroundColor = Color(0.2f, 0.4f, 0.6f, 1);
-    RenderSettings::skybox.reset();
+    RenderSettings::SetSkybox(nullptr);
     ExpectColor(AtGui(Frame(), 640, 360), Color(0.2f, 0.4f, 0.6f), 0.01f, "background colour");
 }
 
@@ -340,8 +340,8 @@ TEST_F(WindowSizeTest, ScreenAndCameraAspectFollowTheWindow) {
     o.height = 600;
     o.vsync = false;
     ASSERT_TRUE(Window::Open(o));
-    EXPECT_EQ(Screen::width, 800);
-    EXPECT_EQ(Screen::height, 600);
+    EXPECT_EQ(Screen::width(), 800);
+    EXPECT_EQ(Screen::height(), 600);
     ASSERT_TRUE(Render::Install(RenderBackendKind::GL));
     auto* cam = GameObject::Create("cam")->AddComponent<Camera>();
     EXPECT_FLOAT_EQ(cam->aspect(), 800.0f / 600.0f);
@@ -354,9 +354,9 @@ TEST_F(WindowSizeTest, ScreenAndCameraAspectFollowTheWindow) {
     // Fullscreen on the 1280x720 virtual screen.
     Window::SetFullscreen(true);
     EXPECT_TRUE(Window::fullscreen());
-    EXPECT_TRUE(Screen::fullScreen);
-    EXPECT_EQ(Screen::width, 1280);
-    EXPECT_EQ(Screen::height, 720);
+    EXPECT_TRUE(Screen::fullScreen());
+    EXPECT_EQ(Screen::width(), 1280);
+    EXPECT_EQ(Screen::height(), 720);
     EXPECT_FLOAT_EQ(cam->aspect(), 1280.0f / 720.0f);
     Window::SetFullscreen(false);
     EXPECT_FALSE(Window::fullscreen());

@@ -52,7 +52,7 @@ protected:
     // A finger down and up at the middle of the overlay's close button, as the player taps it.
     void TapCloseButton() {
         const engine::Rect r = engine::AdOverlay::closeButtonRect();
-        const float x = r.x + r.width / 2, y = static_cast<float>(engine::Screen::height) - (r.y + r.height / 2);
+        const float x = r.x + r.width / 2, y = static_cast<float>(engine::Screen::height()) - (r.y + r.height / 2);
         Script("touch-down 3 " + std::to_string(x) + " " + std::to_string(y) + "\nwait-frames 1\ntouch-up 3\n");
         engine::FrameLoop::RunFrames(4);
     }

@@ -24,7 +24,7 @@ struct Journal {
 
     void Add(std::string e) {
         events.push_back(std::move(e));
-        frames.push_back(engine::Time::frameCount);
+        frames.push_back(engine::Time::frameCount());
     }
     template <class T>
     void Watch(T& ad) {
@@ -62,7 +62,7 @@ TEST_F(AdsTest, AnInterstitialLoadEndsOnALaterFrameAfterItsDelayWithTheConfigure
         Journal j;
         j.Watch(*ad);
         engine::FrameLoop::RunFrames(1);
-        const std::int64_t asked = engine::Time::frameCount;
+        const std::int64_t asked = engine::Time::frameCount();
         ad->LoadAd(engine::AdRequest::Builder().Build());
         EXPECT_TRUE(j.events.empty());
         engine::FrameLoop::RunFrames(k.framesToOutcome - 1);
@@ -99,7 +99,7 @@ TEST_F(AdsTest, AShownInterstitialOpensOnTheNextFrameAndClosesOnlyByItsButtonAft
 
     // A finger that lands elsewhere and slides onto the button does not close it.
     const engine::Rect r = AdOverlay::closeButtonRect();
-    const float bx = r.x + r.width / 2, by = static_cast<float>(engine::Screen::height) - (r.y + r.height / 2);
+    const float bx = r.x + r.width / 2, by = static_cast<float>(engine::Screen::height()) - (r.y + r.height / 2);
     Script("touch-down 4 100 100\nwait-frames 1\ntouch-move 4 " + std::to_string(bx) + " " + std::to_string(by) +
            "\nwait-frames 1\ntouch-up 4\n");
     engine::FrameLoop::RunFrames(5);
@@ -184,8 +184,8 @@ TEST_F(AdsTest, TheBannerShowsAtTheBottomOnceLoadedUntilTheGameLetsItGo) {
     Seconds(0.5f);
     EXPECT_EQ(engine::AdBannerStrip::visible(), banner);
     const engine::Rect r = engine::AdBannerStrip::rect();
-    EXPECT_FLOAT_EQ(r.yMax(), static_cast<float>(engine::Screen::height));
-    EXPECT_FLOAT_EQ(r.x + r.width / 2, engine::Screen::width / 2.0f);
+    EXPECT_FLOAT_EQ(r.yMax(), static_cast<float>(engine::Screen::height()));
+    EXPECT_FLOAT_EQ(r.x + r.width / 2, engine::Screen::width() / 2.0f);
     EXPECT_FLOAT_EQ(r.width / r.height, 320.0f / 50.0f);
 
     // A new set-up replaces the banner: the old one leaves with the game's handle.
@@ -223,7 +223,7 @@ TEST_F(AdsTest, TheOverlayAndBannerDrawAboveTheGame) {
     engine::FrameLoop::RunFrames(1);
     // The draw hook runs in the GUI pass; record one directly, as the pass would.
     engine::GUI::BeginFrame();
-    engine::GUI::depth = -5000;  // a game button drawn on top of its own screen
+    engine::GUI::SetDepth(-5000);  // a game button drawn on top of its own screen
     engine::GUI::Label(engine::Rect(0, 0, 10, 10), "game");
     engine::AdBannerStrip::Draw();
     AdOverlay::Draw();
@@ -234,7 +234,7 @@ TEST_F(AdsTest, TheOverlayAndBannerDrawAboveTheGame) {
     bool named = false;
     for (const auto& c : engine::GUI::commands()) named = named || c.text == "AdNetA";
     EXPECT_TRUE(named);
-    EXPECT_EQ(engine::GUI::depth, -5000);  // the game's settings are left as they were
+    EXPECT_EQ(engine::GUI::depth(), -5000);  // the game's settings are left as they were
 }
 
 TEST_F(AdsTest, ScriptsCloseTheAdAndCheckWhichNetworkShows) {

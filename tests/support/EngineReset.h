@@ -18,8 +18,7 @@ inline void ResetEngine() {
     engine::Time::Reset();
     engine::Log::ClearHistory();
     engine::Application::ResetQuit();
-    engine::Screen::width = 1280;
-    engine::Screen::height = 720;
+    engine::Screen::SetResolution(1280, 720);
 }
 
 // Tears the scene down while the test's own objects (journals, counters) still exist.

@@ -50,7 +50,7 @@ TEST_F(TweenTest, FadeDrivesATextMeshColour) {
     t->color = Color(0.2f, 0.4f, 0.6f, 1.0f);
     TweenArgs a = Linear(0.5f);
     a.ignoreTimeScale = true;
-    Time::timeScale = 0;
+    Time::SetTimeScale(0);
     Tween::FadeTo(go, 0.0f, a);
     RunSeconds(0.25f);
     EXPECT_NEAR(t->color.a, 0.5f, 1e-3f);

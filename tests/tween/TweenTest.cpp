@@ -27,7 +27,7 @@ const ClockCase kClocks[] = {
 TEST_F(TweenTest, ZeroDurationSetsTargetOnNextFrameThenCompletesOnAnyClock) {
     for (const ClockCase& c : kClocks) {
         SCOPED_TRACE(c.name);
-        Time::timeScale = c.timeScale;
+        Time::SetTimeScale(c.timeScale);
         GameObject* go = GameObject::Create("button");
         int completed = 0;
         TweenArgs a;
@@ -55,7 +55,7 @@ TEST_F(TweenTest, StartedDuringUpdateAppliesInTheSameFrame) {
     // Screens start tweens from touch handlers inside Update; the tween phase follows in that frame.
     struct Starter : Component {
         void Update() override {
-            if (Time::frameCount == 2) {
+            if (Time::frameCount() == 2) {
                 TweenArgs a;
                 a.duration = 0;
                 Tween::ScaleTo(&gameObject(), 2.0f, a);
@@ -74,7 +74,7 @@ TEST_F(TweenTest, IgnoringTimeScaleMovesWhilePausedAndScaledTweenWaits) {
     GameObject* popup = GameObject::Create("popupSettings");
     GameObject* prop = GameObject::Create("prop");
     popup->transform().SetLocalScale(Vector3(1.0f, 0.0f, 1.0f));
-    Time::timeScale = 0.0f;
+    Time::SetTimeScale(0.0f);
 
     TweenArgs open = Linear(0.2f);
     open.ignoreTimeScale = true;
@@ -94,7 +94,7 @@ TEST_F(TweenTest, IgnoringTimeScaleMovesWhilePausedAndScaledTweenWaits) {
     EXPECT_EQ(prop->transform().position().z, 0.0f);
     EXPECT_EQ(Tween::Count(prop), 1);
 
-    Time::timeScale = 1.0f;
+    Time::SetTimeScale(1.0f);
     RunSeconds(1.5f);
     EXPECT_NEAR(prop->transform().position().z, -39.5f, 1e-3f);
 }
@@ -142,7 +142,7 @@ TEST_F(TweenTest, PingPongGoesBackAndForthForeverWithoutCompleting) {
     EXPECT_EQ(completed, 0);
     EXPECT_EQ(Tween::Count(go), 1);
 
-    Time::timeScale = 0.0f;  // follows the time scale: the pause holds it still
+    Time::SetTimeScale(0.0f);  // follows the time scale: the pause holds it still
     const float held = go->transform().position().z;
     RunSeconds(0.5f);
     EXPECT_EQ(go->transform().position().z, held);

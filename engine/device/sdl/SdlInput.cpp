@@ -112,15 +112,15 @@ Vector2 WindowToPixels(float x, float y, Uint32 windowId) {
         SDL_GetWindowSize(w, &ww, &wh);
         // A high-density display has more pixels than points.
         if (ww > 0 && wh > 0) {
-            sx = static_cast<float>(Screen::width) / static_cast<float>(ww);
-            sy = static_cast<float>(Screen::height) / static_cast<float>(wh);
+            sx = static_cast<float>(Screen::width()) / static_cast<float>(ww);
+            sy = static_cast<float>(Screen::height()) / static_cast<float>(wh);
         }
     }
-    return Vector2(x * sx, static_cast<float>(Screen::height) - y * sy);
+    return Vector2(x * sx, static_cast<float>(Screen::height()) - y * sy);
 }
 
 Vector2 NormalisedToPixels(float x, float y) {
-    return Vector2(x * static_cast<float>(Screen::width), (1.0f - y) * static_cast<float>(Screen::height));
+    return Vector2(x * static_cast<float>(Screen::width()), (1.0f - y) * static_cast<float>(Screen::height()));
 }
 
 void OnFinger(const SDL_TouchFingerEvent& e) {
@@ -249,7 +249,7 @@ void ReleaseEverything() {
 void UpdatePause() {
     SdlState& s = S();
     const bool paused = !s.focused || s.minimized;
-    Application::isFocused = s.focused;
+    Application::SetFocused(s.focused);
     if (paused == s.paused) return;
     s.paused = paused;
     if (paused) ReleaseEverything();
@@ -333,7 +333,7 @@ bool SdlInput::Install() {
     if (s.initialised & SDL_INIT_GAMECONTROLLER)
         for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenController(i);
     s.display = SDL_GetDisplayOrientation(0);
-    if (s.accel && s.display != SDL_ORIENTATION_UNKNOWN) Screen::orientation = ToScreenOrientation(s.display);
+    if (s.accel && s.display != SDL_ORIENTATION_UNKNOWN) Screen::SetOrientation(ToScreenOrientation(s.display));
     s.hookId = FrameLoop::AddHook(FramePhase::PollInput, [] { Poll(); }, 0);
     return true;
 }
@@ -385,7 +385,7 @@ void SdlInput::Poll() {
                 if (e.display.event == SDL_DISPLAYEVENT_ORIENTATION) {
                     s.display = static_cast<SDL_DisplayOrientation>(e.display.data1);
                     const ScreenOrientation o = ToScreenOrientation(s.display);
-                    if (o != ScreenOrientation::Unknown) Screen::orientation = o;
+                    if (o != ScreenOrientation::Unknown) Screen::SetOrientation(o);
                 }
                 break;
             case SDL_QUIT: Application::Quit(0); break;

@@ -15,7 +15,7 @@ namespace engine {
 // - The left mouse button is a finger as well (the lowest free id, so 0 on a desktop), and the
 //   mouse buttons and position are reported through the mouse API. Mouse events SDL makes up
 //   from touches are ignored, since the touch is already reported.
-// - Positions are pixels with the origin at the bottom left of Screen::width × Screen::height.
+// - Positions are pixels with the origin at the bottom left of Screen::width() × Screen::height().
 // - Gamepads: left stick x and d-pad left/right are the left/right arrows; the right trigger,
 //   A and d-pad up are the up arrow (accelerator); the left trigger, B, X and d-pad down are the
 //   down arrow (brake); Start and Back are Escape.

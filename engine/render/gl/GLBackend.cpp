@@ -309,7 +309,7 @@ void GLBackend::BeginFrame() {
     shadowReady_ = false;
     if (++frame_ % 60 == 0) CollectGarbage();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, Screen::width, Screen::height);
+    glViewport(0, 0, Screen::width(), Screen::height());
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     depthWrite_ = 1;
@@ -318,7 +318,7 @@ void GLBackend::BeginFrame() {
 }
 
 bool GLBackend::EnsureShadowMap() {
-    const int want = std::clamp(RenderSettings::shadowResolution, 0, 4096);
+    const int want = std::clamp(RenderSettings::shadowResolution(), 0, 4096);
     if (want == 0 || shadowBroken_) return false;
     if (shadowFbo_ && want == shadowSize_) return true;
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
@@ -354,7 +354,7 @@ void GLBackend::RenderShadowMap(const Camera& cam) {
     shadowReady_ = false;
     const Light* sun = Light::sun();
     if (!EnsureShadowMap() || !sun || sun->shadows == LightShadows::None || sun->shadowStrength <= 0) return;
-    const float dist = std::max(RenderSettings::shadowDistance, 1.0f);
+    const float dist = std::max(RenderSettings::shadowDistance(), 1.0f);
     const Vector3 forward = cam.transform().forward();
     // The map covers a disc ahead of the camera; its centre snaps to texels so edges do not crawl.
     const Vector3 focus = cam.transform().position() + forward * (dist * 0.45f);
@@ -408,7 +408,7 @@ void GLBackend::RenderShadowMap(const Camera& cam) {
 }
 
 void GLBackend::DrawSky(const Camera& cam, const Matrix4x4& viewProj) {
-    const Material& m = *RenderSettings::skybox;
+    const Material& m = *RenderSettings::skybox();
     const Program& p = programs_[static_cast<int>(ProgramKind::Sky)];
     UseProgram(p);
     const Matrix4x4 inv = glm::inverse(viewProj);
@@ -516,7 +516,7 @@ void GLBackend::RenderCamera(const Camera& cam, const DrawList& list) {
 
     const Matrix4x4 view = cam.worldToCameraMatrix();
     const Matrix4x4 viewProj = cam.projectionMatrix() * view;
-    const bool sky = cam.clearFlags == CameraClearFlags::Skybox && RenderSettings::skybox;
+    const bool sky = cam.clearFlags == CameraClearFlags::Skybox && RenderSettings::skybox();
     GLbitfield clear = 0;
     if (cam.clearFlags == CameraClearFlags::SolidColor || (cam.clearFlags == CameraClearFlags::Skybox && !sky)) {
         const Color& b = cam.backgroundColor;
@@ -536,9 +536,9 @@ void GLBackend::RenderCamera(const Camera& cam, const DrawList& list) {
     const Light* sun = Light::sun();
     const Vector3 sunDir = sun ? glm::normalize(sun->transform().forward()) : Vector3(0, -1, 0);
     const Color sunCol = sun ? sun->color * sun->intensity : Color(0, 0, 0, 1);
-    const Color amb = RenderSettings::ambientLight * RenderSettings::ambientIntensity;
+    const Color amb = RenderSettings::ambientLight() * RenderSettings::ambientIntensity();
     const Vector3 camPos = cam.transform().position();
-    const float fogMode = RenderSettings::fog ? static_cast<float>(RenderSettings::fogMode) : 0.0f;
+    const float fogMode = RenderSettings::fog() ? static_cast<float>(RenderSettings::fogMode()) : 0.0f;
     const float shadowStrength = shadowReady_ && wantsShadows && sun ? sun->shadowStrength : 0.0f;
     bool programPrepared[static_cast<int>(ProgramKind::Count)] = {};
 
@@ -575,10 +575,10 @@ void GLBackend::RenderCamera(const Camera& cam, const DrawList& list) {
                 glUniform3f(p.sunColor, sunCol.r, sunCol.g, sunCol.b);
                 glUniform3f(p.ambient, amb.r, amb.g, amb.b);
                 glUniform3f(p.camPos, camPos.x, camPos.y, camPos.z);
-                const Color& fc = RenderSettings::fogColor;
+                const Color& fc = RenderSettings::fogColor();
                 glUniform4f(p.fogColor, fc.r, fc.g, fc.b, 1);
-                glUniform4f(p.fog, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance,
-                            RenderSettings::fogDensity, fogMode);
+                glUniform4f(p.fog, RenderSettings::fogStartDistance(), RenderSettings::fogEndDistance(),
+                            RenderSettings::fogDensity(), fogMode);
                 glUniformMatrix4fv(p.shadowMat, 1, GL_FALSE, glm::value_ptr(shadowMat_));
                 glActiveTexture(GL_TEXTURE2);
                 glBindTexture(GL_TEXTURE_2D, shadowTex_);
@@ -645,12 +645,12 @@ void GLBackend::RenderCamera(const Camera& cam, const DrawList& list) {
 void GLBackend::DrawGUI(const std::vector<const GUI::Command*>& commands) {
     if (commands.empty()) return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, Screen::width, Screen::height);
+    glViewport(0, 0, Screen::width(), Screen::height());
     glDisable(GL_SCISSOR_TEST);
     const Program& p = programs_[static_cast<int>(ProgramKind::Unlit)];
     UseProgram(p);
     // GUI pixels: origin at the top left, y down.
-    const Matrix4x4 proj = glm::orthoLH_NO(0.0f, static_cast<float>(Screen::width), static_cast<float>(Screen::height),
+    const Matrix4x4 proj = glm::orthoLH_NO(0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()),
                                            0.0f, -1.0f, 1.0f);
     glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(proj));
     const Matrix4x4 id(1.0f);
@@ -710,7 +710,7 @@ void GLBackend::EndFrame() {
 }
 
 bool GLBackend::ReadPixels(Image& out) {
-    const int w = Screen::width, h = Screen::height;
+    const int w = Screen::width(), h = Screen::height();
     if (w <= 0 || h <= 0) return false;
     out.width = w;
     out.height = h;

@@ -17,10 +17,7 @@ bool isFullscreen = false;
 void UpdateScreenSize() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window, &w, &h);
-    if (w > 0 && h > 0) {
-        Screen::width = w;
-        Screen::height = h;
-    }
+    if (w > 0 && h > 0) Screen::SetResolution(w, h);
 }
 }  // namespace
 
@@ -60,7 +57,7 @@ bool Window::Open(const WindowOptions& o) {
     isFullscreen = o.fullscreen;
     SetVsync(o.vsync);
     UpdateScreenSize();
-    Screen::fullScreen = isFullscreen;
+    Screen::SetFullScreen(isFullscreen);
     return true;
 }
 
@@ -95,7 +92,7 @@ void Window::SetFullscreen(bool on) {
         return;
     }
     isFullscreen = on;
-    Screen::fullScreen = on;
+    Screen::SetFullScreen(on);
     UpdateScreenSize();
 }
 

@@ -37,33 +37,28 @@ std::shared_ptr<AdNetABannerView> AdBannerStrip::visible() {
 }
 
 Rect AdBannerStrip::rect() {
-    const float dp = std::max(1.0f, static_cast<float>(std::min(Screen::width, Screen::height)) / 360.0f);
-    const float w = std::min(320.0f * dp, static_cast<float>(Screen::width));
+    const float dp = std::max(1.0f, static_cast<float>(std::min(Screen::width(), Screen::height())) / 360.0f);
+    const float w = std::min(320.0f * dp, static_cast<float>(Screen::width()));
     const float h = 50.0f * dp;
-    return Rect((static_cast<float>(Screen::width) - w) * 0.5f, static_cast<float>(Screen::height) - h, w, h);
+    return Rect((static_cast<float>(Screen::width()) - w) * 0.5f, static_cast<float>(Screen::height()) - h, w, h);
 }
 
 void AdBannerStrip::Draw() {
     if (!visible()) return;
     const Rect r = rect();
-    const Color saved = GUI::color;
-    const int savedDepth = GUI::depth, savedSize = GUI::fontSize;
-    const TextAnchor savedAnchor = GUI::labelAlignment;
-    GUI::depth = kBannerDepth;
-    GUI::color = Color(1, 1, 1, 1);
+    const GUIState saved = GUI::state();  // the game's settings, put back after
+    GUI::SetDepth(kBannerDepth);
+    GUI::SetColor(Color(1, 1, 1, 1));
     if (auto art = SvgTexture::Load("ads/banner-adneta.svg", static_cast<int>(r.width), static_cast<int>(r.height)))
         GUI::DrawTexture(r, art);
     // The art keeps its left fifth for the network's mark; the text sits to its right.
-    GUI::labelAlignment = TextAnchor::MiddleLeft;
-    GUI::fontSize = std::max(10, static_cast<int>(r.height * 0.34f));
+    GUI::SetLabelAlignment(TextAnchor::MiddleLeft);
+    GUI::SetFontSize(std::max(10, static_cast<int>(r.height * 0.34f)));
     GUI::Label(Rect(r.x + r.width * 0.24f, r.y, r.width * 0.72f, r.height * 0.62f), "AdNetA");
-    GUI::fontSize = std::max(8, static_cast<int>(r.height * 0.2f));
-    GUI::color = Color(1, 1, 1, 0.85f);
+    GUI::SetFontSize(std::max(8, static_cast<int>(r.height * 0.2f)));
+    GUI::SetColor(Color(1, 1, 1, 0.85f));
     GUI::Label(Rect(r.x + r.width * 0.24f, r.y + r.height * 0.5f, r.width * 0.72f, r.height * 0.4f), "Sample banner");
-    GUI::color = saved;
-    GUI::depth = savedDepth;
-    GUI::fontSize = savedSize;
-    GUI::labelAlignment = savedAnchor;
+    GUI::state() = saved;
 }
 
 void AdBannerStrip::Reset() { Tracked().clear(); }

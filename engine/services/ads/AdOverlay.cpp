@@ -43,7 +43,7 @@ const char* CreativeFile(AdNetwork n) {
 std::string Describe(const AdOverlay::Showing& s) { return std::string(AdNetworkName(s.network)) + " " + s.kind; }
 
 bool Inside(const Rect& r, Vector2 bottomLeftPixel) {
-    const float x = bottomLeftPixel.x, y = static_cast<float>(Screen::height) - bottomLeftPixel.y;
+    const float x = bottomLeftPixel.x, y = static_cast<float>(Screen::height()) - bottomLeftPixel.y;
     return x >= r.xMin() && x < r.xMax() && y >= r.yMin() && y < r.yMax();
 }
 
@@ -73,14 +73,14 @@ const std::string& AdOverlay::kind() {
 
 bool AdOverlay::closeButtonVisible() {
     const OverlayState& s = S();
-    return s.open && Time::unscaledTime + 1e-6 >= s.openedAt + kCloseButtonDelay;
+    return s.open && Time::unscaledTime() + 1e-6 >= s.openedAt + kCloseButtonDelay;
 }
 
 Rect AdOverlay::closeButtonRect() {
-    const float h = static_cast<float>(Screen::height);
+    const float h = static_cast<float>(Screen::height());
     const float side = std::max(24.0f, h * 0.1f);
     const float margin = h * 0.035f;
-    return Rect(static_cast<float>(Screen::width) - margin - side, margin, side, side);
+    return Rect(static_cast<float>(Screen::width()) - margin - side, margin, side, side);
 }
 
 void AdOverlay::Tick() {
@@ -96,7 +96,7 @@ void AdOverlay::Tick() {
     if (s.queued && !s.open) {
         s.open = std::move(s.queued);
         s.queued.reset();
-        s.openedAt = Time::unscaledTime;
+        s.openedAt = Time::unscaledTime();
         s.pressFinger = -1;
         // Like the SDKs' own full-screen views, the ad takes every touch and key while it is up.
         Input::SetCaptured(true);
@@ -136,35 +136,30 @@ void AdOverlay::Close() {
 void AdOverlay::Draw() {
     const OverlayState& s = S();
     if (!s.open) return;
-    const int w = Screen::width, h = Screen::height;
-    const Color saved = GUI::color;
-    const int savedDepth = GUI::depth, savedSize = GUI::fontSize;
-    const TextAnchor savedAnchor = GUI::labelAlignment;
-    GUI::depth = kOverlayDepth;
-    GUI::color = Color(1, 1, 1, 1);
+    const int w = Screen::width(), h = Screen::height();
+    const GUIState saved = GUI::state();  // the game's settings, put back after
+    GUI::SetDepth(kOverlayDepth);
+    GUI::SetColor(Color(1, 1, 1, 1));
     if (auto art = SvgTexture::Load(CreativeFile(s.open->network), w, h))
         GUI::DrawTexture(Rect(0, 0, static_cast<float>(w), static_cast<float>(h)), art);
 
     // The network's name on the creative's card, the kind of ad beneath it.
     const float fh = static_cast<float>(h);
-    GUI::labelAlignment = TextAnchor::MiddleCenter;
-    GUI::color = Color(1, 1, 1, 1);
-    GUI::fontSize = std::max(12, static_cast<int>(fh * 0.11f));
+    GUI::SetLabelAlignment(TextAnchor::MiddleCenter);
+    GUI::SetColor(Color(1, 1, 1, 1));
+    GUI::SetFontSize(std::max(12, static_cast<int>(fh * 0.11f)));
     GUI::Label(Rect(0, fh * 0.34f, static_cast<float>(w), fh * 0.16f), AdNetworkName(s.open->network));
-    GUI::fontSize = std::max(10, static_cast<int>(fh * 0.045f));
-    GUI::color = Color(1, 1, 1, 0.85f);
+    GUI::SetFontSize(std::max(10, static_cast<int>(fh * 0.045f)));
+    GUI::SetColor(Color(1, 1, 1, 0.85f));
     GUI::Label(Rect(0, fh * 0.52f, static_cast<float>(w), fh * 0.08f), "Sample " + s.open->kind);
 
     if (closeButtonVisible()) {
         const Rect r = closeButtonRect();
-        GUI::color = Color(1, 1, 1, 1);
+        GUI::SetColor(Color(1, 1, 1, 1));
         if (auto button = SvgTexture::Load("ads/close-button.svg", static_cast<int>(r.width), static_cast<int>(r.height)))
             GUI::DrawTexture(r, button);
     }
-    GUI::color = saved;
-    GUI::depth = savedDepth;
-    GUI::fontSize = savedSize;
-    GUI::labelAlignment = savedAnchor;
+    GUI::state() = saved;
 }
 
 void AdOverlay::Reset() {

@@ -9,15 +9,15 @@ namespace engine {
 
 void AdScheduler::Schedule(float delay, std::function<void()> job) {
     if (!(delay >= 0.0f)) delay = 0.0f;
-    jobs_.push_back(Job{Time::unscaledTime + delay, Time::frameCount, sequence_++, std::move(job)});
+    jobs_.push_back(Job{Time::unscaledTime() + delay, Time::frameCount(), sequence_++, std::move(job)});
 }
 
 void AdScheduler::Tick() {
     // The same hair of slack as the script's waits, so 60 frames of 1/60 s make a delay of 1 s.
-    const double now = Time::unscaledTime + 1e-6;
+    const double now = Time::unscaledTime() + 1e-6;
     std::vector<Job> due;
     for (std::size_t i = 0; i < jobs_.size();) {
-        if (jobs_[i].due <= now && jobs_[i].frame < Time::frameCount) {
+        if (jobs_[i].due <= now && jobs_[i].frame < Time::frameCount()) {
             due.push_back(std::move(jobs_[i]));
             jobs_.erase(jobs_.begin() + static_cast<std::ptrdiff_t>(i));
         } else {

@@ -48,7 +48,7 @@ Executor Close(const Args& a, std::string& e) {
             }
             const Rect r = AdOverlay::closeButtonRect();
             *finger = FreeFinger();
-            Input::FeedTouchDown(*finger, Vector2(r.x + r.width * 0.5f, static_cast<float>(Screen::height) - (r.y + r.height * 0.5f)));
+            Input::FeedTouchDown(*finger, Vector2(r.x + r.width * 0.5f, static_cast<float>(Screen::height()) - (r.y + r.height * 0.5f)));
             return Step::Wait;
         }
         Input::FeedTouchUp(*finger);

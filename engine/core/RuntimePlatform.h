@@ -1,0 +1,17 @@
+// The platforms the game can report running on.
+#pragma once
+
+namespace engine {
+
+enum class RuntimePlatform {
+    OSXEditor = 0,
+    OSXPlayer = 1,
+    WindowsPlayer = 2,
+    WindowsEditor = 7,
+    IPhonePlayer = 8,
+    Android = 11,
+    LinuxPlayer = 13,
+    LinuxEditor = 16,
+};
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+// Which way up the screen is.
+#pragma once
+
+namespace engine {
+
+enum class ScreenOrientation {
+    Unknown = 0,
+    Portrait = 1,
+    PortraitUpsideDown = 2,
+    LandscapeLeft = 3,
+    LandscapeRight = 4,
+    AutoRotation = 5,
+};
+
+}  // namespace engine

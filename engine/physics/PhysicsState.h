@@ -1,0 +1,14 @@
+// The physics world's settings; default member values are the start of a run.
+#pragma once
+
+#include "engine/math/Math.h"
+
+namespace engine {
+
+struct PhysicsState {
+    Vector3 gravity{0.0f, -9.81f, 0.0f};  // units/s²
+    bool queriesHitTriggers = true;
+    float worldBottom = -1000.0f;  // world units
+};
+
+}  // namespace engine

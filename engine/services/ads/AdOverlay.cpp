@@ -42,6 +42,21 @@ const char* CreativeFile(AdNetwork n) {
 
 std::string Describe(const AdOverlay::Showing& s) { return std::string(AdNetworkName(s.network)) + " " + s.kind; }
 
+// The creatives are drawn for 16:9.
+constexpr float kCreativeAspect = 16.0f / 9.0f;
+
+// The smallest rectangle of the creative's proportions that covers the screen, centred on it.
+Rect CoverRect() {
+    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    if (w <= 0 || h <= 0) return Rect(0, 0, w, h);
+    if (w / h > kCreativeAspect) {
+        const float ah = w / kCreativeAspect;
+        return Rect(0, (h - ah) * 0.5f, w, ah);
+    }
+    const float aw = h * kCreativeAspect;
+    return Rect((w - aw) * 0.5f, 0, aw, h);
+}
+
 bool Inside(const Rect& r, Vector2 bottomLeftPixel) {
     const float x = bottomLeftPixel.x, y = static_cast<float>(Screen::height()) - bottomLeftPixel.y;
     return x >= r.xMin() && x < r.xMax() && y >= r.yMin() && y < r.yMax();
@@ -136,22 +151,21 @@ void AdOverlay::Close() {
 void AdOverlay::Draw() {
     const OverlayState& s = S();
     if (!s.open) return;
-    const int w = Screen::width(), h = Screen::height();
     const GUIState saved = GUI::state();  // the game's settings, put back after
     GUI::SetDepth(kOverlayDepth);
     GUI::SetColor(Color(1, 1, 1, 1));
-    if (auto art = SvgTexture::Load(CreativeFile(s.open->network), w, h))
-        GUI::DrawTexture(Rect(0, 0, static_cast<float>(w), static_cast<float>(h)), art);
+    // The creative keeps its 16:9 proportions and covers the screen, cut at the long sides.
+    const Rect art = CoverRect();
+    if (auto picture = SvgTexture::Load(CreativeFile(s.open->network), static_cast<int>(art.width), static_cast<int>(art.height)))
+        GUI::DrawTexture(art, picture);
 
     // The network's name on the creative's card, the kind of ad beneath it.
-    const float fh = static_cast<float>(h);
     GUI::SetLabelAlignment(TextAnchor::MiddleCenter);
-    GUI::SetColor(Color(1, 1, 1, 1));
-    GUI::SetFontSize(std::max(12, static_cast<int>(fh * 0.11f)));
-    GUI::Label(Rect(0, fh * 0.34f, static_cast<float>(w), fh * 0.16f), AdNetworkName(s.open->network));
-    GUI::SetFontSize(std::max(10, static_cast<int>(fh * 0.045f)));
+    GUI::SetFontSize(std::max(12, static_cast<int>(art.height * 0.11f)));
+    GUI::Label(Rect(art.x, art.y + art.height * 0.34f, art.width, art.height * 0.16f), AdNetworkName(s.open->network));
+    GUI::SetFontSize(std::max(10, static_cast<int>(art.height * 0.045f)));
     GUI::SetColor(Color(1, 1, 1, 0.85f));
-    GUI::Label(Rect(0, fh * 0.52f, static_cast<float>(w), fh * 0.08f), "Sample " + s.open->kind);
+    GUI::Label(Rect(art.x, art.y + art.height * 0.52f, art.width, art.height * 0.08f), "Sample " + s.open->kind);
 
     if (closeButtonVisible()) {
         const Rect r = closeButtonRect();

@@ -16,6 +16,8 @@
 #include "engine/render/Render.h"
 #include "engine/render/Window.h"
 #include "engine/services/GameServices.h"
+#include "engine/services/ads/AdScriptCommands.h"
+#include "engine/services/ads/Ads.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/PrefsCommand.h"
 #include "engine/tween/Tween.h"
@@ -65,6 +67,7 @@ void ResetEngine() {
     engine::Time::Reset();
     engine::Input::Reset();
     engine::ObjectCommands::Reset();
+    engine::Ads::Reset();
     engine::Application::ResetQuit();
     g_signal = 0;
     g_autopilot = false;
@@ -115,6 +118,15 @@ void SetPlatform(const AppOptions& o) {
                             : o.platform == "android" ? RuntimePlatform::Android
                                                       : RuntimePlatform::LinuxPlayer);
     Application::SetDevelopmentBuild(o.dev);
+}
+
+// The simulated ad networks: defaults, then the save folder's ads.json, then --ads (checked already).
+void ConfigureAds(const std::string& dataDir, const std::string& overrides) {
+    engine::AdsConfig config;
+    config.LoadFile(dataDir + "/" + engine::AdsConfig::kFileName);
+    std::string error;
+    if (!overrides.empty() && !config.ApplyOverrides(overrides, error)) engine::Log::Error("--ads: " + error);
+    engine::Ads::Configure(config);
 }
 
 // --screenshot: asks for the shot once the moment comes, quits when it is written.
@@ -203,6 +215,8 @@ void StopSubsystems(bool windowed) {
 #ifdef COURIER_HAVE_SDL
     if (windowed) engine::SdlInput::Shutdown();
 #endif
+    engine::Ads::Shutdown();
+    engine::Ads::Reset();
     engine::Tween::Shutdown();
     engine::Physics::Shutdown();
     engine::Audio::Shutdown();
@@ -249,6 +263,7 @@ int RunApp(int argc, char** argv) {
     // The whole script is checked before anything runs.
     engine::ObjectCommands::Register();  // tap, press, release, drag
     RegisterAutopilotCommand();
+    engine::AdScriptCommands::Register();  // ad-close, expect-ad
     engine::ScriptedFeed feed;
     if (!o.script.empty()) {
         std::string error;
@@ -262,6 +277,7 @@ int RunApp(int argc, char** argv) {
     engine::PlayerPrefs::Open(dataDir);  // every outcome leaves a usable store; problems are logged
     ApplySelection(o);
     engine::GameServices::Open(dataDir);  // the local leaderboards beside the save, likewise
+    ConfigureAds(dataDir, o.ads);
 
     engine::Input::Install();
     const bool windowed = !o.headless;
@@ -279,6 +295,7 @@ int RunApp(int argc, char** argv) {
     engine::Physics::Install();
     engine::Tween::Install();
     engine::GameServices::Install();
+    engine::Ads::Install();
     // The store commits last, after everything else the frame wrote.
     engine::FrameLoop::AddHook(engine::FramePhase::EndOfFrame, [] { engine::PlayerPrefs::EndFrame(); }, 1000);
 

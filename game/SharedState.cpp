@@ -6,6 +6,7 @@
 #include "game/controls.h"
 #include "game/gameplay.h"
 #include "game/menu.h"
+#include "game/showMyAds.h"
 #include "vehicle/SmoothFollow.h"
 
 namespace courier {
@@ -17,6 +18,7 @@ void ResetSharedState() {
     controls::ResetStatics();
     SmoothFollow::target.reset();
     CommonFunctions::ResetStatics();
+    showMyAds::ResetStatics();
 }
 
 }  // namespace courier

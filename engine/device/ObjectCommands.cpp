@@ -55,7 +55,7 @@ bool ExistsInactive(std::string_view nameOrPath) {
 int FreeFinger() {
     for (int id = 0;; ++id) {
         if (Input::IsFingerDown(id)) continue;
-        const auto& t = Input::touches();
+        const auto& t = Input::uncapturedTouches();
         if (std::any_of(t.begin(), t.end(), [id](const Touch& x) { return x.fingerId == id; })) continue;
         return id;
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/store/PlayerPrefs.h"
+#include "engine/store/PrefsStore.h"
 
 #include <string>
 #include <string_view>
@@ -19,6 +20,15 @@ struct PrefKey {
     std::string_view name;
 
     bool Has() const { return engine::PlayerPrefs::HasKey(name); }
+
+    // The kind the key holds instead of T, for a save written by something else; false when the
+    // key is missing or holds a T.
+    bool HeldAsOtherKind(engine::PrefKind& held) const {
+        constexpr engine::PrefKind want = std::is_same_v<T, int>     ? engine::PrefKind::Int
+                                          : std::is_same_v<T, float> ? engine::PrefKind::Float
+                                                                     : engine::PrefKind::String;
+        return engine::PlayerPrefs::store().GetKind(name, held) && held != want;
+    }
 
     // A missing key reads as 0, 0.0 or "".
     T Get() const {

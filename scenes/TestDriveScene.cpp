@@ -25,6 +25,7 @@
 #include "scenes/FinishTape.h"
 #include "scenes/MeshBuilder.h"
 #include "scenes/VehicleFactory.h"
+#include "vehicle/CarInput.h"
 #include "vehicle/RotateObject.h"
 #include "vehicle/SmoothFollow.h"
 #include "vehicle/UpDownObject.h"
@@ -85,7 +86,7 @@ void BuildLook() {
 gameplay* BuildControllers() {
     // The development course starts here without the main menu, so it writes the menu's first-run
     // control mode (the buttons) itself; a stored mode is kept.
-    if (!engine::PlayerPrefs::HasKey("GameControl")) engine::PlayerPrefs::SetInt("GameControl", 0);
+    if (!PrefKeys::GameControl.Has()) PrefKeys::GameControl.Set(CarInput::Buttons);
     auto* level = GameObject::Create("scriptObject")->AddComponent<gameplay>();
     level->matSkyBox = {Sky()};
     GameObject::Create("sndButtonClick")->AddComponent<engine::AudioSource>();

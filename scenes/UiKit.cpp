@@ -102,6 +102,7 @@ engine::TextMesh* UiKit::Label(const std::string& objectName, engine::Transform*
     t->fontSize = 10;
     t->characterSize = em;  // one em = characterSize world units at font size 10
     t->color = colour;
+    t->face = engine::FontFace::Display;
     t->castShadows = false;
     t->receiveShadows = false;
     return t;

@@ -47,13 +47,16 @@ void StartRun() {
     auto* hud = engine::GameObject::Find("controlsUI")->GetComponent<courier::controls>();
     auto course = engine::FindObjectOfType<courier::CourseInfo>()->geometry;
     engine::GameObject::Create("Pilot")->AddComponent<courier::CoursePilot>(course, hud, &van->transform());
+    // Reaching the finish line would end the level and freeze the game under its popup; the
+    // minute drives on, lap after lap.
+    if (engine::GameObject* tape = engine::GameObject::FindWithTag("finishline")) tape->SetTag("Untagged");
     // The physics world builds its shapes (the ground's and road's trees) now, as part of loading.
     engine::Physics::SyncTransforms();
 }
 
 std::vector<double> g_seconds;  // wall seconds of each simulated minute
 long g_steps = 0;
-bool g_cleared = false;
+bool g_stopped = false;
 
 void BM_TestdriveMinute(benchmark::State& state) {
     for (auto _ : state) {
@@ -64,7 +67,7 @@ void BM_TestdriveMinute(benchmark::State& state) {
         engine::FrameLoop::RunFrames(kFrames, kFrame);
         state.PauseTiming();
         g_steps = engine::FrameLoop::fixedStepCount() - steps0;
-        g_cleared = courier::gameplay::isGameStopped;
+        g_stopped = courier::gameplay::isGameStopped;
         state.ResumeTiming();
     }
 }
@@ -97,7 +100,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_sim: a simulated minute took %ld physics steps, not 3000\n", g_steps);
         return 1;
     }
-    std::printf("physics steps per minute: %ld; level cleared at the finish line: %s\n", g_steps, g_cleared ? "yes" : "no");
+    if (g_stopped) {
+        std::fprintf(stderr, "bench_sim: the level ended during the minute\n");
+        return 1;
+    }
+    std::printf("physics steps per minute: %ld\n", g_steps);
     std::sort(g_seconds.begin(), g_seconds.end());
     const double median = g_seconds[g_seconds.size() / 2];
     bench::PrintFigure("testdrive-sim-minute", median * 1e3, "ms");

@@ -10,6 +10,7 @@
 #include "game/PrefKeys.h"
 #include "input/ObserverCollider.h"
 
+#include <limits>
 #include <stdexcept>
 
 using namespace courier;
@@ -201,4 +202,25 @@ TEST_F(ProgressStoreTest, FullScreenAdsAndReachabilityFollowThePlatform) {
         EXPECT_EQ(CommonFunctions::CheckInternetConnection(), c.connected) << static_cast<int>(c.reach);
     }
     engine::Application::SetReachabilityOverride(-1);
+}
+
+TEST_F(ProgressStoreTest, ATypedKeyReadsItsKindAndTellsAValueOfAnotherKind) {
+    engine::PrefKind held = engine::PrefKind::Int;
+    EXPECT_FALSE(PrefKeys::GameControl.HeldAsOtherKind(held)) << "missing";
+    EXPECT_EQ(PrefKeys::GameControl.Get(), 0);
+    PrefKeys::GameControl.Set(2);
+    PrefKeys::SteeringSensitivity.Set(3.5f);
+    EXPECT_FALSE(PrefKeys::GameControl.HeldAsOtherKind(held));
+    EXPECT_FALSE(PrefKeys::SteeringSensitivity.HeldAsOtherKind(held));
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("GameControl"), 2);
+    EXPECT_EQ(engine::PlayerPrefs::GetFloat("SteeringSensitivity"), 3.5f);
+
+    engine::PlayerPrefs::SetString("GameControl", "2");
+    EXPECT_TRUE(PrefKeys::GameControl.HeldAsOtherKind(held));
+    EXPECT_EQ(held, engine::PrefKind::String);
+    EXPECT_EQ(PrefKeys::GameControl.Get(), 0) << "a value of another kind reads as missing";
+    engine::PlayerPrefs::SetInt("SteeringSensitivity", 3);
+    EXPECT_TRUE(PrefKeys::SteeringSensitivity.HeldAsOtherKind(held));
+    EXPECT_EQ(held, engine::PrefKind::Int);
+    EXPECT_FALSE(PrefKeys::SteeringSensitivity.Set(std::numeric_limits<float>::quiet_NaN()));
 }

@@ -88,8 +88,11 @@ void gameplay::Awake() {
         SwitchOn(delivery, v, "Adult delivery object for vehicle");
     else if (menu::selectedType == kTypeKids)
         SwitchOn(deliveryKids, v, "Kids delivery object for vehicle");
-    const std::vector<engine::Ref<GameObject>>* courses = v == 0 ? &levelsZone0 : v == 1 ? &levelsZone1 : v == 2 ? &levelsZone2 : nullptr;
-    if (courses) SwitchOn(*courses, menu::selectedLevel, ("course of vehicle " + std::to_string(v) + ", level").c_str());
+    const std::vector<engine::Ref<GameObject>>* courses[] = {&levelsZone0, &levelsZone1, &levelsZone2};
+    if (v >= 0 && v < CommonFunctions::totalZones) {
+        const std::string what = "course of vehicle " + std::to_string(v) + ", level";
+        SwitchOn(*courses[v], menu::selectedLevel, what.c_str());
+    }
 
     engine::Time::SetTimeScale(1.0f);
 

@@ -123,9 +123,11 @@ GameObject* PopupButton(controls& hud, engine::Transform* popup, const char* nam
 }
 
 void PausePopup(controls& hud, engine::Transform* root, engine::Camera* cam) {
-    GameObject* popup = GameObject::Create("popupSettings", root);
+    // Popups are root objects, so scripts and tests name them by their own names.
+    (void)root;
+    GameObject* popup = GameObject::Create("popupSettings");
     popup->SetLayer(UiKit::kLayer);
-    popup->transform().SetLocalPosition(At(0, 0, -6.5f));
+    popup->transform().SetPosition(kHudOrigin + At(0, 0, -6.5f));
     hud.popupSettings = popup;
     engine::Transform* p = &popup->transform();
     UiKit::Picture("shade", p, At(0, 0, 0.3f), Vector2(40, 12), Vector3(1, 1, 1), "shade");
@@ -180,9 +182,10 @@ void PausePopup(controls& hud, engine::Transform* root, engine::Camera* cam) {
 // A result popup, shown by the level controller with a y-scale tween to 0.55.
 GameObject* ResultPopup(const char* name, engine::Transform* root, const char* title, const char* emblem) {
     constexpr float kShown = 0.55f;
-    GameObject* popup = GameObject::Create(name, root);
+    (void)root;
+    GameObject* popup = GameObject::Create(name);
     popup->SetLayer(UiKit::kLayer);
-    popup->transform().SetLocalPosition(At(0, 0.2f, -7));
+    popup->transform().SetPosition(kHudOrigin + At(0, 0.2f, -7));
     engine::Transform* p = &popup->transform();
     const Vector2 onScreen(1, kShown);
     UiKit::Picture("shade", p, At(0, -0.2f / kShown, 0.3f), Vector2(40, 12.0f / kShown), Vector3(1, 1, 1), "shade", onScreen);
@@ -230,9 +233,9 @@ void ResultPopups(gameplay& level, engine::Transform* root) {
     ResultButton(level, f, "btnLFReset", 4.0f, "btn_green", "icon_restart");
     level.popupLevelFailed = failed;
 
-    GameObject* loading = GameObject::Create("popupLoading", root);
+    GameObject* loading = GameObject::Create("popupLoading");
     loading->SetLayer(UiKit::kLayer);
-    loading->transform().SetLocalPosition(At(0, 0, -8));
+    loading->transform().SetPosition(kHudOrigin + At(0, 0, -8));
     UiKit::Picture("shade", &loading->transform(), At(0, 0, 0.2f), Vector2(40, 12), Vector3(1, 1, 1), "shade");
     UiKit::Picture("van", &loading->transform(), At(0, 0.6f, 0.1f), Vector2(2.4f, 2.4f), Vector3(1, 1, 1), "loading");
     UiKit::Label("caption", &loading->transform(), At(0, -1.2f, 0), "Loading...", 0.7f, kWhite);

@@ -102,7 +102,8 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         engine::GameServices::Install();
-        engine::GameServices::Open(engine::PlayerPrefs::path().empty() ? "" : std::filesystem::path(engine::PlayerPrefs::path()).parent_path().string());
+        // The leaderboards beside the test's save, as the game keeps them.
+        engine::GameServices::Open(std::filesystem::path(engine::PlayerPrefs::path()).parent_path().string());
         engine::SceneManager::Register("gameplay", BuildLevel);
         engine::SceneManager::Register("mainmenu", [] { GameObject::Create("menu marker"); });
         engine::SceneManager::Register("carselection", [] { GameObject::Create("selection marker"); });

@@ -46,7 +46,7 @@ namespace courier {
 namespace {
 
 // The scene a run starts in unless --scene names another: the first of these that exists.
-constexpr const char* kFirstScenes[] = {"testdrive", "placeholder"};
+constexpr const char* kFirstScenes[] = {"splash", "testdrive", "placeholder"};
 constexpr float kVirtualFrame = 1.0f / 60.0f;
 // A wall-clock frame longer than this (a stall, a debugger stop) counts as this long.
 constexpr float kMaxWallFrame = 0.25f;

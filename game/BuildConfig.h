@@ -23,6 +23,12 @@ struct BuildConfig {
     static constexpr std::string_view adNetCAppId = "adnetc-app-courierdrive";
     static constexpr std::string_view adNetCAppSignature = "adnetc-signature-courierdrive";
 
+    // The game's own store page (the main menu's rate button) and its privacy policy. The
+    // publisher's addresses go here; the privacy page's host is a placeholder until it has one.
+    static constexpr std::string_view storePageUrl =
+        "https://play.google.com/store/apps/details?id=com.courierdrive.game";
+    static constexpr std::string_view privacyPolicyUrl = "https://www.example.com/courier-drive/privacy-policy";
+
     // Cross-promotion: the store pages of the maker's three other games, in the order of their
     // pictures (assets/promo/).
     static constexpr std::array<std::string_view, 3> promotedGameLinks = {

@@ -82,13 +82,6 @@ void Look() {
     engine::RenderSettings::SetSun(light);
 }
 
-// Height of the mount plane above the road once the springs carry the body.
-float RestHeight(const VehicleTuning& t) {
-    const float ray = t.wheel.suspensionRange + t.wheel.wheelRadius;
-    const float load = t.body.mass * std::fabs(engine::Physics::gravity().y) / (4.0f * std::fmax(1.0f, t.wheel.suspensionForce));
-    return ray * (1.0f - std::fmin(load, 0.9f));
-}
-
 // The loads a vehicle carries: parcels in Adult mode, balloons and gift boxes for the Kids.
 std::shared_ptr<engine::Mesh> LoadMesh(bool kids) {
     static std::shared_ptr<engine::Mesh> meshes[2];

@@ -27,17 +27,15 @@ namespace {
 // Far below every course: nothing that drives there meets the interface's touch boxes.
 const Vector3 kHudOrigin(0.0f, -3000.0f, 0.0f);
 constexpr float kControlsY = -2.6f;  // controlsUI's height: the layout's y = -1.1 sits near the bottom
-const Color kInk(0.16f, 0.20f, 0.33f, 1);
-const Color kWhite(1, 1, 1, 1);
+constexpr Color kInk = UiKit::kInk;
+constexpr Color kWhite = UiKit::kWhite;
 
 Vector3 At(float x, float y, float z = 0.0f) { return Vector3(x, y, z); }
 
 GameObject* Button(const std::string& name, engine::Transform* parent, const Vector3& local, const Vector2& mesh,
                    const Vector3& scale, const std::string& art, std::vector<engine::Ref<ObserverCollider>>& list,
                    const Vector2& onScreen = Vector2(1, 1)) {
-    GameObject* go = UiKit::Picture(name, parent, local, mesh, scale, art, onScreen);
-    list.emplace_back(UiKit::Touchable(*go, mesh));
-    return go;
+    return UiKit::Button(name, parent, local, mesh, scale, art, list, onScreen);
 }
 
 // The layout's buttons: the HUD places them after every layout.
@@ -96,20 +94,13 @@ void DrivingButtons(controls& hud, engine::Transform* ui, engine::Camera* cam) {
     UiKit::Label("caption", &level->transform(), At(-0.38f, -0.02f, -0.1f), "LEVEL", 0.34f, kWhite);
 }
 
-// Art on a scaled button, at an offset and size in the button's unscaled (parent) units; `shown`
-// is the scale the button's parent shows at.
 GameObject* Overlay(GameObject* button, const char* name, float dx, float dy, const Vector2& size, const char* art,
                     const Vector2& shown = Vector2(1, 1)) {
-    const Vector3 s = button->transform().localScale();
-    return UiKit::Picture(name, &button->transform(), At(dx / s.x, dy / s.y, -0.02f), size, Vector3(1.0f / s.x, 1.0f / s.y, 1),
-                          art, Vector2(s.x * shown.x, s.y * shown.y));
+    return UiKit::Overlay(button, name, dx, dy, size, art, shown);
 }
 
 engine::TextMesh* Caption(GameObject* button, float dx, const char* text, float em, const Vector2& shown = Vector2(1, 1)) {
-    const Vector3 s = button->transform().localScale();
-    engine::TextMesh* t = UiKit::Label("caption", &button->transform(), At(dx / s.x, -0.02f / s.y, -0.02f), text, em, kInk);
-    t->transform().SetLocalScale(Vector3(1.0f / s.x, 1.0f / (s.y * shown.y), 1));
-    return t;
+    return UiKit::Caption(button, dx, text, em, shown);
 }
 
 // Popup buttons: a background whose material the HUD swaps, with an icon and a caption on top.
@@ -233,13 +224,8 @@ void ResultPopups(gameplay& level, engine::Transform* root) {
     ResultButton(level, f, "btnLFReset", 4.0f, "btn_green", "icon_restart");
     level.popupLevelFailed = failed;
 
-    GameObject* loading = GameObject::Create("popupLoading");
-    loading->SetLayer(UiKit::kLayer);
-    loading->transform().SetPosition(kHudOrigin + At(0, 0, -8));
-    UiKit::Picture("shade", &loading->transform(), At(0, 0, 0.2f), Vector2(40, 12), Vector3(1, 1, 1), "shade");
-    UiKit::Picture("van", &loading->transform(), At(0, 0.6f, 0.1f), Vector2(2.4f, 2.4f), Vector3(1, 1, 1), "loading");
-    UiKit::Label("caption", &loading->transform(), At(0, -1.2f, 0), "Loading...", 0.7f, kWhite);
-    loading->SetActive(false);
+    // A root of its own, like controlsUI.
+    GameObject* loading = UiKit::LoadingPanel("popupLoading", nullptr, kHudOrigin + At(0, 0, -8));
     level.popupLoading = loading;
 }
 
@@ -249,22 +235,8 @@ void BuildHud(gameplay& level) {
     GameObject* root = GameObject::Create("HUD");
     root->transform().SetPosition(kHudOrigin);
 
-    GameObject* camGo = GameObject::Create("HUD Camera", &root->transform());
-    camGo->transform().SetLocalPosition(At(0, 0, -10));
-    auto* cam = camGo->AddComponent<engine::Camera>();
-    cam->orthographic = true;
-    cam->orthographicSize = UiKit::kOrthoSize;
-    cam->nearClipPlane = 0.1f;
-    cam->farClipPlane = 20.0f;
-    cam->depth = 1;
-    cam->clearFlags = engine::CameraClearFlags::Depth;
-    cam->cullingMask = 1 << UiKit::kLayer;
-
-    auto* tracker = root->AddComponent<DragObserver>();
-    tracker->Cam = cam;
-    tracker->UsePhysics = true;  // the collider switch makes buttons behind a popup inert
-    tracker->HitLayers = 1 << UiKit::kLayer;
-    tracker->RayDepth = 30.0f;
+    engine::Camera* cam = UiKit::Camera("HUD Camera", &root->transform(), At(0, 0, -10), 1);
+    UiKit::Tracker(*root, cam);
 
     // A root object of its own: the car's driver finds the wheel at "controlsUI/btnSteering".
     GameObject* ui = GameObject::Create("controlsUI");

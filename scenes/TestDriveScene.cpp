@@ -238,13 +238,6 @@ void BuildProps(const CourseGeometry& course) {
     if (!rails.empty()) AddMesh(GameObject::Create("Conveyors"), rails, "Conveyors");
 }
 
-// Height of the mount plane above the road once the springs carry the body.
-float RestHeight(const VehicleTuning& t) {
-    const float ray = t.wheel.suspensionRange + t.wheel.wheelRadius;
-    const float load = t.body.mass * std::fabs(engine::Physics::gravity().y) / (4.0f * std::fmax(1.0f, t.wheel.suspensionForce));
-    return ray * (1.0f - std::fmin(load, 0.9f));
-}
-
 GameObject* BuildVehicles(const CourseGeometry& course, gameplay& level) {
     const VehicleCatalog catalog = VehicleCatalog::Load(engine::AssetPath("vehicles.json"));
     const int wanted = PrefKeys::selectedcar.Get();

@@ -2,6 +2,7 @@
 #include "scenes/VehicleFactory.h"
 
 #include "engine/physics/CompoundCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
@@ -11,6 +12,7 @@
 #include "vehicle/Car.h"
 #include "vehicle/Wheel.h"
 
+#include <cmath>
 #include <string>
 
 namespace courier {
@@ -84,19 +86,47 @@ MeshBuilder VanBody(const VehicleTuning& t) {
     return b;
 }
 
-GameObject* BuildMount(GameObject* root, const char* name, const Vector3& local, const VehicleTuning& t) {
-    GameObject* mount = GameObject::Create(name, &root->transform());
-    mount->transform().SetLocalPosition(local);
-    ApplyTuning(t.wheel, *mount->AddComponent<Wheel>());
-
+GameObject* Tyre(GameObject* mount, const VehicleTuning& t) {
     GameObject* tyre = GameObject::Create("Graphic", &mount->transform());
     MeshBuilder b;
     b.AddCylinderX(Vector3(0), t.wheel.wheelRadius, t.wheel.wheelWidth, 18, t.look.tyre, t.look.hub);
     AddMesh(tyre, b, "Tyre");
+    return tyre;
+}
+
+GameObject* BuildMount(GameObject* root, const char* name, const Vector3& local, const VehicleTuning& t) {
+    GameObject* mount = GameObject::Create(name, &root->transform());
+    mount->transform().SetLocalPosition(local);
+    ApplyTuning(t.wheel, *mount->AddComponent<Wheel>());
+    Tyre(mount, t);
     return mount;
 }
 
 }  // namespace
+
+float RestHeight(const VehicleTuning& t) {
+    const float ray = t.wheel.suspensionRange + t.wheel.wheelRadius;
+    const float load = t.body.mass * std::fabs(engine::Physics::gravity().y) / (4.0f * std::fmax(1.0f, t.wheel.suspensionForce));
+    return ray * (1.0f - std::fmin(load, 0.9f));
+}
+
+GameObject* BuildVehicleModel(const VehicleTuning& t, const Vector3& position, float headingDeg) {
+    const float rest = RestHeight(t);
+    GameObject* root = GameObject::Create("Vehicle" + std::to_string(t.index));
+    root->transform().SetPosition(position + Vector3(0, rest, 0));
+    root->transform().SetRotation(engine::Math::AngleAxis(headingDeg, Vector3(0, 1, 0)));
+    GameObject* looks = GameObject::Create("Body", &root->transform());
+    AddMesh(looks, VanBody(t), "VanBody");
+    const std::pair<const char*, Vector3> mounts[] = {{"wheelFL", t.mounts.frontLeft}, {"wheelFR", t.mounts.frontRight},
+                                                      {"wheelBL", t.mounts.backLeft}, {"wheelBR", t.mounts.backRight}};
+    for (const auto& [name, local] : mounts) {
+        GameObject* mount = GameObject::Create(name, &root->transform());
+        mount->transform().SetLocalPosition(local);
+        // Where the wheel puts its tyre at rest: the wheel's radius above the ground.
+        Tyre(mount, t)->transform().SetLocalPosition(Vector3(0, t.wheel.wheelRadius - rest, 0));
+    }
+    return root;
+}
 
 GameObject* BuildVehicle(const VehicleTuning& t, const Vector3& position, float headingDeg) {
     GameObject* root = GameObject::Create("Player" + std::to_string(t.index));

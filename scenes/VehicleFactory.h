@@ -17,4 +17,12 @@ std::shared_ptr<engine::Material> VertexColourMaterial();
 // "wheelBR" carry a Wheel each, with the tyre as their child "Graphic". Call inside a scene build.
 engine::GameObject* BuildVehicle(const VehicleTuning& tuning, const engine::Vector3& position, float headingDeg);
 
+// The same vehicle's looks alone: its body and its four tyres where they rest under its weight, with
+// no physics, car or driver. Its root stands with the tyres on the ground at `position`. For the
+// screens that show the vehicles.
+engine::GameObject* BuildVehicleModel(const VehicleTuning& tuning, const engine::Vector3& position, float headingDeg);
+
+// Height of the mount plane above the road once the springs carry the body.
+float RestHeight(const VehicleTuning& tuning);
+
 }  // namespace courier

@@ -1,0 +1,191 @@
+// The main menu's objects, in world units for the interface camera of size 5 at the origin. Nearer
+// the camera (lower z) draws over: backdrop, buttons, the promotion panel, then the popups.
+#include "scenes/MenuScene.h"
+
+#include "effects/AutomaticPositioning1.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundSynth.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/TextMesh.h"
+#include "game/LeaderboardOverlay.h"
+#include "game/menu.h"
+#include "input/ObserverCollider.h"
+#include "scenes/HudResize.h"
+#include "scenes/PromotionCue.h"
+#include "scenes/PromotionPanel.h"
+#include "scenes/UiKit.h"
+
+#include <string>
+
+namespace courier {
+
+using engine::GameObject;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+constexpr float kButtonsZ = 2.0f;  // behind the promotion panel, which sits at z 0
+const Vector3 kRoundScale(1.86f, 1.86f, 1.0f);
+// The backdrop is drawn 21:9; narrower screens cut its sides.
+const Vector2 kBackdrop(23.4f, 10.0f);
+
+GameObject* Root(const std::string& name, const Vector3& at) {
+    GameObject* go = GameObject::Create(name);
+    go->SetLayer(UiKit::kLayer);
+    go->transform().SetPosition(at);
+    return go;
+}
+
+// A dark veil over the whole screen that takes every touch the popup's own buttons don't, so the
+// promotion panel beneath a popup can't be opened through it.
+void Veil(engine::Transform* popup, float scaleY = 1.0f) {
+    GameObject* shade = UiKit::Picture("shade", popup, Vector3(0, 0, 0.3f), Vector2(40, 12), Vector3(1, 1, 1), "shade",
+                                       Vector2(1, scaleY));
+    shade->AddComponent<ObserverCollider>(Vector3(40, 12, 1), Vector3(0));
+}
+
+void MainButtons(menu& m, engine::Transform* ui, engine::Camera* cam) {
+    UiKit::Picture("backdrop", ui, Vector3(0, 0, 9), kBackdrop, Vector3(1, 1, 1), "menu_backdrop");
+    UiKit::Picture("titleRibbon", ui, Vector3(0, 3.45f, 1.0f), Vector2(9.0f, 1.62f), Vector3(1, 1, 1), "title_ribbon");
+    UiKit::Label("title", ui, Vector3(0, 3.55f, 0.9f), "Courier Drive", 0.82f, UiKit::kWhite);
+
+    GameObject* play = UiKit::Button("btnPlay", ui, Vector3(0, 0.35f, kButtonsZ), Vector2(1, 1), Vector3(4.27f, 1.55f, 1),
+                                     "btn_play", m.allColliders);
+    UiKit::Caption(play, 0.3f, "PLAY", 0.72f, Vector2(1, 1), UiKit::kWhite, 0.03f);
+
+    const struct {
+        const char* name;
+        const char* art;
+        float x;
+    } round[] = {{"btnSound", "btn_sound_on", -3.3f},
+                 {"btnLeaderboard", "btn_leaderboard", -1.1f},
+                 {"btnMoreGames", "btn_moregames", 1.1f},
+                 {"btnRate", "btn_rate", 3.3f}};
+    for (const auto& r : round) {
+        GameObject* b = UiKit::Button(r.name, ui, Vector3(r.x, -2.45f, kButtonsZ), Vector2(1, 1), kRoundScale, r.art,
+                                      m.allColliders);
+        if (std::string(r.name) == "btnSound") m.objSound = b;
+    }
+    m.soundOn = UiKit::Art("btn_sound_on", Vector2(kRoundScale.x, kRoundScale.y));
+    m.soundOff = UiKit::Art("btn_sound_off", Vector2(kRoundScale.x, kRoundScale.y));
+
+    // The privacy link keeps to the bottom left corner on every screen shape.
+    GameObject* privacy = UiKit::Button("btnpravicy", ui, Vector3(-5.3f, -4.4f, kButtonsZ), Vector2(2.5f, 0.62f),
+                                        Vector3(1, 1, 1), "btn_plain", m.allColliders);
+    UiKit::Caption(privacy, 0, "Privacy Policy", 0.3f);
+    auto* corner = privacy->AddComponent<AutomaticPositioning1>();
+    corner->UICamera = cam;
+}
+
+void ModePopup(menu& m) {
+    GameObject* popup = Root("popupGameMode", Vector3(0, 0, -2));
+    engine::Transform* p = &popup->transform();
+    Veil(p);
+    UiKit::Picture("panel", p, Vector3(0, 0, 0.2f), Vector2(12.6f, 8.4f), Vector3(1, 1, 1), "panel_pause");
+    UiKit::Label("title", p, Vector3(0.6f, 3.2f, 0), "Who is driving?", 0.66f, UiKit::kInk);
+
+    const struct {
+        const char* name;
+        const char* art;
+        const char* caption;
+        float x;
+    } modes[] = {{"btnAdultMode", "card_adult", "Adult", -2.45f}, {"btnKidsMode", "card_kids", "Kids", 2.45f}};
+    for (const auto& c : modes) {
+        GameObject* card = UiKit::Button(c.name, p, Vector3(c.x, -0.45f, -0.05f), Vector2(1, 1), Vector3(4, 4, 1), c.art,
+                                         m.popupColliders);
+        // On the card's band, a third of its height below the middle.
+        UiKit::Caption(card, 0, c.caption, 0.5f, Vector2(1, 1), UiKit::kWhite, -1.33f);
+    }
+    UiKit::Button("btnModeBack", p, Vector3(-5.05f, 3.2f, -0.05f), Vector2(1, 1), Vector3(1.8f, 1.2f, 1), "btn_back_square",
+                  m.popupColliders);
+
+    // Hidden until "btnPlay": its height grows from 0.
+    popup->transform().SetLocalScale(Vector3(1, 0, 1));
+    popup->SetActive(false);
+    m.popupGameMode = popup;
+}
+
+LeaderboardOverlay* Leaderboards(menu& m, engine::AudioSource* click) {
+    GameObject* root = Root("leaderboard", Vector3(0, 0, -3));
+    auto* board = root->AddComponent<LeaderboardOverlay>();
+    board->auButton = click;
+    board->collidersBehind = m.allColliders;
+
+    GameObject* popup = GameObject::Create("popupLeaderboard", &root->transform());
+    popup->SetLayer(UiKit::kLayer);
+    engine::Transform* p = &popup->transform();
+    Veil(p);
+    UiKit::Picture("panel", p, Vector3(0, 0, 0.2f), Vector2(12.6f, 8.4f), Vector3(1, 1, 1), "panel_pause");
+    UiKit::Label("title", p, Vector3(0, 3.35f, 0), "Leaderboards", 0.66f, UiKit::kInk);
+
+    const char* heads[LeaderboardOverlay::kBoards] = {"Adult", "Kids"};
+    for (int b = 0; b < LeaderboardOverlay::kBoards; ++b) {
+        const float x = b == 0 ? -2.95f : 2.95f;
+        UiKit::Picture("column" + std::to_string(b), p, Vector3(x, -0.5f, 0.1f), Vector2(5.6f, 5.2f), Vector3(1, 1, 1),
+                       "board_column");
+        UiKit::Picture("trophy" + std::to_string(b), p, Vector3(x - 1.9f, 1.58f, 0.05f), Vector2(0.7f, 0.7f),
+                       Vector3(1, 1, 1), "trophy");
+        UiKit::Label("heading" + std::to_string(b), p, Vector3(x, 1.55f, 0.05f), heads[b], 0.44f, UiKit::kWhite);
+        engine::TextMesh* names = UiKit::Label("names" + std::to_string(b), p, Vector3(x - 2.45f, 0.85f, 0.05f), "", 0.34f,
+                                               UiKit::kInk);
+        names->anchor = engine::TextAnchor::UpperLeft;
+        names->alignment = engine::TextAlignment::Left;
+        names->lineSpacing = 1.25f;
+        engine::TextMesh* scores = UiKit::Label("scores" + std::to_string(b), p, Vector3(x + 2.45f, 0.85f, 0.05f), "", 0.34f,
+                                                UiKit::kInk);
+        scores->anchor = engine::TextAnchor::UpperRight;
+        scores->alignment = engine::TextAlignment::Right;
+        scores->lineSpacing = 1.25f;
+        board->tmNames[static_cast<std::size_t>(b)] = names;
+        board->tmScores[static_cast<std::size_t>(b)] = scores;
+    }
+
+    // Its own touch box, so it is found above the promotion panel and the veil.
+    GameObject* close = UiKit::Picture("btnCloseLeaderboard", p, Vector3(5.85f, 3.75f, -0.1f), Vector2(1, 1),
+                                       Vector3(1, 1, 1), "btn_close");
+    board->allColliders.emplace_back(close->AddComponent<ObserverCollider>(Vector3(1, 1, 1), Vector3(0)));
+
+    popup->transform().SetLocalScale(Vector3(1, 0, 1));
+    popup->SetActive(false);
+    board->popupLeaderboard = popup;
+    return board;
+}
+
+}  // namespace
+
+void BuildMenuScene() {
+    engine::Camera* cam = UiKit::Camera("Main Camera", nullptr, Vector3(0, 0, -10), 0, engine::Color(0.66f, 0.86f, 1.0f, 1));
+    cam->gameObject().SetTag("MainCamera");
+    UiKit::Tracker(cam->gameObject(), cam);
+
+    GameObject* click = GameObject::Create("sndButtonClick");
+    auto* au = click->AddComponent<engine::AudioSource>();
+    au->clip = engine::SoundSynth::Get("click");
+    au->playOnAwake = false;
+
+    GameObject* controller = GameObject::Create("scriptObject");
+    auto* m = controller->AddComponent<menu>();
+    m->auButton = au;
+
+    GameObject* ui = Root("menuUI", Vector3(0));
+    MainButtons(*m, &ui->transform(), cam);
+
+    // The cross-promotion panel is drawn for a camera twice this one's size.
+    GameObject* promotion = Root("promotion", Vector3(0));
+    promotion->transform().SetLocalScale(Vector3(0.5f, 0.5f, 1.0f));
+    showMyAds* panel = BuildPromotionPanel(&promotion->transform(), UiKit::kLayer);
+    engine::GameObject::Create("promotionCue")->AddComponent<PromotionCue>()->panel = panel;
+
+    ModePopup(*m);
+    m->objLeaderboard = Leaderboards(*m, au);
+
+    GameObject* loading = UiKit::LoadingPanel("popupLoading", nullptr, Vector3(0, 0, -4));
+    loading->transform().SetLocalScale(Vector3(1, 0, 1));  // the menu grows it in
+    m->popupLoading = loading;
+
+    ui->AddComponent<HudResize>()->RememberLayout();
+}
+
+}  // namespace courier

@@ -52,8 +52,10 @@ struct CourseLayout {
     std::vector<engine::Vector3> sliders;  // world positions of back-and-forth props
 };
 
-// Reads a course file. Never fails: a missing or bad file or value is logged in one line each and
-// the default (a plain straight with a finish line) stands in.
+// Reads a course file. Never fails: a bad value is logged in one line naming file and field, and
+// its default stands in; a file that can't be trusted as a whole (unreadable, too big, nested too
+// deep, no usable segment, a list or the centreline too long) is refused in one line, and the
+// default course (a plain straight with a finish line) stands in.
 CourseLayout LoadCourse(const std::string& path);
 CourseLayout ParseCourse(const std::string& text, const std::string& source);
 

@@ -28,6 +28,17 @@ float Hash(int a, int b) {
 
 Color Shade(const Color& c, float f) { return Color(c.r * f, c.g * f, c.b * f, c.a); }
 
+// Mesh sizes come from floats: clamped to [1, max] before the cast, which is undefined for a value an
+// int can't hold (and for NaN). Course files are bounded when read; this bounds the code's own input.
+int CountOf(float x, int max) {
+    if (!(x >= 1.0f)) return 1;
+    return x < static_cast<float>(max) ? static_cast<int>(x) : max;
+}
+
+constexpr int kMaxSamplesPerSegment = 1 << 16;
+constexpr int kMaxGroundCells = 256;  // along each side; the cells grow beyond that
+constexpr int kMaxStripeCells = 256;
+
 const Color kAsphalt{0.24f, 0.25f, 0.27f, 1.0f};
 const Color kShoulder{0.36f, 0.52f, 0.22f, 1.0f};
 const Color kGrassA{0.34f, 0.58f, 0.24f, 1.0f};
@@ -46,8 +57,8 @@ CourseGeometry::CourseGeometry(const CourseLayout& layout, float step) : layout_
     for (const CourseSegment& seg : layout.segments) {
         const bool curve = seg.kind == CourseSegment::Kind::Curve;
         const float len = curve ? seg.radius * std::fabs(seg.angle) * kDeg : seg.length;
-        if (len <= 0.0f) continue;
-        const int n = std::max(1, static_cast<int>(std::ceil(len / step)));
+        if (!(len > 0.0f) || !std::isfinite(len)) continue;
+        const int n = CountOf(std::ceil(len / step), kMaxSamplesPerSegment);
         const float ds = len / static_cast<float>(n);
         const float turn = curve ? (seg.angle > 0 ? 1.0f : -1.0f) : 0.0f;
         const Vector3 centre = pos + HeadingRight(heading) * (seg.radius * turn);
@@ -96,7 +107,9 @@ CourseGeometry::CourseGeometry(const CourseLayout& layout, float step) : layout_
 }
 
 CourseSample CourseGeometry::At(float distance) const {
-    if (closed_) distance = engine::Math::Repeat(distance, length());
+    // NaN would pass every test below and leave the search before the first sample.
+    if (std::isnan(distance)) distance = 0.0f;
+    if (closed_) distance = std::isfinite(distance) ? engine::Math::Repeat(distance, length()) : 0.0f;
     if (distance <= 0.0f) return samples_.front();
     if (distance >= length()) return samples_.back();
     auto it = std::lower_bound(samples_.begin(), samples_.end(), distance,
@@ -188,8 +201,8 @@ void CourseGeometry::BuildMarkings(MeshBuilder& out) const {
 
 void CourseGeometry::BuildFinishStripes(MeshBuilder& out, float distance, float depth) const {
     const float w = layout_.roadHalfWidth;
-    const int across = std::max(2, static_cast<int>(std::round(2.0f * w)));
-    const int along = std::max(1, static_cast<int>(std::round(depth)));
+    const int across = std::max(2, CountOf(std::round(2.0f * w), kMaxStripeCells));
+    const int along = CountOf(std::round(depth), kMaxStripeCells);
     const float cw = 2.0f * w / static_cast<float>(across);
     const float cd = depth / static_cast<float>(along);
     const Color white{0.95f, 0.95f, 0.95f, 1.0f}, black{0.06f, 0.06f, 0.07f, 1.0f};
@@ -206,9 +219,9 @@ void CourseGeometry::BuildGround(MeshBuilder& out) const {
     const float m = layout_.groundMargin;
     const float x0 = bounds_.min().x - m, x1 = bounds_.max().x + m;
     const float z0 = bounds_.min().z - m, z1 = bounds_.max().z + m;
-    const float cell = 20.0f;
-    const int nx = std::max(1, static_cast<int>(std::ceil((x1 - x0) / cell)));
-    const int nz = std::max(1, static_cast<int>(std::ceil((z1 - z0) / cell)));
+    const float cell = std::max(20.0f, std::max(x1 - x0, z1 - z0) / static_cast<float>(kMaxGroundCells));
+    const int nx = CountOf(std::ceil((x1 - x0) / cell), kMaxGroundCells);
+    const int nz = CountOf(std::ceil((z1 - z0) / cell), kMaxGroundCells);
     for (int j = 0; j < nz; ++j) {
         std::vector<Vector3> a, b;
         std::vector<Color> ca, cb;

@@ -12,6 +12,7 @@
 #include "game/gameplay.h"
 #include "input/DragObserver.h"
 #include "input/ObserverCollider.h"
+#include "scenes/HudHitTest.h"
 #include "scenes/HudResize.h"
 #include "scenes/UiKit.h"
 
@@ -236,7 +237,11 @@ void BuildHud(gameplay& level) {
     root->transform().SetPosition(kHudOrigin);
 
     engine::Camera* cam = UiKit::Camera("HUD Camera", &root->transform(), At(0, 0, -10), 1);
-    UiKit::Tracker(*root, cam);
+    DragObserver* tracker = UiKit::Tracker(*root, cam);
+    // The buttons are flat boxes facing the camera: testing them directly costs a fraction of a ray
+    // through the physics world, every frame a finger is down.
+    auto* tester = root->AddComponent<HudHitTest>(cam);
+    tracker->SetHitTester(tester, tester);
 
     // A root object of its own: the car's driver finds the wheel at "controlsUI/btnSteering".
     GameObject* ui = GameObject::Create("controlsUI");
@@ -253,6 +258,9 @@ void BuildHud(gameplay& level) {
     hud->auGear = gear;
 
     ui->AddComponent<HudResize>()->Remember(*hud);
+    for (const auto* list : {&hud->allColliders, &hud->popupColliders, &level.allColliders})
+        for (const auto& target : *list)
+            if (target) tester->Add(*target);
 }
 
 }  // namespace courier

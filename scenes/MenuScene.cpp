@@ -93,7 +93,7 @@ void ModePopup(menu& m) {
         float x;
     } modes[] = {{"btnAdultMode", "card_adult", "Adult", -2.45f}, {"btnKidsMode", "card_kids", "Kids", 2.45f}};
     for (const auto& c : modes) {
-        GameObject* card = UiKit::Button(c.name, p, Vector3(c.x, -0.45f, -0.05f), Vector2(1, 1), Vector3(4, 4, 1), c.art,
+        GameObject* card = UiKit::Button(c.name, p, Vector3(c.x, -0.75f, -0.05f), Vector2(1, 1), Vector3(4, 4, 1), c.art,
                                          m.popupColliders);
         // On the card's band, a third of its height below the middle.
         UiKit::Caption(card, 0, c.caption, 0.5f, Vector2(1, 1), UiKit::kWhite, -1.33f);

@@ -1,6 +1,7 @@
 // The frame's input state and the writer calls that devices and the scripted feed use.
 #include "engine/device/Input.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -64,10 +65,7 @@ const std::vector<Touch>& NoTouches() {
     return none;
 }
 
-InputState& S() {
-    static InputState s;
-    return s;
-}
+InputState& S() { return Engine::Current().Get<InputState>(); }
 
 int Slot(KeyCode k) {
     const int v = static_cast<int>(k);

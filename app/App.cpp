@@ -26,6 +26,7 @@
 #include "game/PrefKeys.h"
 #include "game/menu.h"
 #include "scenes/CoursePilot.h"
+#include "scenes/SceneFade.h"
 #include "scenes/Scenes.h"
 #include "sprite/SpriteCommand.h"
 
@@ -252,6 +253,7 @@ int RunApp(int argc, char** argv) {
     } closeLog;
 
     RegisterScenes();
+    SceneFade::HoldLoads();  // every scene change fades out first
     std::string scene = o.scene;
     for (const char* name : kFirstScenes)
         if (scene.empty() && engine::SceneManager::IsRegistered(name)) scene = name;

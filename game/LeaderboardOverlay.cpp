@@ -1,6 +1,7 @@
 // The leaderboard panel: opening, the two boards' answers, closing by button or back key.
 #include "game/LeaderboardOverlay.h"
 
+#include "effects/NamedSound.h"
 #include "engine/core/Log.h"
 #include "engine/device/Input.h"
 #include "engine/services/GameServices.h"
@@ -135,7 +136,7 @@ void LeaderboardOverlay::processButtonsUp(ObserverTouch& source) {
     if (!c) return;
     CommonFunctions::scaleAnim(&c->gameObject(), kCloseReleased, 0.0f);
     if (c->gameObject().name() != "btnCloseLeaderboard") return;
-    if (engine::AudioSource* au = auButton.get()) au->Play();
+    NamedSound::Play("click", auButton.get());
     Close();
 }
 

@@ -1,6 +1,7 @@
 // The selection screen: browsing the vehicles, the level popup, its page turns and the level tiles.
 #include "game/carselection.h"
 
+#include "effects/NamedSound.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -178,7 +179,7 @@ void carselection::processButtonsUp(ObserverTouch& source) {
     GameObject* go = Touched(source);
     if (!go) return;
     CommonFunctions::scaleAnim(go, kButtonReleased, 0.0f);
-    if (engine::AudioSource* au = auButton.get()) au->Play();
+    NamedSound::Play("click", auButton.get());
     const std::string& name = go->name();
     if (name == "btnBack") {
         if (GameObject* panel = popupLoading.get()) panel->SetActive(true);
@@ -216,7 +217,7 @@ void carselection::processButtonsDownPopup(ObserverTouch& source) {
 }
 
 void carselection::processButtonsUpPopup(ObserverTouch& source) {
-    if (engine::AudioSource* au = auButton.get()) au->Play();
+    NamedSound::Play("click", auButton.get());
     GameObject* go = Touched(source);
     if (!go) return;
     if (go->CompareTag("level")) {

@@ -2,6 +2,7 @@
 #include "game/controls.h"
 
 #include "effects/AutomaticPositioning.h"
+#include "effects/NamedSound.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -487,7 +488,7 @@ void controls::LoadWithPanel(const char* scene) {
 
 void controls::popupButtonsDown(ObserverTouch& touch) {
     gameplay* gp = objGamePlay.get();
-    if (engine::AudioSource* click = gp ? gp->auClick.get() : nullptr) click->Play();
+    NamedSound::Play("click", gp ? gp->auClick.get() : nullptr);
     engine::GameObject* go = Touched(touch);
     if (!go) return;
     const std::string& n = go->name();

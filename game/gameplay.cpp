@@ -1,6 +1,7 @@
 // The level controller: what a level switches on, how it ends, what a cleared level is worth.
 #include "game/gameplay.h"
 
+#include "effects/NamedSound.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -154,6 +155,7 @@ void gameplay::showLevelFailed() {
     isGameStopped = true;
     StopEngineSound();
     RevealPopup(popupLevelFailed.get(), "level-failed");
+    NamedSound::Play("levelfailed");
     if (const PrefKey<int>* total = TotalKey(menu::selectedType))
         SetText(tmTotalScoreLF, "Total Score\n" + std::to_string(total->Get()));
     SetText(tmTimeLF, "Time: " + HudTime());
@@ -203,6 +205,7 @@ void gameplay::showLevelCleared() {
     }
 
     RevealPopup(popupLevelCleared.get(), "level-cleared");
+    NamedSound::Play("levelcleared");
     DisableHudButtons();
     SetText(tmScore, "Level Score\n" + std::to_string(score));
     SetText(tmTotalScore, "Total Score\n" + std::to_string(reportScore));
@@ -223,7 +226,7 @@ void gameplay::processButtonsUp(ObserverTouch& touch) {
     const std::string& name = go->name();
     const bool adult = menu::gameMode == GameMode::Adult;
     const auto click = [this] {
-        if (engine::AudioSource* au = auButton.get()) au->Play();
+        NamedSound::Play("click", auButton.get());
     };
     const auto hide = [](const engine::Ref<GameObject>& popup) {
         if (GameObject* p = popup.get()) p->SetActive(false);

@@ -1,6 +1,7 @@
 // The main menu: arrival, sign-in, the main buttons, the game-mode popup and the back key.
 #include "game/menu.h"
 
+#include "effects/NamedSound.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -134,7 +135,7 @@ void menu::ShowSoundFace() {
 }
 
 void menu::processButtonsDown(ObserverTouch& source) {
-    if (engine::AudioSource* au = auButton.get()) au->Play();
+    NamedSound::Play("click", auButton.get());
     GameObject* go = Touched(source);
     if (!go) return;
     const std::string& name = go->name();
@@ -190,7 +191,7 @@ void menu::processPopupButtonsDown(ObserverTouch& source) {
 }
 
 void menu::processPopupButtonsUp(ObserverTouch& source) {
-    if (engine::AudioSource* au = auButton.get()) au->Play();
+    NamedSound::Play("click", auButton.get());
     GameObject* go = Touched(source);
     if (!go) return;
     const std::string& name = go->name();

@@ -16,6 +16,7 @@
 #include "game/carselection.h"
 #include "scenes/HudResize.h"
 #include "scenes/MeshBuilder.h"
+#include "scenes/SceneEffects.h"
 #include "scenes/ShowroomLayout.h"
 #include "scenes/UiKit.h"
 #include "scenes/VehicleFactory.h"
@@ -239,6 +240,7 @@ void BuildCarSelectionScene() {
     auto* au = click->AddComponent<engine::AudioSource>();
     au->clip = engine::SoundSynth::Get("click");
     au->playOnAwake = false;
+    SceneEffects::Add(au);
 
     // The controller's camera; its z is set when it starts, from "selectedcar".
     GameObject* camGo = GameObject::Create("Main Camera");

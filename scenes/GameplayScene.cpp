@@ -21,6 +21,7 @@
 #include "scenes/CourseTable.h"
 #include "scenes/HudBuilder.h"
 #include "scenes/MeshBuilder.h"
+#include "scenes/SceneEffects.h"
 #include "scenes/UiKit.h"
 #include "scenes/VehicleFactory.h"
 #include "vehicle/Car.h"
@@ -195,6 +196,7 @@ void BuildGameplayScene() {
     au->clip = engine::SoundSynth::Get("click");
     au->playOnAwake = false;
     level->auClick = au;
+    SceneEffects::Add(au);
 
     MainCamera(*art->geometry);
     BuildHud(*level);

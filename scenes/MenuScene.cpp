@@ -11,10 +11,15 @@
 #include "game/LeaderboardOverlay.h"
 #include "game/menu.h"
 #include "input/ObserverCollider.h"
+#include "scenes/CourseSprites.h"
+#include "scenes/DriveAcross.h"
 #include "scenes/HudResize.h"
 #include "scenes/PromotionCue.h"
 #include "scenes/PromotionPanel.h"
+#include "scenes/SceneEffects.h"
 #include "scenes/UiKit.h"
+#include "sprite/Animation2D.h"
+#include "sprite/AnimationAssetLoader.h"
 
 #include <string>
 
@@ -153,6 +158,21 @@ LeaderboardOverlay* Leaderboards(menu& m, engine::AudioSource* click) {
     return board;
 }
 
+// The courier's van driving along the horizon, in front of the backdrop and behind everything else.
+void CourierVan(engine::Transform* ui) {
+    const auto asset = AnimationAssetLoader::Load("sprites/courier-van.json");  // logs its own trouble
+    if (!asset) return;
+    const SceneEffects::Settings& s = SceneEffects::Get();
+    const float half = 0.5f * kBackdrop.x + s.vanWidth;
+    Animation2D* van = AddSpritePlayer("courierVan", ui, asset, s.vanWidth);
+    van->gameObject().SetLayer(UiKit::kLayer);
+    van->transform().SetLocalPosition(Vector3(-0.25f * half, -1.42f, 8.5f));  // in sight on arrival
+    auto* drive = van->gameObject().AddComponent<DriveAcross>();
+    drive->speed = s.vanSpeed;
+    drive->fromX = -half;
+    drive->toX = half;
+}
+
 }  // namespace
 
 void BuildMenuScene() {
@@ -168,9 +188,11 @@ void BuildMenuScene() {
     GameObject* controller = GameObject::Create("scriptObject");
     auto* m = controller->AddComponent<menu>();
     m->auButton = au;
+    SceneEffects::Add(au);
 
     GameObject* ui = Root("menuUI", Vector3(0));
     MainButtons(*m, &ui->transform(), cam);
+    CourierVan(&ui->transform());
 
     // The cross-promotion panel is drawn for a camera twice this one's size.
     GameObject* promotion = Root("promotion", Vector3(0));

@@ -6,6 +6,7 @@
 #include "engine/tween/TweenAlpha.h"
 #include "game/CompanySplash.h"
 #include "scenes/FadeAlong.h"
+#include "scenes/SceneEffects.h"
 #include "scenes/UiKit.h"
 
 namespace courier {
@@ -26,6 +27,7 @@ void BuildSplashScene() {
 
     auto* splash = engine::GameObject::Create("CompanySplash")->AddComponent<CompanySplash>();
     splash->trSplashiPad = &picture->transform();
+    SceneEffects::Add(nullptr);
 }
 
 }  // namespace courier

@@ -6,6 +6,7 @@
 #include "game/controls.h"
 #include "game/gameplay.h"
 #include "game/menu.h"
+#include "game/UnlockReveal.h"
 #include "game/showMyAds.h"
 #include "vehicle/SmoothFollow.h"
 
@@ -19,6 +20,7 @@ void ResetSharedState() {
     SmoothFollow::target.reset();
     CommonFunctions::ResetStatics();
     showMyAds::ResetStatics();
+    UnlockReveal::ResetStatics();
 }
 
 }  // namespace courier

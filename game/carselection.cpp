@@ -9,6 +9,7 @@
 #include "game/CommonFunctions.h"
 #include "game/PrefKeys.h"
 #include "game/SceneNames.h"
+#include "game/UnlockReveal.h"
 #include "game/controls.h"
 #include "game/gameplay.h"
 #include "game/menu.h"
@@ -168,6 +169,8 @@ void carselection::setLevels() {
         SetFace(*tile, "unlocked", state == CommonFunctions::kUnlocked);
         SetFace(*tile, "locked", state == CommonFunctions::kLocked);
         SetFace(*tile, "cleared", state == CommonFunctions::kCleared);
+        if (UnlockReveal::FirstShownUnlocked(PrefKeys::LockKey(menu::selectedType, l, selectedZone), state))
+            UnlockReveal::Play(*tile, l);
     }
 }
 

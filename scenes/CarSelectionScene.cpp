@@ -2,6 +2,7 @@
 // main camera that glides between them, and the interface with its level popup far below.
 #include "scenes/CarSelectionScene.h"
 
+#include "animate/Animate.h"
 #include "effects/AutomaticPositioning1.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundSynth.h"
@@ -18,10 +19,10 @@
 #include "scenes/MeshBuilder.h"
 #include "scenes/SceneEffects.h"
 #include "scenes/ShowroomLayout.h"
+#include "scenes/Turntable.h"
 #include "scenes/UiKit.h"
 #include "scenes/VehicleFactory.h"
 #include "scenes/VehicleNameplate.h"
-#include "vehicle/RotateObject.h"
 #include "vehicle/VehicleTuning.h"
 
 #include <cmath>
@@ -132,10 +133,14 @@ void Showroom(std::vector<std::string>& names) {
         VehicleTuning t = Vehicles().Get(static_cast<int>(i));  // the first vehicle, with a log line, when the file lacks one
         t.index = static_cast<int>(i);
         names.push_back(t.name);
+        // The vehicle stands at its heading on a turntable that the director turns.
+        GameObject* table = GameObject::Create("Turntable" + std::to_string(i));
+        table->transform().SetPosition(Vector3(0, 0.3f, z));
+        auto* turn = table->AddComponent<Turntable>();
+        turn->id = Turntable::kId + static_cast<int>(i);
+        turn->degreesPerSecond = layout.turntableSpeed;
         GameObject* model = BuildVehicleModel(t, Vector3(0, 0.3f, z), layout.vehicleHeading);
-        auto* spin = model->AddComponent<RotateObject>();
-        spin->rotaionAxis = "Y";
-        spin->rotationSpeed = layout.turntableSpeed;
+        model->transform().SetParent(&table->transform());
     }
 }
 
@@ -235,6 +240,7 @@ void LevelPopup(carselection& screen) {
 void BuildCarSelectionScene() {
     const ShowroomLayout& layout = Layout();
     Look();
+    GameObject::Create("Director")->AddComponent<Animate>();  // the turntables and the tiles' cross-fades
 
     GameObject* click = GameObject::Create("sndButtonClick");
     auto* au = click->AddComponent<engine::AudioSource>();

@@ -2,6 +2,7 @@
 // (when the level controller switches it on); every mesh and material is kept across loads.
 #include "scenes/GameplayScene.h"
 
+#include "animate/Animate.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundSynth.h"
 #include "engine/core/GameObject.h"
@@ -13,6 +14,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "game/EngineSoundFade.h"
 #include "game/PrefKeys.h"
 #include "game/gameplay.h"
 #include "game/menu.h"
@@ -136,6 +138,7 @@ void Vehicles(gameplay& level, const CourseGeometry& course) {
         hum->loop = true;
         hum->pitch = 0.7f;
         hum->playOnAwake = engine::PlayerPrefs::GetInt("GameSound") == 1;
+        car->AddComponent<EngineSoundFade>()->source = hum;
         auto* chime = car->AddComponent<engine::AudioSource>();
         chime->clip = engine::SoundSynth::Get("chime");
         chime->playOnAwake = false;
@@ -189,6 +192,8 @@ void BuildGameplayScene() {
     Look();
     GameObject* script = GameObject::Create("scriptObject");
     auto* level = script->AddComponent<gameplay>();
+    // The screen's director: its fades and the result popup's show run while the game is frozen.
+    GameObject::Create("Director")->AddComponent<Animate>()->ignoreTimeScale = true;
     level->matSkyBox = Skies();
 
     GameObject* click = GameObject::Create("sndButtonClick");

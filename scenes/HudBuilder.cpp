@@ -7,6 +7,7 @@
 #include "engine/audio/SoundSynth.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/ScoreCountUp.h"
 #include "game/SteeringControl.h"
 #include "game/controls.h"
 #include "game/gameplay.h"
@@ -209,6 +210,19 @@ void ResultPopups(gameplay& level, engine::Transform* root) {
     GameObject* cleared = ResultPopup("popupLevelCleared", root, "Delivered!", "trophy");
     engine::Transform* c = &cleared->transform();
     level.tmScore = ResultLine(c, "tmScore", -2.2f, 1.2f, 0.62f);
+    auto* count = level.tmScore->gameObject().AddComponent<ScoreCountUp>();
+    count->text = level.tmScore.get();
+    level.scoreCountUp = count;
+    // The tier's stamp, in the panel's top right corner, opposite the emblem; the level controller lands it.
+    GameObject* stamp = GameObject::Create("stamp", c);
+    stamp->SetLayer(UiKit::kLayer);
+    stamp->transform().SetLocalPosition(At(4.3f, 4.5f, -0.1f));
+    for (int n = 1; n <= 3; ++n)
+        level.stampTiers.emplace_back(UiKit::Picture("stars" + std::to_string(n), &stamp->transform(), At(0, 0, 0),
+                                                     Vector2(2.8f, 1.17f / 0.55f), Vector3(1, 1, 1),
+                                                     "stars_" + std::to_string(n), Vector2(1, 0.55f)));
+    stamp->SetActive(false);
+    level.stamp = stamp;
     level.tmTotalScore = ResultLine(c, "tmTotalScore", 2.6f, 1.2f, 0.62f);
     level.tmTime = ResultLine(c, "tmTime", 0, -1.7f, 0.55f);
     ResultButton(level, c, "btnLCHome", -4.0f, "btn_blue", "icon_home");

@@ -2,6 +2,7 @@
 // the camera (lower z) draws over: backdrop, buttons, the promotion panel, then the popups.
 #include "scenes/MenuScene.h"
 
+#include "animate/KelvoTween.h"
 #include "effects/AutomaticPositioning1.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundSynth.h"
@@ -35,6 +36,10 @@ constexpr float kButtonsZ = 2.0f;  // behind the promotion panel, which sits at 
 const Vector3 kRoundScale(1.86f, 1.86f, 1.0f);
 // The backdrop is drawn 21:9; narrower screens cut its sides.
 const Vector2 kBackdrop(23.4f, 10.0f);
+// The breathing of the title and the play button: a rise of world units, each way in seconds.
+constexpr float kTitleRise = 0.07f;
+constexpr float kPlayRise = 0.09f;
+constexpr float kBreathSeconds = 1.3f;
 
 GameObject* Root(const std::string& name, const Vector3& at) {
     GameObject* go = GameObject::Create(name);
@@ -51,13 +56,27 @@ void Veil(engine::Transform* popup, float scaleY = 1.0f) {
     shade->AddComponent<ObserverCollider>(Vector3(40, 12, 1), Vector3(0));
 }
 
+// A slow rise and settle after a rest, over and over, on the game clock.
+void Breathe(GameObject& go, float rise, float seconds, float rest) {
+    auto* tween = go.AddComponent<KelvoTween>();
+    const Vector3 at = go.transform().position();
+    tween->positions.emplace_back(seconds, rest, Ease::EaseInOutSine, at + Vector3(0, rise, 0));
+    tween->positions.emplace_back(seconds, rest + seconds, Ease::EaseInOutSine, at);
+    tween->loopArray = true;
+}
+
 void MainButtons(menu& m, engine::Transform* ui, engine::Camera* cam) {
     UiKit::Picture("backdrop", ui, Vector3(0, 0, 9), kBackdrop, Vector3(1, 1, 1), "menu_backdrop");
-    UiKit::Picture("titleRibbon", ui, Vector3(0, 3.45f, 1.0f), Vector2(9.0f, 1.62f), Vector3(1, 1, 1), "title_ribbon");
-    UiKit::Label("title", ui, Vector3(0, 3.55f, 0.9f), "Courier Drive", 0.82f, UiKit::kWhite);
+    GameObject* ribbon =
+        UiKit::Picture("titleRibbon", ui, Vector3(0, 3.45f, 1.0f), Vector2(9.0f, 1.62f), Vector3(1, 1, 1), "title_ribbon");
+    engine::TextMesh* title = UiKit::Label("title", ui, Vector3(0, 3.55f, 0.9f), "Courier Drive", 0.82f, UiKit::kWhite);
 
     GameObject* play = UiKit::Button("btnPlay", ui, Vector3(0, 0.35f, kButtonsZ), Vector2(1, 1), Vector3(4.27f, 1.55f, 1),
                                      "btn_play", m.allColliders);
+    // The title and the play button breathe: the ribbon and its words together, the button a beat behind.
+    Breathe(*ribbon, kTitleRise, kBreathSeconds, 0.0f);
+    Breathe(title->gameObject(), kTitleRise, kBreathSeconds, 0.0f);
+    Breathe(*play, kPlayRise, kBreathSeconds, kBreathSeconds * 0.5f);
     UiKit::Caption(play, 0.3f, "PLAY", 0.72f, Vector2(1, 1), UiKit::kWhite, 0.03f);
 
     const struct {

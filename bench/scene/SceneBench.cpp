@@ -3,7 +3,7 @@
 // a different level each time), gameplay-reload-ms (the same level again, as "btnReset" does) and
 // gameplay-first-load-ms (the run's very first load, which reads and rasterises everything once).
 // The same for the splash, the main menu and the selection screen: NAME-load-ms (from another
-// screen, its art made once already) and NAME-first-load-ms.
+// screen, its art made once already) and NAME-first-load-ms (the run's first, in the game's order).
 #include "bench/Figures.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
@@ -85,12 +85,14 @@ BENCHMARK_CAPTURE(BM_ScreenLoad, carselection, "carselection")->Unit(benchmark::
 
 int main(int argc, char** argv) {
     Start();
-    // Each menu screen's very first load, before anything of it is made.
+    // Each menu screen's first load in the order the game makes them: the splash, then (once the
+    // splash has faded in, drawing the menu's art meanwhile) the menu, then the selection screen.
     double screenFirstMs[3] = {};
     for (int i = 0; i < 3; ++i) {
         const auto s0 = std::chrono::steady_clock::now();
         LoadScreen(kScreens[i]);
         screenFirstMs[i] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - s0).count();
+        if (i == 0) engine::FrameLoop::RunFrames(150);
     }
     engine::SceneManager::LoadSceneNow("placeholder");
     const auto t0 = std::chrono::steady_clock::now();

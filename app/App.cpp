@@ -241,6 +241,15 @@ int RunApp(int argc, char** argv) {
     if (const int code = AppOptions::Parse(argc, argv, o, std::cout, std::cerr); code >= 0) return code;
 
     SetPlatform(o);
+    // Nobody would see a browser open from a headless run: the address goes to the log instead.
+    struct UrlOpenerReset {
+        ~UrlOpenerReset() { engine::Application::SetUrlOpener(nullptr); }
+    } resetOpener;
+    if (o.headless)
+        engine::Application::SetUrlOpener([](const std::string& url) {
+            engine::Log::Info("OpenURL " + url + ": no browser in headless runs");
+            return true;
+        });
     engine::Screen::SetResolution(o.windowWidth, o.windowHeight);
     engine::Screen::SetFullScreen(o.fullscreen && !o.headless);
 

@@ -166,11 +166,11 @@ void ScreenButtons(carselection& screen, engine::Transform* ui, engine::Camera* 
 
 // Tile faces and their number, drawn at the tile's size on screen.
 void Face(GameObject* tile, const char* face, const char* art, const Vector2& mesh, const std::string& number,
-          const Color& ink, bool on) {
+          const Color& ink, bool on, float numberY = 0.03f) {
     const Vector2 parents(kTileScale.x * kPopup, kTileScale.y * kPopup);
     GameObject* f = UiKit::Picture(face, &tile->transform(), Vector3(0, 0, -0.01f), mesh, Vector3(1, 1, 1), art, parents);
     if (!number.empty()) {
-        engine::TextMesh* t = UiKit::Label("number", &f->transform(), Vector3(0, 0.03f / parents.y, -0.01f), number, 0.62f, ink);
+        engine::TextMesh* t = UiKit::Label("number", &f->transform(), Vector3(0, numberY / parents.y, -0.01f), number, 0.62f, ink);
         t->transform().SetLocalScale(Vector3(1.0f / parents.x, 1.0f / parents.y, 1));
     }
     f->SetActive(on);
@@ -187,7 +187,7 @@ void LevelPopup(carselection& screen) {
     const Vector2 shown(kPopup, kPopup);
     const float u = 1.0f / kPopup;  // world units on screen to the popup's units
 
-    UiKit::Picture("shade", c, Vector3(0, 0, 0.3f), Vector2(40 * u, 12 * u), Vector3(1, 1, 1), "shade", shown);
+    UiKit::Shade("shade", c, Vector3(0, 0, 0.3f), Vector2(40 * u, 12 * u));
     UiKit::Picture("panel", c, Vector3(0, -0.1f * u, 0.2f), Vector2(12.6f * u, 8.4f * u), Vector3(1, 1, 1), "panel_pause",
                    shown);
     engine::TextMesh* title = UiKit::Label("title", c, Vector3(0.3f * u, 3.3f * u, 0), "Choose a level", 0.66f * u, UiKit::kInk);
@@ -226,7 +226,7 @@ void LevelPopup(carselection& screen) {
             // A level whose state the store doesn't know is playable: it shows as unlocked.
             Face(tile, "unlocked", "tile_open", tileMesh, number, UiKit::kInk, true);
             Face(tile, "locked", "tile_locked", tileMesh, "", UiKit::kInk, false);
-            Face(tile, "cleared", "tile_cleared", tileMesh, number, UiKit::kWhite, false);
+            Face(tile, "cleared", "tile_cleared", tileMesh, number, UiKit::kWhite, false, 0.16f);  // above its star
         }
     }
 

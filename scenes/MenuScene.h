@@ -2,8 +2,13 @@
 // cross-promotion panel and the loading panel. Built the same under "menu" and "mainmenu".
 #pragma once
 
+#include <functional>
+#include <vector>
+
 namespace courier {
 
 void BuildMenuScene();
+// The menu's pictures drawn ahead (by the splash), one job each, at the sizes its build asks for.
+void QueueMenuArt(std::vector<std::function<void()>>& jobs);
 
 }  // namespace courier

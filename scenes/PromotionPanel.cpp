@@ -47,7 +47,18 @@ engine::GameObject* Quad(const char* name, engine::Transform& parent, const engi
     return go;
 }
 
+void Draw(const char* file, const engine::Vector3& size) {
+    engine::SvgTexture::Load(engine::AssetPath(file), Pixels(size.x), Pixels(size.y));
+}
+
 }  // namespace
+
+void QueuePromotionPanelArt(std::vector<std::function<void()>>& jobs) {
+    jobs.emplace_back([] { Draw("promo/panel-card.svg", kCardSize); });
+    jobs.emplace_back([] { Draw("ads/close-button.svg", kCloseSize); });
+    for (std::string_view file : BuildConfig::promotedGamePictures)
+        jobs.emplace_back([file] { Draw(std::string(file).c_str(), kPictureSize); });
+}
 
 showMyAds* BuildPromotionPanel(engine::Transform* parent, int layer) {
     engine::GameObject* panel = engine::GameObject::Create("AdsPanel", parent);

@@ -3,6 +3,9 @@
 
 #include "game/showMyAds.h"
 
+#include <functional>
+#include <vector>
+
 namespace engine {
 class Transform;
 }
@@ -15,5 +18,8 @@ namespace courier {
 // drawn for the current screen height. The screen calls showMyAd() on the returned component each
 // time the panel may appear.
 showMyAds* BuildPromotionPanel(engine::Transform* parent = nullptr, int layer = 0);
+
+// The panel's pictures drawn ahead, one job each, at the sizes BuildPromotionPanel will ask for.
+void QueuePromotionPanelArt(std::vector<std::function<void()>>& jobs);
 
 }  // namespace courier

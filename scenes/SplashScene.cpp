@@ -5,7 +5,9 @@
 #include "engine/render/Camera.h"
 #include "engine/tween/TweenAlpha.h"
 #include "game/CompanySplash.h"
+#include "scenes/ArtPrewarm.h"
 #include "scenes/FadeAlong.h"
+#include "scenes/MenuScene.h"
 #include "scenes/SceneEffects.h"
 #include "scenes/UiKit.h"
 
@@ -25,9 +27,12 @@ void BuildSplashScene() {
     engine::TextMesh* title = UiKit::Label("title", nullptr, Vector3(0, -3.5f, -0.1f), "Courier Drive", 1.0f, UiKit::kWhite);
     title->gameObject().AddComponent<FadeAlong>()->source = picture;
 
-    auto* splash = engine::GameObject::Create("CompanySplash")->AddComponent<CompanySplash>();
+    engine::GameObject* controller = engine::GameObject::Create("CompanySplash");
+    auto* splash = controller->AddComponent<CompanySplash>();
     splash->trSplashiPad = &picture->transform();
     SceneEffects::Add(nullptr);
+    // The fade leaves the frames time to draw the menu's art: its first arrival then doesn't stall.
+    QueueMenuArt(controller->AddComponent<ArtPrewarm>()->jobs);
 }
 
 }  // namespace courier

@@ -24,6 +24,8 @@ using engine::Vector3;
 
 namespace {
 
+const Vector2 kLoadingVan(2.4f, 2.4f);
+
 std::map<std::tuple<std::string, int, int>, std::shared_ptr<engine::Material>>& Materials() {
     static std::map<std::tuple<std::string, int, int>, std::shared_ptr<engine::Material>> m;
     return m;
@@ -113,6 +115,18 @@ engine::GameObject* UiKit::Overlay(engine::GameObject* button, const std::string
                    Vector3(1.0f / s.x, 1.0f / s.y, 1), art, Vector2(s.x * shown.x, s.y * shown.y));
 }
 
+engine::GameObject* UiKit::Shade(const std::string& objectName, engine::Transform* parent, const Vector3& local,
+                                 const Vector2& meshSize) {
+    return Quad(objectName, parent, local, meshSize, Vector3(1, 1, 1), ShadeArt());
+}
+
+std::shared_ptr<engine::Material> UiKit::ShadeArt() { return Art("shade", Vector2(24.0f, 8.0f) / PixelsPerUnit()); }
+
+void UiKit::QueueKitArt(std::vector<std::function<void()>>& jobs) {
+    jobs.emplace_back([] { ShadeArt(); });
+    jobs.emplace_back([] { Art("loading", kLoadingVan); });
+}
+
 engine::TextMesh* UiKit::Caption(engine::GameObject* button, float dx, const std::string& text, float em, const Vector2& shown,
                                  const engine::Color& colour, float dy) {
     const Vector3 s = button->transform().localScale();
@@ -125,8 +139,8 @@ engine::GameObject* UiKit::LoadingPanel(const std::string& objectName, engine::T
     engine::GameObject* loading = engine::GameObject::Create(objectName, parent);
     loading->SetLayer(kLayer);
     loading->transform().SetLocalPosition(local);
-    Picture("shade", &loading->transform(), Vector3(0, 0, 0.2f), Vector2(40, 12), Vector3(1, 1, 1), "shade");
-    Picture("van", &loading->transform(), Vector3(0, 0.6f, 0.1f), Vector2(2.4f, 2.4f), Vector3(1, 1, 1), "loading");
+    Shade("shade", &loading->transform(), Vector3(0, 0, 0.2f), Vector2(40, 12));
+    Picture("van", &loading->transform(), Vector3(0, 0.6f, 0.1f), kLoadingVan, Vector3(1, 1, 1), "loading");
     Label("caption", &loading->transform(), Vector3(0, -1.2f, 0), "Loading...", 0.7f, kWhite);
     loading->SetActive(false);
     return loading;

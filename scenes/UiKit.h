@@ -8,6 +8,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/TextMesh.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,11 @@ public:
     static engine::TextMesh* Caption(engine::GameObject* button, float dx, const std::string& text, float em,
                                      const engine::Vector2& shown = engine::Vector2(1, 1), const engine::Color& colour = kInk,
                                      float dy = -0.02f);
+    // The dark veil behind a popup: a flat colour, so its art is drawn small and stretched (drawn
+    // at the screen's size it would cost a tenth of a second for nothing).
+    static engine::GameObject* Shade(const std::string& objectName, engine::Transform* parent, const engine::Vector3& local,
+                                     const engine::Vector2& meshSize);
+    static std::shared_ptr<engine::Material> ShadeArt();
     // A centred label.
     static engine::TextMesh* Label(const std::string& objectName, engine::Transform* parent, const engine::Vector3& local,
                                    const std::string& text, float em, const engine::Color& colour);
@@ -72,6 +78,9 @@ public:
     // The screen's touch tracker on `holder`: rays from `cam` against the interface layer's colliders,
     // so the collider switch makes buttons behind a popup inert.
     static DragObserver* Tracker(engine::GameObject& holder, engine::Camera* cam);
+
+    // The kit's own pictures (the loading panel's, the veil) drawn ahead, one job each.
+    static void QueueKitArt(std::vector<std::function<void()>>& jobs);
 
     // Pixels per world unit of the interface camera on today's screen.
     static float PixelsPerUnit();

@@ -65,6 +65,20 @@ TEST_F(CarSelectionTest, ItStartsInFrontOfTheStoredVehicleWithTheArrowsItCanUse)
     }
 }
 
+TEST_F(CarSelectionTest, AStoredVehicleTheScreenHasNotShowsTheFirstWithOneLogLine) {
+    for (int stored : {3, -1}) {
+        SCOPED_TRACE(stored);
+        PrefKeys::selectedcar.Set(stored);
+        engine::Log::ClearHistory();
+        Arrive("carselection");
+        EXPECT_EQ(Selection()->counter, 0);
+        EXPECT_EQ(carselection::selectedZone, 0);
+        EXPECT_FLOAT_EQ(CameraZ(), Selection()->cameraposition[0]);
+        EXPECT_EQ(LogCount("\"selectedcar\""), 1);
+        EXPECT_EQ(PrefKeys::selectedcar.Get(), stored) << "nothing is stored until a vehicle is chosen";
+    }
+}
+
 TEST_F(CarSelectionTest, BrowsingGlidesTheCameraButOnlyConfirmingStoresTheVehicle) {
     Arrive("carselection");
     const std::vector<float> z = Selection()->cameraposition;

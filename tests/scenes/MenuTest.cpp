@@ -7,6 +7,8 @@
 #include "engine/tween/TweenAlpha.h"
 #include "game/BuildConfig.h"
 #include "game/LeaderboardOverlay.h"
+#include "engine/render/SvgTexture.h"
+#include "scenes/UiKit.h"
 
 #include <fstream>
 
@@ -264,6 +266,17 @@ TEST_F(MenuTest, ACorruptOrUnwritableServicesStoreLeavesTheMenuWorking) {
     }
 }
 
+TEST_F(MenuTest, ThePromotionTakesOnlyTheTouchesOnItsCard) {
+    Arrive("menu");
+    Run("wait 0.4\ntap btnpravicy\nwait 0.1\n");  // beside the card, in the corner
+    EXPECT_EQ(opened, std::vector<std::string>{std::string(BuildConfig::privacyPolicyUrl)});
+    EXPECT_TRUE(Active("AdsPanel"));
+    Run("tap btnAds\nwait 0.5\n");
+    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened.back(), std::string(BuildConfig::promotedGameLinks[0]));
+    EXPECT_FALSE(Active("AdsPanel"));
+}
+
 TEST_F(MenuTest, EveryArrivalCuesThePromotionWhichShowsOnTheFirstAndFifth) {
     std::vector<int> shown;
     for (int arrival = 1; arrival <= 5; ++arrival) {
@@ -287,4 +300,15 @@ TEST_F(MenuTest, TheSplashFadesItsPictureInOverThreeSecondsInLandscapeThenLoadsT
     EXPECT_NEAR(title, alpha, 0.03f) << "the title fades with it";
     Run("wait-scene menu 2\n");
     EXPECT_NEAR(engine::Time::time(), 3.0f, 0.1f);
+}
+
+TEST_F(MenuTest, TheSplashDrawsTheMenusArtAheadSoItsFirstArrivalDrawsNone) {
+    UiKit::ClearCache();
+    engine::SvgTexture::ClearCache();
+    Arrive("splash");
+    Seconds(2.5f);
+    const int drawn = engine::SvgTexture::cachedCount();
+    EXPECT_GT(drawn, 20) << "the splash's own and the menu's";
+    Run("wait-scene menu 2\nwait-frames 2\n");
+    EXPECT_EQ(engine::SvgTexture::cachedCount(), drawn);
 }

@@ -201,21 +201,25 @@ std::shared_ptr<ScaleToKeyFrame> Animate::ScaleTo(int id, engine::Transform* obj
 
 std::shared_ptr<MoveToKeyFrameParam> Animate::MoveTo(int id, engine::Transform* obj, const engine::Vector3& dst,
                                                      float speed, float delay, Ease ease) {
+    const AnimateTime::Scope clock(ignoreTimeScale);  // its start time is taken as it is made
     return Launch(std::make_shared<MoveToKeyFrameParam>(id, obj, dst, speed, delay, ease));
 }
 
 std::shared_ptr<RotateToKeyFrameParam> Animate::RotateTo(int id, engine::Transform* obj, const engine::Vector3& dst,
                                                          float speed, float delay, Ease ease) {
+    const AnimateTime::Scope clock(ignoreTimeScale);  // its start time is taken as it is made
     return Launch(std::make_shared<RotateToKeyFrameParam>(id, obj, dst, speed, delay, ease));
 }
 
 std::shared_ptr<ScaleToKeyFrameParam> Animate::ScaleTo(int id, engine::Transform* obj, const engine::Vector3& dst,
                                                        float speed, float delay, Ease ease) {
+    const AnimateTime::Scope clock(ignoreTimeScale);  // its start time is taken as it is made
     return Launch(std::make_shared<ScaleToKeyFrameParam>(id, obj, dst, speed, delay, ease));
 }
 
 std::shared_ptr<AlphaToParam> Animate::AlphaTo(int id, std::shared_ptr<engine::Material> obj, float dst, float speed,
                                                float delay, Ease ease) {
+    const AnimateTime::Scope clock(ignoreTimeScale);  // its start time is taken as it is made
     return Launch(std::make_shared<AlphaToParam>(id, std::move(obj), dst, speed, delay, ease));
 }
 

@@ -218,8 +218,7 @@ float RestHeight(const VehicleTuning& t) {
     return ray * (1.0f - std::fmin(load, 0.9f));
 }
 
-GameObject* BuildVehicles(const CourseGeometry& course) {
-    const VehicleCatalog catalog = VehicleCatalog::Load(engine::AssetPath("vehicles.json"));
+GameObject* BuildVehicles(const CourseGeometry& course, const VehicleCatalog& catalog) {
     const int wanted = engine::PlayerPrefs::GetInt("selectedcar");
     const CourseSpot& start = course.layout().vehicleStart;
     const float heading = course.At(start.distance).heading;
@@ -235,7 +234,7 @@ GameObject* BuildVehicles(const CourseGeometry& course) {
     return chosen;
 }
 
-void BuildCamera(const CourseGeometry& course, GameObject* vehicle) {
+void BuildCamera(const CourseGeometry& course, GameObject* vehicle, const CameraTuning& view) {
     GameObject* cam = GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");
     auto* c = cam->AddComponent<engine::Camera>();
@@ -243,8 +242,8 @@ void BuildCamera(const CourseGeometry& course, GameObject* vehicle) {
     c->nearClipPlane = 0.3f;
     c->farClipPlane = 1500.0f;
     auto* follow = cam->AddComponent<SmoothFollow>();
-    follow->distance = 9.0f;
-    follow->height = 4.0f;
+    follow->distance = view.distance;
+    follow->height = view.height;
     const CourseSpot& start = course.layout().vehicleStart;
     cam->transform().SetPosition(course.SurfacePoint(start.distance - follow->distance, start.offset, follow->height));
     cam->transform().SetRotation(engine::Math::EulerToQuaternion(Vector3(23.0f, course.At(start.distance).heading, 0)));
@@ -276,8 +275,9 @@ void BuildTestDriveScene() {
     BuildGoldTyres(*course);
     BuildExit(*course);
     BuildProps(*course);
-    GameObject* vehicle = BuildVehicles(*course);
-    BuildCamera(*course, vehicle);
+    const VehicleCatalog catalog = VehicleCatalog::Load(engine::AssetPath("vehicles.json"));
+    GameObject* vehicle = BuildVehicles(*course, catalog);
+    BuildCamera(*course, vehicle, catalog.Get(engine::PlayerPrefs::GetInt("selectedcar")).camera);
 }
 
 }  // namespace courier

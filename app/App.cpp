@@ -21,6 +21,7 @@
 #include "game/FreshStart.h"
 #include "scenes/CoursePilot.h"
 #include "scenes/Scenes.h"
+#include "sprite/SpriteCommand.h"
 
 #ifdef COURIER_HAVE_SDL
 #include "engine/device/sdl/SdlInput.h"
@@ -180,6 +181,8 @@ int RunApp(int argc, char** argv) {
     const Run run;
     if (argc >= 2 && std::string(argv[1]) == "prefs")
         return engine::RunPrefsCommand(std::vector<std::string>(argv + 2, argv + argc), "", std::cout, std::cerr);
+    if (argc >= 2 && std::string(argv[1]) == "sprite")
+        return RunSpriteCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
 
     AppOptions o;
     if (const int code = AppOptions::Parse(argc, argv, o, std::cout, std::cerr); code >= 0) return code;

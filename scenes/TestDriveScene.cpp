@@ -22,6 +22,8 @@
 #include "scenes/CourseInfo.h"
 #include "scenes/FinishTape.h"
 #include "scenes/MeshBuilder.h"
+#include "scenes/Skies.h"
+#include "scenes/SkyLighting.h"
 #include "scenes/VehicleFactory.h"
 #include "vehicle/RotateObject.h"
 #include "vehicle/SmoothFollow.h"
@@ -57,21 +59,15 @@ GameObject* Surface(const char* name, const MeshBuilder& b) {
 engine::Quaternion Yaw(float deg) { return engine::Math::AngleAxis(deg, Vector3(0, 1, 0)); }
 
 void BuildLook() {
-    engine::RenderSettings::SetSkybox(engine::RenderSettings::MakeGradientSky(
-        Color(0.22f, 0.45f, 0.85f, 1), Color(0.80f, 0.88f, 0.96f, 1), Color(0.42f, 0.50f, 0.40f, 1)));
-    engine::RenderSettings::SetAmbientLight(Color(0.50f, 0.54f, 0.60f, 1));
-    engine::RenderSettings::SetFog(true);
-    engine::RenderSettings::SetFogMode(engine::FogMode::Linear);
-    engine::RenderSettings::SetFogColor(Color(0.80f, 0.88f, 0.96f, 1));
-    engine::RenderSettings::SetFogStartDistance(180.0f);
-    engine::RenderSettings::SetFogEndDistance(800.0f);
-    engine::RenderSettings::SetShadowDistance(70.0f);
-
     GameObject* sun = GameObject::Create("Sun");
-    sun->transform().SetEulerAngles(Vector3(50, -35, 0));
     auto* light = sun->AddComponent<engine::Light>();
     light->type = engine::LightType::Directional;
     engine::RenderSettings::SetSun(light);
+    // The sky brings its sun, ambient light and fog; the level controller may pick another.
+    engine::RenderSettings::SetSkybox(LoadSkies().front());
+    ApplySkyLighting(*LoadSkies().front());
+    sun->AddComponent<SkyLighting>();
+    engine::RenderSettings::SetShadowDistance(70.0f);
 }
 
 // The objects the vehicle and camera look up by name, with their controllers.

@@ -79,8 +79,7 @@ TEST_F(GameTest, EachShippedModelStandsOnItsTyresAndCoversItsColliders) {
 }
 
 TEST_F(GameTest, TheDrivenVehicleWearsTheModelsBody) {
-    const VehicleTuning& lorry = VehicleCatalog::Load(engine::AssetPath("vehicles.json")).Get(2);
-    VehicleTuning t = lorry;
+    VehicleTuning t = VehicleCatalog::Load(engine::AssetPath("vehicles.json")).Get(2);
     t.index = 0;
     Rig(t, RestDrop(t) + 0.05f, [t] { BuildVehicleModel(t); });
     const engine::Bounds driven = MeshBounds(*vehicle->transform().Find("Body"));

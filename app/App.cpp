@@ -15,10 +15,14 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/render/Window.h"
+#include "engine/services/GameServices.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/PrefsCommand.h"
 #include "engine/tween/Tween.h"
 #include "game/FreshStart.h"
+#include "game/GameMode.h"
+#include "game/PrefKeys.h"
+#include "game/menu.h"
 #include "scenes/CoursePilot.h"
 #include "scenes/Scenes.h"
 #include "sprite/SpriteCommand.h"
@@ -51,6 +55,8 @@ constexpr float kMaxWallFrame = 0.25f;
 constexpr float kScreenshotStall = 5.0f;
 
 volatile std::sig_atomic_t g_signal = 0;
+// Whether the autopilot boards every scene that loads (--autopilot, or a script's `autopilot on`).
+bool g_autopilot = false;
 
 void OnSignal(int sig) { g_signal = sig; }
 
@@ -59,11 +65,43 @@ struct Run {
     Run() {
         StartFresh();
         g_signal = 0;
+        g_autopilot = false;
     }
     ~Run() { engine::Engine::Stop(); }
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
 };
+
+// `autopilot on|off`: the autopilot takes the wheel now and after every later load, or lets go.
+void RegisterAutopilotCommand() {
+    using engine::ScriptedFeed;
+    ScriptedFeed::RegisterCommand("autopilot", [](const ScriptedFeed::Args& a, std::string& e) -> ScriptedFeed::Executor {
+        if (a.size() != 1 || (a.words[0] != "on" && a.words[0] != "off")) {
+            e = "usage: autopilot on|off";
+            return {};
+        }
+        const bool on = a.words[0] == "on";
+        return [on](ScriptedFeed::Context&) {
+            g_autopilot = on;
+            if (on) courier::CoursePilot::Board();
+            else courier::CoursePilot::Disembark();
+            return ScriptedFeed::Step::Next;
+        };
+    });
+}
+
+// --level, --vehicle and --mode: the choices the selection screens would have made.
+void ApplySelection(const AppOptions& o) {
+    if (o.level > 0) menu::selectedLevel = o.level - 1;
+    if (o.vehicle >= 0) PrefKeys::selectedcar.Set(o.vehicle);
+    if (o.mode == "adult") {
+        menu::selectedType = 1;
+        menu::gameMode = GameMode::Adult;
+    } else if (o.mode == "kids") {
+        menu::selectedType = 0;
+        menu::gameMode = GameMode::Kids;
+    }
+}
 
 std::string SceneList() {
     std::string s;
@@ -214,6 +252,7 @@ int RunApp(int argc, char** argv) {
 
     // The whole script is checked before anything runs.
     engine::ObjectCommands::Register();  // tap, press, release, drag
+    RegisterAutopilotCommand();
     engine::ScriptedFeed feed;
     if (!o.script.empty()) {
         std::string error;
@@ -225,12 +264,15 @@ int RunApp(int argc, char** argv) {
 
     const std::string dataDir = o.dataDir.empty() ? engine::PlayerPrefs::DefaultDataDir() : o.dataDir;
     engine::PlayerPrefs::Open(dataDir);  // every outcome leaves a usable store; problems are logged
+    ApplySelection(o);
+    engine::GameServices::Open(dataDir);  // the local leaderboards beside the save, likewise
 
     engine::Input::Install();
     const bool windowed = !o.headless;
     if (windowed) {
         if (!StartWindow(o)) {
             engine::Input::Shutdown();
+            engine::GameServices::Close();
             engine::PlayerPrefs::Close();
             return 1;
         }
@@ -240,6 +282,7 @@ int RunApp(int argc, char** argv) {
     }
     engine::Physics::Install();
     engine::Tween::Install();
+    engine::GameServices::Install();
     // The store commits last, after everything else the frame wrote.
     engine::FrameLoop::AddHook(engine::FramePhase::EndOfFrame, [] { engine::PlayerPrefs::EndFrame(); }, 1000);
 
@@ -264,14 +307,13 @@ int RunApp(int argc, char** argv) {
         }, 50);
 #endif
 
-    if (o.autopilot) {
-        // After every load (the first included), once the new scene's objects exist.
-        engine::FrameLoop::AddHook(engine::FramePhase::EndOfFrame, [boarded = -1]() mutable {
-            if (engine::SceneManager::loadCount() == boarded) return;
-            boarded = engine::SceneManager::loadCount();
-            courier::CoursePilot::Board();
-        });
-    }
+    g_autopilot = o.autopilot;
+    // After every load (the first included), once the new scene's objects exist.
+    engine::FrameLoop::AddHook(engine::FramePhase::EndOfFrame, [boarded = -1]() mutable {
+        if (!g_autopilot || engine::SceneManager::loadCount() == boarded) return;
+        boarded = engine::SceneManager::loadCount();
+        courier::CoursePilot::Board();
+    });
 
     int exitCode = 0;
     if (!engine::SceneManager::LoadSceneNow(scene)) {
@@ -308,6 +350,7 @@ int RunApp(int argc, char** argv) {
     engine::SceneManager::Reset();  // the scene's OnDestroy may still write settings
     StopSubsystems(windowed);
     engine::FrameLoop::ClearHooks();
+    engine::GameServices::Close();
     // A store kept in memory was warned about at start; only a lost commit to a file is news.
     const bool persistent = engine::PlayerPrefs::isPersistent();
     if (!engine::PlayerPrefs::Close() && persistent)

@@ -78,6 +78,11 @@ int AppOptions::Parse(int argc, char** argv, AppOptions& o, std::ostream& out, s
         ->check(CLI::IsMember({"linux", "android", "editor"}));
     app.add_flag("--dev", o.dev, "Development build: development traces appear in the log");
     app.add_flag("--autopilot", o.autopilot, "Let the test pilot drive the course");
+    app.add_option("--level", o.level, "Drive level N (1 to 20)")->check(CLI::Range(1, 20))->type_name("N");
+    app.add_option("--vehicle", o.vehicle, "Drive vehicle N (0 to 2, as the save's \"selectedcar\")")
+        ->check(CLI::Range(0, 2))
+        ->type_name("N");
+    app.add_option("--mode", o.mode, "Game mode: adult or kids")->check(CLI::IsMember({"adult", "kids"}));
     app.add_option("--log", o.log, "Also append the log to FILE")->check(kNonEmpty)->type_name("FILE");
     try {
         app.parse(argc, argv);

@@ -22,6 +22,11 @@ struct AppOptions {
     bool dev = false;
     std::string log;
     bool autopilot = false;  // the test pilot drives every course scene that loads
+    // The level to drive, as the game would have them from the selection screen; -1 leaves the
+    // game's own choice (the class-wide selection and the stored "selectedcar").
+    int level = -1;    // 1..20, the number the HUD shows
+    int vehicle = -1;  // 0..2, the stored "selectedcar"
+    std::string mode;  // "adult" or "kids"; "" leaves the selection
 
     // Parses argv. Returns -1 to go on; otherwise the exit code, having written help to `out`
     // (code 0) or one line on `err` (code 2).

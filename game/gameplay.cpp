@@ -1,23 +1,297 @@
-// The level controller's start and its level-end calls.
+// The level controller: what a level switches on, how it ends, what a cleared level is worth.
 #include "game/gameplay.h"
 
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/services/GameServices.h"
+#include "engine/tween/Tween.h"
+#include "game/CommonFunctions.h"
+#include "game/PrefKeys.h"
+#include "game/SceneNames.h"
+#include "game/carselection.h"
+#include "game/controls.h"
+#include "game/menu.h"
+#include "vehicle/Car.h"
+#include "vehicle/SmoothFollow.h"
+
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 
 namespace courier {
 
-void gameplay::Awake() {
-    isGameStopped = false;
-    engine::Time::SetTimeScale(1.0f);
+using engine::GameObject;
+using engine::Vector3;
+
+namespace {
+
+// Result popups open to this y scale.
+constexpr float kPopupOpenScaleY = 0.55f;
+constexpr float kPopupOpenSeconds = 0.2f;
+const Vector3 kButtonPressedScale(2.5f, 1.2f, 1.0f);
+const Vector3 kButtonReleasedScale(3.0f, 1.5f, 1.0f);
+
+// The selectedType values of the two modes, as the progress keys use them.
+constexpr int kTypeKids = 0;
+constexpr int kTypeAdult = 1;
+
+// The element `index` of a scene list, or null (with one log line naming the list) when the scene
+// doesn't hold it.
+GameObject* Element(const std::vector<engine::Ref<GameObject>>& list, int index, const char* what) {
+    GameObject* go = index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)].get()
+                                                                        : nullptr;
+    if (!go) engine::Log::Error("gameplay: the scene has no " + std::string(what) + " " + std::to_string(index));
+    return go;
 }
 
-void gameplay::showLevelCleared() {
-    if (isGameStopped) return;
-    isGameStopped = true;
+void SwitchOn(const std::vector<engine::Ref<GameObject>>& list, int index, const char* what) {
+    if (GameObject* go = Element(list, index, what)) go->SetActive(true);
+}
+
+// The stored total of a mode, or null for a selectedType that is neither mode.
+const PrefKey<int>* TotalKey(int selectedType) {
+    if (selectedType == kTypeAdult) return &PrefKeys::totalscore_adult;
+    if (selectedType == kTypeKids) return &PrefKeys::totalscore_kids;
+    return nullptr;
+}
+
+int SaturatingAdd(int a, int b) {
+    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
+    return static_cast<int>(sum > INT_MAX ? INT_MAX : (sum < INT_MIN ? INT_MIN : sum));
+}
+
+void SetText(const engine::Ref<engine::TextMesh>& tm, const std::string& text) {
+    if (engine::TextMesh* t = tm.get()) t->text = text;
+}
+
+GameObject* Touched(ObserverTouch& t) {
+    ObserverCollider* c = t.TouchCollider.get();
+    return c ? &c->gameObject() : nullptr;
+}
+
+}  // namespace
+
+void gameplay::Awake() {
+    isGameStopped = false;
+    isLoading = false;
+
+    // The scene holds every vehicle, course and delivery object switched off; exactly one of each
+    // goes on. A missing one is logged and the level starts without it.
+    const int v = PrefKeys::selectedcar.Get();
+    SwitchOn(cars, v, "vehicle");
+    if (menu::selectedType == kTypeAdult)
+        SwitchOn(delivery, v, "Adult delivery object for vehicle");
+    else if (menu::selectedType == kTypeKids)
+        SwitchOn(deliveryKids, v, "Kids delivery object for vehicle");
+    const std::vector<engine::Ref<GameObject>>* courses[] = {&levelsZone0, &levelsZone1, &levelsZone2};
+    if (v >= 0 && v < CommonFunctions::totalZones) {
+        const std::string what = "course of vehicle " + std::to_string(v) + ", level";
+        SwitchOn(*courses[v], menu::selectedLevel, what.c_str());
+    }
+
+    engine::Time::SetTimeScale(1.0f);
+
+    if (GameObject* ui = GameObject::Find("controlsUI")) objControls = ui->GetComponent<controls>();
+    if (!objControls) engine::Log::Error("gameplay: no controls on \"controlsUI\"");
+}
+
+void gameplay::Start() {
+    if (!matSkyBox.empty())
+        engine::RenderSettings::SetSkybox(matSkyBox[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(matSkyBox.size())))]);
+    else
+        engine::Log::Warning("gameplay: no sky materials to choose from; the sky stays as the scene set it");
+
+    if (GameObject* snd = GameObject::Find("sndButtonClick")) auButton = snd->GetComponent<engine::AudioSource>();
+    if (!auButton) engine::Log::Error("gameplay: no audio source on \"sndButtonClick\"");
+
+    for (const engine::Ref<ObserverCollider>& target : allColliders) {
+        ObserverCollider* t = target.get();
+        if (!t) continue;
+        t->TouchDown.Add(ObserverColliderTouchEventHandler::Bind<&gameplay::processButtonsDown>(this));
+        t->TouchUp.Add(ObserverColliderTouchEventHandler::Bind<&gameplay::processButtonsUp>(this));
+    }
+
+    const int v = PrefKeys::selectedcar.Get();
+    if (GameObject* car = v >= 0 && v < static_cast<int>(cars.size()) ? cars[static_cast<std::size_t>(v)].get() : nullptr) {
+        SmoothFollow::target = &car->transform();
+        objCar = car->GetComponent<Car>();
+        if (!objCar) engine::Log::Error("gameplay: vehicle \"" + car->name() + "\" has no Car");
+    }
+}
+
+int gameplay::LevelScore(int level, int vehicle, double seconds) {
+    int limitSeconds = std::stoi(CommonFunctions::getGameDictionaryData(PrefKeys::TimeKey(level, vehicle)));
+    int base = std::stoi(CommonFunctions::getGameDictionaryData(PrefKeys::ScoreKey(level, vehicle)));
+    // The bigger vehicles earn more and get more time.
+    if (vehicle == 1) {
+        base *= 2;
+        limitSeconds += 3;
+    } else if (vehicle == 2) {
+        base *= 3;
+        limitSeconds += 6;
+    }
+    const double limit = limitSeconds;
+    if (seconds <= limit) return base;
+
+    // Each grace bound is the limit plus a whole number of seconds; the share is a float product
+    // truncated toward zero.
+    const auto bound = [limit](float share) { return limit + std::trunc(limit * static_cast<double>(share)); };
+    const auto part = [base](float factor) { return static_cast<int>(static_cast<float>(base) * factor); };
+    if (seconds <= bound(0.05f)) return part(0.85f);
+    if (seconds <= bound(0.10f)) return part(0.75f);
+    if (seconds <= bound(0.15f)) return part(0.65f);
+    return part(0.25f);
 }
 
 void gameplay::showLevelFailed() {
     if (isGameStopped) return;
+    CommonFunctions::ShowFullScreenAds();
     isGameStopped = true;
+    StopEngineSound();
+    RevealPopup(popupLevelFailed.get(), "level-failed");
+    if (const PrefKey<int>* total = TotalKey(menu::selectedType))
+        SetText(tmTotalScoreLF, "Total Score\n" + std::to_string(total->Get()));
+    SetText(tmTimeLF, "Time: " + HudTime());
+    DisableHudButtons();
+    engine::Time::SetTimeScale(0.0f);
+}
+
+void gameplay::showLevelCleared() {
+    if (isGameStopped) return;
+    CommonFunctions::ShowFullScreenAds();
+    isGameStopped = true;
+    StopEngineSound();
+
+    const int level = menu::selectedLevel;
+    const int v = PrefKeys::selectedcar.Get();
+    const controls* hud = objControls.get();
+    const double seconds = hud ? std::chrono::duration<double>(hud->tsTotalTime).count() : 0.0;
+    const int score = LevelScore(level, v, seconds);
+
+    // Everything that lasts is written before the popup shows, so any way out keeps it.
+    const int type = menu::selectedType;
+    if (const PrefKey<int>* total = TotalKey(type)) {
+        leaderboardID = type == kTypeAdult ? CommonFunctions::LBadultId : CommonFunctions::LBkidsId;
+        total->Set(SaturatingAdd(total->Get(), score));
+        reportScore = total->Get();
+    }
+
+    if (engine::Application::platform() == engine::RuntimePlatform::Android) {
+        if (leaderboardID.empty())
+            engine::Log::Error("gameplay: game mode " + std::to_string(type) + " has no leaderboard; the total is not reported");
+        else
+            engine::GameServices::Get().ReportScore(reportScore, leaderboardID, [](bool ok) {
+                if (ok)
+                    engine::Log::Info("Reported score successfully");
+                else
+                    engine::Log::Warning("Failed to report score");
+            });
+    }
+
+    CommonFunctions::changeGameDictionary(PrefKeys::LockKey(type, level, v), std::string(CommonFunctions::kCleared));
+    if (level < CommonFunctions::totalLevels - 1) {
+        const std::string next = PrefKeys::LockKey(type, level + 1, v);
+        if (CommonFunctions::getGameDictionaryData(next) == CommonFunctions::kLocked) {
+            engine::Log::Info(next);
+            CommonFunctions::changeGameDictionary(next, std::string(CommonFunctions::kUnlocked));
+        }
+    }
+
+    RevealPopup(popupLevelCleared.get(), "level-cleared");
+    DisableHudButtons();
+    SetText(tmScore, "Level Score\n" + std::to_string(score));
+    SetText(tmTotalScore, "Total Score\n" + std::to_string(reportScore));
+    SetText(tmTime, "Time: " + HudTime());
+    engine::Time::SetTimeScale(0.0f);
+}
+
+void gameplay::processButtonsDown(ObserverTouch& touch) {
+    if (GameObject* go = Touched(touch)) CommonFunctions::scaleAnim(go, kButtonPressedScale, 0.0f);
+}
+
+void gameplay::processButtonsUp(ObserverTouch& touch) {
+    if (isLoading) return;
+    GameObject* go = Touched(touch);
+    if (!go) return;
+    CommonFunctions::scaleAnim(go, kButtonReleasedScale, 0.0f);
+
+    const std::string& name = go->name();
+    const bool adult = menu::gameMode == GameMode::Adult;
+    const auto click = [this] {
+        if (engine::AudioSource* au = auButton.get()) au->Play();
+    };
+    const auto hide = [](const engine::Ref<GameObject>& popup) {
+        if (GameObject* p = popup.get()) p->SetActive(false);
+    };
+    if (name == "btnLCDone") {
+        click();
+        // After the last level the first one follows.
+        menu::selectedLevel = menu::selectedLevel < CommonFunctions::totalLevels - 1 ? menu::selectedLevel + 1 : 0;
+        hide(popupLevelCleared);
+        Reload();
+    } else if (name == "btnLCRestart") {
+        click();
+        if (adult) hide(popupLevelCleared);
+        Reload();
+    } else if (name == "btnLCHome") {
+        click();
+        if (adult) hide(popupLevelCleared);
+        LoadWithPanel(SceneNames::mainmenu.data());
+    } else if (name == "btnLFHome") {
+        click();
+        hide(popupLevelFailed);
+        LoadWithPanel(SceneNames::mainmenu.data());
+    } else if (name == "btnLFReset") {
+        click();
+        hide(popupLevelFailed);
+        Reload();
+    } else if (name == "btnLFLevels") {
+        click();
+        hide(popupLevelFailed);
+        carselection::isLevels = true;  // the selection screen opens on its level list
+        LoadWithPanel(SceneNames::carselection.data());
+    }
+}
+
+void gameplay::Reload() { LoadWithPanel(SceneNames::gameplay.data()); }
+
+void gameplay::LoadWithPanel(const char* scene) {
+    if (GameObject* panel = popupLoading.get()) panel->SetActive(true);
+    isLoading = true;
+    engine::SceneManager::LoadScene(scene);
+}
+
+void gameplay::StopEngineSound() {
+    if (Car* car = objCar.get())
+        if (engine::AudioSource* au = car->GetComponent<engine::AudioSource>()) au->Stop();
+}
+
+void gameplay::RevealPopup(GameObject* popup, const char* which) {
+    if (!popup) {
+        engine::Log::Error(std::string("gameplay: the scene has no ") + which + " popup to show");
+        return;
+    }
+    popup->SetActive(true);
+    engine::TweenArgs args;
+    args.duration = kPopupOpenSeconds;
+    args.ease = engine::TweenEase::Linear;
+    args.ignoreTimeScale = true;
+    engine::Tween::ScaleTo(popup, engine::TweenAxis::Y, kPopupOpenScaleY, args);
+}
+
+std::string gameplay::HudTime() const {
+    const controls* hud = objControls.get();
+    const engine::TextMesh* t = hud ? hud->dispTime.get() : nullptr;
+    return t ? t->text : std::string();
+}
+
+void gameplay::DisableHudButtons() {
+    if (const controls* hud = objControls.get()) CommonFunctions::EnableColliders(false, hud->allColliders);
 }
 
 void gameplay::ResetStatics() { isGameStopped = false; }

@@ -1,36 +1,90 @@
-// The driving screen's level controller: the level-stopped flag and the level-end calls.
+// The driving screen's level controller: level start, the finish and failure of a level, scoring,
+// progress and the result popups.
 #pragma once
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/render/Material.h"
+#include "engine/render/TextMesh.h"
+#include "input/ObserverCollider.h"
+#include "vehicle/DriveState.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace courier {
 
-// Lives on "scriptObject". What is here is what the vehicle needs: the level starts unstopped
-// and at time scale 1, and the first level end stops it. Scoring, progress, the result popups
-// and the full-screen ad request join these same calls with the level-play work.
+class Car;
+class controls;
+
+// Lives on "scriptObject". At creation it switches on the chosen vehicle, its course and the
+// mode's delivery objects; when the vehicle reaches the finish line the level is scored, added to
+// the mode's total, reported and the next level unlocked; leaving the course fails it. Either end
+// freezes the game (time scale 0) under a result popup whose buttons lead on.
 class gameplay : public engine::Component {
 public:
-    // True once the current level has ended, cleared or failed.
-    static inline bool isGameStopped = false;
+    // True once the current level has ended, cleared or failed. Held where the vehicle's camera
+    // and props read it.
+    static inline bool& isGameStopped = DriveState::levelStopped;
 
-    // The loading panel shown before a scene change, and the pause popup's click (set by the scene).
+    // Set by the scene: the three vehicles, the 20 courses of each vehicle, the delivery objects
+    // of each mode by vehicle, and the result popups' buttons.
+    std::vector<engine::Ref<engine::GameObject>> cars;
+    std::vector<engine::Ref<engine::GameObject>> levelsZone0, levelsZone1, levelsZone2;
+    std::vector<engine::Ref<engine::GameObject>> delivery;
+    std::vector<engine::Ref<engine::GameObject>> deliveryKids;
+    std::vector<engine::Ref<ObserverCollider>> allColliders;
+    // The loading panel shown before every scene change (the HUD shows it too) and the two popups.
     engine::Ref<engine::GameObject> popupLoading;
+    engine::Ref<engine::GameObject> popupLevelFailed;
+    engine::Ref<engine::GameObject> popupLevelCleared;
+    // The result buttons' click (found at start on "sndButtonClick") and the HUD's click.
+    engine::Ref<engine::AudioSource> auButton;
     engine::Ref<engine::AudioSource> auClick;
+    // A result button has started a scene change: further releases are ignored.
+    bool isLoading = false;
+    // The sky materials to choose from.
+    std::vector<std::shared_ptr<engine::Material>> matSkyBox;
+    // The leaderboard the mode's total goes to, and that total after this level.
+    std::string leaderboardID;
+    int reportScore = 0;
+    engine::Ref<controls> objControls;  // "controlsUI", found at creation
+    engine::Ref<Car> objCar;            // the chosen vehicle's car, found at start
+    // The result popups' lines: level score, total and time (cleared); total and time (failed).
+    engine::Ref<engine::TextMesh> tmScore, tmTotalScore, tmTime;
+    engine::Ref<engine::TextMesh> tmTotalScoreLF, tmTimeLF;
 
-    // Creation: the level runs, at normal speed.
     void Awake() override;
+    void Start() override;
 
-    // Ends the level as cleared; once the level has stopped, later calls do nothing.
+    // Ends the level as cleared: scored, totalled, reported, the next level unlocked, popup shown.
+    // Once the level has stopped, later calls do nothing.
     void showLevelCleared();
     // Ends the level as failed; once the level has stopped, later calls do nothing.
     void showLevelFailed();
 
+    // Touch handlers of the result popups' buttons.
+    void processButtonsDown(ObserverTouch& touch);
+    void processButtonsUp(ObserverTouch& touch);
+
+    // The score of level `level` of vehicle `vehicle` driven in `seconds`, from the level table
+    // with the vehicle adjustment and the grace tiers.
+    static int LevelScore(int level, int vehicle, double seconds);
+
     static void ResetStatics();
 
     const char* typeName() const override { return "gameplay"; }
+
+private:
+    void Reload();
+    void LoadWithPanel(const char* scene);
+    void StopEngineSound();
+    void RevealPopup(engine::GameObject* popup, const char* which);
+    std::string HudTime() const;
+    void DisableHudButtons();
 };
 
 }  // namespace courier

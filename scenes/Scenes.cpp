@@ -2,6 +2,7 @@
 #include "scenes/Scenes.h"
 
 #include "engine/core/SceneManager.h"
+#include "scenes/GameplayScene.h"
 #include "scenes/TestDriveScene.h"
 
 namespace courier {
@@ -11,6 +12,7 @@ void BuildPlaceholderScene();
 void RegisterScenes() {
     engine::SceneManager::Register("placeholder", BuildPlaceholderScene);
     engine::SceneManager::Register("testdrive", BuildTestDriveScene);
+    engine::SceneManager::Register("gameplay", BuildGameplayScene);
 }
 
 }  // namespace courier

@@ -2,6 +2,7 @@
 #include "scenes/TestDriveScene.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
@@ -14,7 +15,8 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
-#include "engine/store/PlayerPrefs.h"
+#include "game/CommonFunctions.h"
+#include "game/PrefKeys.h"
 #include "game/SteeringControl.h"
 #include "game/controls.h"
 #include "game/gameplay.h"
@@ -25,6 +27,7 @@
 #include "scenes/Skies.h"
 #include "scenes/SkyLighting.h"
 #include "scenes/VehicleFactory.h"
+#include "vehicle/CarInput.h"
 #include "vehicle/RotateObject.h"
 #include "vehicle/SmoothFollow.h"
 #include "vehicle/UpDownObject.h"
@@ -71,11 +74,30 @@ void BuildLook() {
 }
 
 // The objects the vehicle and camera look up by name, with their controllers.
-void BuildControllers() {
-    GameObject::Create("scriptObject")->AddComponent<gameplay>();
+gameplay* BuildControllers() {
+    // The development course starts here without the main menu, so it writes the menu's first-run
+    // control mode (the buttons) itself; a stored mode is kept.
+    if (!PrefKeys::GameControl.Has()) PrefKeys::GameControl.Set(CarInput::Buttons);
+    auto* level = GameObject::Create("scriptObject")->AddComponent<gameplay>();
+    level->matSkyBox = LoadSkies();
+    GameObject::Create("sndButtonClick")->AddComponent<engine::AudioSource>();
     GameObject* ui = GameObject::Create("controlsUI");
     ui->AddComponent<controls>();
     GameObject::Create("btnSteering", &ui->transform())->AddComponent<SteeringControl>();
+    return level;
+}
+
+// The test ground is every level's course, and the vehicles carry no load on it.
+void GiveTheLevel(gameplay& level, GameObject* course) {
+    for (auto* zone : {&level.levelsZone0, &level.levelsZone1, &level.levelsZone2})
+        zone->assign(static_cast<std::size_t>(CommonFunctions::totalLevels), engine::Ref<GameObject>(course));
+    for (const engine::Ref<GameObject>& car : level.cars)
+        for (auto* loads : {&level.delivery, &level.deliveryKids}) {
+            GameObject* empty = GameObject::Create(loads == &level.delivery ? "delivery" : "deliveryKids",
+                                                   car ? &car->transform() : nullptr);
+            empty->SetActive(false);
+            loads->emplace_back(empty);
+        }
 }
 
 void BuildFinish(const CourseGeometry& course) {
@@ -214,14 +236,17 @@ float RestHeight(const VehicleTuning& t) {
     return ray * (1.0f - std::fmin(load, 0.9f));
 }
 
-GameObject* BuildVehicles(const CourseGeometry& course, const VehicleCatalog& catalog) {
-    const int wanted = engine::PlayerPrefs::GetInt("selectedcar");
+GameObject* BuildVehicles(const CourseGeometry& course, const VehicleCatalog& catalog, gameplay& level) {
+    const int wanted = PrefKeys::selectedcar.Get();
     const CourseSpot& start = course.layout().vehicleStart;
     const float heading = course.At(start.distance).heading;
     GameObject* chosen = nullptr;
     for (const VehicleTuning& t : catalog.vehicles()) {
         const Vector3 at = course.SurfacePoint(start.distance, start.offset, RestHeight(t) + 0.05f);
         GameObject* v = BuildVehicle(t, at, heading);
+        const auto slot = static_cast<std::size_t>(std::max(0, t.index));
+        if (level.cars.size() <= slot) level.cars.resize(slot + 1);
+        level.cars[slot] = v;  // by vehicle index, as the level controller reads them
         // Exactly one vehicle is on: the selected one.
         if (t.index == wanted) chosen = v;
         else v->SetActive(false);
@@ -252,8 +277,9 @@ void BuildTestDriveScene() {
     auto course = std::make_shared<const CourseGeometry>(LoadCourse(engine::AssetPath("courses/testdrive.json")));
 
     BuildLook();
-    BuildControllers();
-    GameObject::Create("Course")->AddComponent<CourseInfo>(course);
+    gameplay* level = BuildControllers();
+    GameObject* info = GameObject::Create("Course");
+    info->AddComponent<CourseInfo>(course);
 
     MeshBuilder ground;
     course->BuildGround(ground);
@@ -272,8 +298,9 @@ void BuildTestDriveScene() {
     BuildExit(*course);
     BuildProps(*course);
     const VehicleCatalog catalog = VehicleCatalog::Load(engine::AssetPath("vehicles.json"));
-    GameObject* vehicle = BuildVehicles(*course, catalog);
-    BuildCamera(*course, vehicle, catalog.Get(engine::PlayerPrefs::GetInt("selectedcar")).camera);
+    GameObject* vehicle = BuildVehicles(*course, catalog, *level);
+    GiveTheLevel(*level, info);
+    BuildCamera(*course, vehicle, catalog.Get(PrefKeys::selectedcar.Get()).camera);
 }
 
 }  // namespace courier

@@ -6,6 +6,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/GameOver.h"
+#include "game/PlayerDriver.h"
 #include "scenes/MeshBuilder.h"
 #include "vehicle/Car.h"
 #include "vehicle/Wheel.h"
@@ -199,6 +201,8 @@ GameObject* BuildVehicle(const VehicleTuning& t, const Vector3& position, float 
 
     auto* car = root->AddComponent<Car>();
     ApplyTuning(t.car, t.body, *car);
+    root->AddComponent<PlayerDriver>();
+    root->AddComponent<GameOver>();  // leaving the course's "exitcollider" fails the level
 
     GameObject* looks = GameObject::Create("Body", &root->transform());
     AddMesh(looks, BodyMesh(t), "VehicleBody");

@@ -13,7 +13,7 @@ namespace courier {
 std::shared_ptr<engine::Material> VertexColourMaterial();
 
 // Creates the vehicle at a world position and heading (degrees about y). The root carries the
-// Rigidbody, a compound body collider and the Car; the mounts "wheelFL", "wheelFR", "wheelBL" and
+// Rigidbody, a compound body collider, the Car, the player's driver of it and the GameOver; the mounts "wheelFL", "wheelFR", "wheelBL" and
 // "wheelBR" carry a Wheel each, with the tyre as their child "Graphic". Call inside a scene build.
 engine::GameObject* BuildVehicle(const VehicleTuning& tuning, const engine::Vector3& position, float headingDeg);
 

@@ -1,19 +1,12 @@
 // The car's physics step (steering input, throttle, brake, mounts, motor) and its contacts.
 #include "vehicle/Car.h"
 
-#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
-#include "engine/device/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/store/PlayerPrefs.h"
-#include "game/SteeringControl.h"
-#include "game/controls.h"
-#include "game/gameplay.h"
 #include "vehicle/Wheel.h"
 
 #include <cmath>
@@ -24,6 +17,23 @@ using engine::Math::Mix;
 using engine::Vector3;
 
 namespace {
+
+// The control rules' fixed factors.
+constexpr float kTorqueScale = 30.0f;           // minTorque and maxTorque are given 30 times too large
+constexpr float kMinMotorTorque = 1.0f;         // the torque's floor: drag and wheel feedback at full strength
+constexpr float kBrakePerIncrement = 7.0f;      // motor speed the brake takes per step, per motorInputIncr
+constexpr float kMaxThrottleInput = 1.0f;       // the forward input climbs while at or below this
+constexpr float kMaxReverseInput = -1.0f;       // the reverse input falls while above this
+constexpr float kButtonSteerLimit = 1.0f;       // the button steering ramps while within ±this
+constexpr float kTiltDeadZone = 0.5f;           // |normalised tilt x| beyond this leaves the steering alone
+constexpr float kTiltSteerFactor = 0.5f;        // of the sensitivity
+constexpr float kWheelAngleToSteer = -100.0f;   // wheel degrees per unit of steering (counter-clockwise = left)
+constexpr float kWheelSteerFactor = 0.25f;      // of the sensitivity, on the device
+constexpr float kEditorWheelSteerFactor = 0.5f; // of the sensitivity, in the editor
+constexpr float kSteerAngleRange = 90.0f;       // degrees: the steering angle as a share of a right angle
+
+// Not the rules' own: below this length a tilt reading has no direction worth normalising.
+constexpr float kMinDirectionLength = 1e-5f;
 
 Wheel* FindWheel(const engine::Ref<engine::Transform>& mount, const char* which, Car* car) {
     Wheel* w = mount ? mount->gameObject().GetComponent<Wheel>() : nullptr;
@@ -38,7 +48,7 @@ Wheel* FindWheel(const engine::Ref<engine::Transform>& mount, const char* which,
 // Zero stays zero, as a direction of no length has no direction.
 Vector3 Normalized(const Vector3& v) {
     const float len = glm::length(v);
-    return len > 1e-5f ? v / len : Vector3(0);
+    return len > kMinDirectionLength ? v / len : Vector3(0);
 }
 
 // An unchanged turn leaves the mount's cached world values alone.
@@ -56,7 +66,7 @@ bool IsLandscape(engine::DeviceOrientation d, engine::ScreenOrientation s) {
 void Car::AddForceOnMotor(float force) {
     // Before the car's first motor step the torque is still 0; its floor of 1 stands in, so a
     // wheel that steps first cannot turn the motor speed into infinity or NaN.
-    motorSpeed += force / (motorTorque > 0.0f ? motorTorque : 1.0f);
+    motorSpeed += force / (motorTorque > 0.0f ? motorTorque : kMinMotorTorque);
 }
 
 void Car::Awake() {
@@ -65,18 +75,10 @@ void Car::Awake() {
     scriptWheelFR = FindWheel(wheelFR, "front-right", this);
     scriptWheelBL = FindWheel(wheelBL, "back-left", this);
     scriptWheelBR = FindWheel(wheelBR, "back-right", this);
-
-    if (engine::GameObject* ui = engine::GameObject::Find("controlsUI")) objControls = ui->GetComponent<controls>();
-    if (!objControls) engine::Log::Error("Car: no controls on \"controlsUI\"");
-    if (engine::GameObject* st = engine::GameObject::Find("controlsUI/btnSteering"))
-        objStrControl = st->GetComponent<SteeringControl>();
-    if (!objStrControl) engine::Log::Error("Car: no SteeringControl on \"controlsUI/btnSteering\"");
+    driver = GetComponent<CarDriver>();
 }
 
 void Car::Start() {
-    if (engine::GameObject* so = engine::GameObject::Find("scriptObject")) objGamePlay = so->GetComponent<gameplay>();
-    if (!objGamePlay) engine::Log::Error("Car: no gameplay on \"scriptObject\"");
-
     if (engine::Rigidbody* rb = body_.get()) rb->SetCenterOfMass(centerOfMass);
     else engine::Log::Error("Car \"" + gameObject().name() + "\": no Rigidbody on the vehicle");
 
@@ -93,7 +95,7 @@ void Car::Start() {
 void Car::FixedUpdate() { Step(engine::Time::deltaTime()); }
 
 float Car::Sensitivity() {
-    const float sens = engine::PlayerPrefs::GetFloat("SteeringSensitivity");
+    const float sens = input.sensitivity;
     if (std::isfinite(sens)) return sens;
     if (!reportedBadSensitivity_) {
         engine::Log::Warning("Car: the stored \"SteeringSensitivity\" is not a finite number; steering with 0");
@@ -102,9 +104,8 @@ float Car::Sensitivity() {
     return 0.0f;
 }
 
-void Car::SteeringFromControls(float dt) {
-    const controls* ui = objControls.get();
-    float wheelAngle = objStrControl ? objStrControl->wheelAngle : 0.0f;
+void Car::SteeringFromInput(float dt) {
+    float wheelAngle = input.wheelAngle;
     if (!std::isfinite(wheelAngle)) {
         if (!reportedBadWheelAngle_) {
             engine::Log::Warning("Car: the steering wheel's angle is not a finite number; taking it as 0");
@@ -112,44 +113,42 @@ void Car::SteeringFromControls(float dt) {
         }
         wheelAngle = 0.0f;
     }
-    const int mode = engine::PlayerPrefs::GetInt("GameControl");
+    const int mode = input.controlMode;
 
-    if (engine::Application::platform() == engine::RuntimePlatform::OSXEditor) {
-        motorInput = engine::Input::GetAxis("Vertical");
-        if (mode == 2)
-            steeringInput = (wheelAngle / -100.0f) * (Sensitivity() * 0.5f);
+    if (input.keyboardAxes) {
+        motorInput = input.throttleAxis;
+        if (mode == CarInput::Wheel)
+            steeringInput = (wheelAngle / kWheelAngleToSteer) * (Sensitivity() * kEditorWheelSteerFactor);
         else
-            steeringInput = engine::Input::GetAxis("Horizontal");
+            steeringInput = input.steerAxis;
         return;
     }
 
     switch (mode) {
-        case 0: {
+        case CarInput::Buttons: {
             const float d = dt * steeringInputIncr * Sensitivity();
-            const bool left = ui && ui->isTurnLeft;
-            const bool right = ui && ui->isTurnRight;
-            if (left) {
-                if (steeringInput >= -1.0f) steeringInput -= d;
+            if (input.turnLeft) {
+                if (steeringInput >= -kButtonSteerLimit) steeringInput -= d;
             } else if (steeringInput < 0.0f) {
                 steeringInput += d;
             }
-            if (right) {
-                if (steeringInput <= 1.0f) steeringInput += d;
+            if (input.turnRight) {
+                if (steeringInput <= kButtonSteerLimit) steeringInput += d;
             } else if (steeringInput > 0.0f) {
                 steeringInput -= d;
             }
             break;
         }
-        case 1: {
+        case CarInput::Tilt: {
             // A non-finite reading fails the range test and leaves the input where it is.
-            const Vector3 n = Normalized(engine::Input::acceleration());
-            if (n.x >= -0.5f && n.x <= 0.5f &&
-                IsLandscape(engine::Input::deviceOrientation(), engine::Screen::orientation()))
-                steeringInput = n.x * Sensitivity() * 0.5f;
+            const Vector3 n = Normalized(input.tilt);
+            if (n.x >= -kTiltDeadZone && n.x <= kTiltDeadZone &&
+                IsLandscape(input.deviceOrientation, input.screenOrientation))
+                steeringInput = n.x * Sensitivity() * kTiltSteerFactor;
             break;
         }
-        case 2:
-            steeringInput = (wheelAngle / -100.0f) * (Sensitivity() * 0.25f);
+        case CarInput::Wheel:
+            steeringInput = (wheelAngle / kWheelAngleToSteer) * (Sensitivity() * kWheelSteerFactor);
             break;
         default:
             break;  // an unknown mode leaves the steering where it is
@@ -157,7 +156,7 @@ void Car::SteeringFromControls(float dt) {
 }
 
 void Car::SteerMounts() {
-    const float s = steeringInput * (steeringAngle / 90.0f);
+    const float s = steeringInput * (steeringAngle / kSteerAngleRange);
     // The mounts already look along this direction.
     if (s == lastSteer_ && steeredOnce_) return;
     lastSteer_ = s;
@@ -176,8 +175,8 @@ void Car::SteerMounts() {
 
 void Car::RunMotor(float dt) {
     const float t = maxMotorSpeed > 0.0f ? motorSpeed / maxMotorSpeed : 1.0f;
-    const float torque = Mix(maxTorque / 30.0f, minTorque / 30.0f, t);
-    motorTorque = std::fmax(torque * std::fabs(motorInput), 1.0f);
+    const float torque = Mix(maxTorque / kTorqueScale, minTorque / kTorqueScale, t);
+    motorTorque = std::fmax(torque * std::fabs(motorInput), kMinMotorTorque);
     motorAccel = Mix(maxAcceleration, 0.0f, t);
 
     const engine::Rigidbody* rb = body_.get();
@@ -204,23 +203,23 @@ void Car::Step(float dt) {
     // Out of the world: the physics layer has logged it and parked the body; the car stops too.
     if (rb && !BodySimulated(*rb)) return;
 
-    SteeringFromControls(engine::Time::deltaTime());
+    if (CarDriver* d = driver.get()) d->ReadInput(input);
+    SteeringFromInput(dt);
 
-    const controls* ui = objControls.get();
-    if (ui && ui->isAccelerate) {
-        if (controls::isGearFwd) {
-            if (motorInput <= 1.0f) motorInput += motorInputIncr;
-        } else if (motorInput > -1.0f) {
+    if (input.accelerate) {
+        if (input.gearForward) {
+            if (motorInput <= kMaxThrottleInput) motorInput += motorInputIncr;
+        } else if (motorInput > kMaxReverseInput) {
             motorInput -= motorInputIncr;
         }
     }
 
-    if (ui && ui->isBrake) {
+    if (input.brake) {
         if (motorSpeed > 0.0f) {
-            motorSpeed -= 7.0f * motorInputIncr;
+            motorSpeed -= kBrakePerIncrement * motorInputIncr;
             if (motorSpeed < 0.0f) motorSpeed = 0.0f;
         } else if (motorSpeed < 0.0f) {
-            motorSpeed += 7.0f * motorInputIncr;
+            motorSpeed += kBrakePerIncrement * motorInputIncr;
             if (motorSpeed > 0.0f) motorSpeed = 0.0f;
         }
     }
@@ -241,10 +240,10 @@ void Car::OnTriggerEnter(engine::Collider& other) {
 void Car::OnCollisionEnter(engine::Collision& collision) {
     engine::Collider* other = collision.collider();
     if (!other || !other->gameObject().CompareTag("finishline")) return;
-    if (gameplay* gp = objGamePlay.get())
-        gp->showLevelCleared();
+    if (CarDriver* d = driver.get())
+        d->FinishLineReached(*this);
     else
-        engine::Log::Error("Car \"" + gameObject().name() + "\": reached the finish line with no level controller to tell");
+        engine::Log::Error("Car \"" + gameObject().name() + "\": reached the finish line with no driver to tell");
 }
 
 }  // namespace courier

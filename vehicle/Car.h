@@ -7,18 +7,17 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Math.h"
 #include "engine/physics/Rigidbody.h"
+#include "vehicle/CarDriver.h"
+#include "vehicle/CarInput.h"
 
 namespace courier {
 
 class Wheel;
-class gameplay;
-class controls;
-class SteeringControl;
 
-// Lives on the vehicle's root object, next to its Rigidbody. Every physics step it reads the
-// HUD's buttons, the steering wheel or the tilt (by the stored "GameControl"), turns the front
-// (and optionally rear) mounts and runs a one-dimensional motor whose speed the driven wheels
-// grip towards; the wheels feed their friction back through AddForceOnMotor.
+// Lives on the vehicle's root object, next to its Rigidbody. Every physics step it takes its
+// input from its driver (the buttons, the steering wheel or the tilt, by the control mode), turns
+// the front (and optionally rear) mounts and runs a one-dimensional motor whose speed the driven
+// wheels grip towards; the wheels feed their friction back through AddForceOnMotor.
 class Car : public engine::Component {
 public:
     engine::Ref<engine::Transform> wheelFL, wheelFR, wheelBL, wheelBR;  // the four mounts
@@ -50,9 +49,10 @@ public:
     float steeringAngle = 0.0f;      // degrees, from the last motor step
 
     engine::Ref<engine::AudioSource> auTyreCollect;
-    engine::Ref<gameplay> objGamePlay;
-    engine::Ref<controls> objControls;
-    engine::Ref<SteeringControl> objStrControl;
+
+    // This step's control input, and who fills it (found on the vehicle at creation).
+    CarInput input;
+    engine::Ref<CarDriver> driver;
 
     // Driven wheels on the ground pull the motor towards the ground's speed.
     void AddForceOnMotor(float force);
@@ -69,7 +69,7 @@ public:
     const char* typeName() const override { return "Car"; }
 
 private:
-    void SteeringFromControls(float dt);
+    void SteeringFromInput(float dt);
     float Sensitivity();
     void SteerMounts();
     void RunMotor(float dt);

@@ -3,13 +3,12 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "game/controls.h"
-#include "game/gameplay.h"
+#include "vehicle/DriveState.h"
 
 namespace courier {
 
 void RotateObject::Update() {
-    if (controls::isPaused || gameplay::isGameStopped) return;
+    if (DriveState::paused || DriveState::levelStopped) return;
     engine::Vector3 spin(0);
     if (rotaionAxis == "X" || rotaionAxis == "x")
         spin.x = rotationSpeed;

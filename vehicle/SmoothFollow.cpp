@@ -5,8 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/math/Math.h"
 #include "engine/tween/Tween.h"
-#include "game/controls.h"
-#include "game/gameplay.h"
+#include "vehicle/DriveState.h"
 
 namespace courier {
 
@@ -24,7 +23,7 @@ void SmoothFollow::Start() {
 void SmoothFollow::LateUpdate() {
     engine::Transform* t = target.get();
     engine::Transform* cam = cachedTransform.get();
-    if (!t || !cam || gameplay::isGameStopped || controls::isPaused) return;
+    if (!t || !cam || DriveState::levelStopped || DriveState::paused) return;
 
     const float dt = engine::Time::deltaTime();
     const float wantedYaw = t->eulerAngles().y;

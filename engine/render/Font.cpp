@@ -7,9 +7,11 @@ namespace engine {
 
 Font::Font() { ResetToEstimate(); }
 
-Font& Font::Default() {
-    static Font f;
-    return f;
+Font& Font::Default() { return Get(FontFace::Body); }
+
+Font& Font::Get(FontFace face) {
+    static Font faces[2];
+    return faces[face == FontFace::Display ? 1 : 0];
 }
 
 void Font::ResetToEstimate() {

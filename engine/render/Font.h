@@ -14,11 +14,17 @@ struct GlyphMetrics {
     float minX = 0, maxX = 0, minY = 0, maxY = 0;
 };
 
+// The game's two typefaces: DejaVu Sans for small text, a rounded display face (Comfortaa Bold)
+// for titles, buttons and the driving HUD.
+enum class FontFace { Body = 0, Display = 1 };
+
 class Font {
 public:
-    // The font everything draws with. Until a back end loads the real file (Install with GL), the
-    // metrics are a fixed estimate, so layout works the same with or without a window.
+    // The body font, which GUI labels and text meshes use unless they ask for the display face.
+    // Until a back end loads the real file (Install with GL), the metrics are a fixed estimate, so
+    // layout works the same with or without a window.
     static Font& Default();
+    static Font& Get(FontFace face);
 
     static constexpr int basePixelSize = 48;
     float ascent() const { return ascent_; }

@@ -9,9 +9,8 @@
 namespace engine {
 
 Vector2 LayoutText(const std::string& text, float unitsPerEm, TextAnchor anchor, TextAlignment alignment,
-                   float lineSpacing, std::vector<GlyphQuad>& out) {
+                   float lineSpacing, std::vector<GlyphQuad>& out, const Font& font) {
     out.clear();
-    const Font& font = Font::Default();
     const float k = unitsPerEm / static_cast<float>(Font::basePixelSize);
     static thread_local std::vector<char32_t> cps;
     Font::DecodeUtf8(text, cps);
@@ -63,17 +62,18 @@ Vector2 LayoutText(const std::string& text, float unitsPerEm, TextAnchor anchor,
 }
 
 void TextMesh::Refresh() const {
-    const Font& font = Font::Default();
+    const Font& font = Font::Get(face);
     const float em = emSize();
-    if (cachedFont_ == font.generation() && cachedEm_ == em && cachedSpacing_ == lineSpacing &&
+    if (cachedFont_ == font.generation() && cachedFace_ == face && cachedEm_ == em && cachedSpacing_ == lineSpacing &&
         cachedAnchor_ == anchor && cachedAlignment_ == alignment && cachedText_ == text)
         return;
-    const Vector2 size = LayoutText(text, em, anchor, alignment, lineSpacing, quads_);
+    const Vector2 size = LayoutText(text, em, anchor, alignment, lineSpacing, quads_, font);
     const int col = static_cast<int>(anchor) % 3, row = static_cast<int>(anchor) / 3;
     const float x0 = col == 0 ? 0.0f : col == 1 ? -size.x * 0.5f : -size.x;
     const float y1 = row == 0 ? 0.0f : row == 1 ? size.y * 0.5f : size.y;
     localBounds_.SetMinMax(Vector3(x0, y1 - size.y, 0), Vector3(x0 + size.x, y1, 0));
     cachedFont_ = font.generation();
+    cachedFace_ = face;
     cachedEm_ = em;
     cachedSpacing_ = lineSpacing;
     cachedAnchor_ = anchor;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/math/Color.h"
+#include "engine/render/Font.h"
 #include "engine/render/Renderer.h"
 
 #include <cstdint>
@@ -37,6 +38,7 @@ public:
     TextAnchor anchor = TextAnchor::UpperLeft;
     TextAlignment alignment = TextAlignment::Left;
     float lineSpacing = 1.0f;
+    FontFace face = FontFace::Body;
 
     // World units of one em.
     float emSize() const { return characterSize * static_cast<float>(fontSize > 0 ? fontSize : 13) * 0.1f; }
@@ -57,11 +59,12 @@ private:
     mutable TextAnchor cachedAnchor_ = TextAnchor::UpperLeft;
     mutable TextAlignment cachedAlignment_ = TextAlignment::Left;
     mutable std::uint64_t cachedFont_ = 0;
+    mutable FontFace cachedFace_ = FontFace::Body;
 };
 
 // Lays out text at `pixelsPerEm` scale, y up, with the anchor at the origin. Used by TextMesh (world
 // units) and the GUI's labels (pixels). Returns the block's size.
 Vector2 LayoutText(const std::string& text, float unitsPerEm, TextAnchor anchor, TextAlignment alignment,
-                   float lineSpacing, std::vector<GlyphQuad>& out);
+                   float lineSpacing, std::vector<GlyphQuad>& out, const Font& font = Font::Default());
 
 }  // namespace engine

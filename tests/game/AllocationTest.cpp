@@ -53,6 +53,30 @@ TEST_F(GameTest, PhysicsStepsOfTheVanAllocateNothing) {
     EXPECT_EQ(inSteps, 0);
 }
 
+TEST_F(GameTest, ASteadyFrameOfTheDrivingScreenWithTheHudAndTheAutopilotAllocatesNothing) {
+    COURIER_SKIP_WITHOUT_ALLOCATION_COUNTER();
+    RegisterScenes();
+    for (int mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        engine::PlayerPrefs::SetInt("GameControl", mode);
+        engine::SceneManager::LoadSceneNow("gameplay");
+        engine::FrameLoop::RunFrames(2);
+        ASSERT_TRUE(CoursePilot::Board());
+        Seconds(4.0f);  // warm-up: the pedal held, the first contacts, the clock's text grown to size
+        long worst = 0, frames = 0;
+        for (int f = 0; f < 120; ++f) {
+            const long before = testsupport::AllocationCount();
+            engine::FrameLoop::RunFrames(1);
+            const long n = testsupport::AllocationCount() - before;
+            worst = std::max(worst, n);
+            frames += n > 0 ? 1 : 0;
+        }
+        EXPECT_EQ(worst, 0);
+        EXPECT_EQ(frames, 0);
+        EXPECT_FALSE(gameplay::isGameStopped) << "still driving";
+    }
+}
+
 TEST_F(GameTest, ABigCourseReadsInWorkLinearInItsCount) {
     COURIER_SKIP_WITHOUT_ALLOCATION_COUNTER();
     // Allocations to read a course with n props and n gold tyres: twice the count, at most about

@@ -65,9 +65,12 @@ TEST_F(CarTest, CreationAndStartWireTheWheelsTheBodyAndTheControllers) {
     EXPECT_TRUE(WheelAt("wheelFL")->driven);
     EXPECT_TRUE(WheelAt("wheelFR")->driven);
     EXPECT_FALSE(WheelAt("wheelBL")->driven);
-    EXPECT_EQ(car->objControls.get(), hud);
-    EXPECT_EQ(car->objStrControl.get(), wheelUI);
-    EXPECT_EQ(car->objGamePlay.get(), level);
+    const auto* driver = vehicle->GetComponent<PlayerDriver>();
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(car->driver.get(), driver);
+    EXPECT_EQ(driver->objControls.get(), hud);
+    EXPECT_EQ(driver->objStrControl.get(), wheelUI);
+    EXPECT_EQ(driver->objGamePlay.get(), level);
     const Vector3 com = body->centerOfMass();
     EXPECT_NEAR(glm::length(com - t.body.centerOfMass), 0.0f, 1e-5f);
 }
@@ -376,8 +379,11 @@ TEST_F(CarTest, AVehicleThatFallsOutOfTheWorldIsReportedOnceAndStops) {
 }
 
 TEST_F(CarTest, NonFiniteSteeringValuesAreTakenAsZeroWithOneLogLine) {
-    Mode(2, std::numeric_limits<float>::infinity());
     Rig();
+    // Stored once the HUD has started: its creation puts a bad stored value right, and its start
+    // centres the wheel.
+    engine::FrameLoop::RunFrames(1);
+    Mode(2, std::numeric_limits<float>::infinity());
     wheelUI->wheelAngle = 30.0f;
     Steps(3);
     EXPECT_FLOAT_EQ(car->steeringInput, 0.0f);

@@ -146,9 +146,12 @@ std::string Edit(std::string text, const std::string& from, const std::string& t
     return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
+// The shipped file cut down to its first vehicle, the van: the cases edit that one vehicle.
 std::string ShippedVehicles() {
     std::ifstream in(engine::AssetPath("vehicles.json"));
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    nlohmann::json file = nlohmann::json::parse(in);
+    file["vehicles"] = nlohmann::json::array({file["vehicles"].at(0)});
+    return file.dump(2);
 }
 
 // The shipped file cut down to its first vehicle, renumbered: a file without vehicle 0.

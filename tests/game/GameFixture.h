@@ -16,6 +16,7 @@
 #include "engine/store/PlayerPrefs.h"
 #include "engine/tween/Tween.h"
 #include "game/FreshStart.h"
+#include "game/PlayerDriver.h"
 #include "game/SharedState.h"
 #include "game/SteeringControl.h"
 #include "game/controls.h"

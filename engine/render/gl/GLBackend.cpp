@@ -98,6 +98,12 @@ private:
     DrawList casters_;
     gl::FontAtlas atlas_;
     bool atlasOk_ = false;
+    gl::FontAtlas displayAtlas_;  // the rounded face of titles, buttons and the HUD
+    bool displayOk_ = false;
+    // The atlas of a text mesh's face; the body's when the display face did not load.
+    const gl::FontAtlas* AtlasFor(const TextMesh& t) const {
+        return t.face == FontFace::Display && displayOk_ ? &displayAtlas_ : &atlas_;
+    }
     std::vector<Vertex> scratch_;
     std::vector<Vertex> meshScratch_;
     std::vector<GLuint> indexScratch_;
@@ -124,7 +130,9 @@ GLBackend::~GLBackend() {
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     atlas_.Release();
+    displayAtlas_.Release();
     Font::Default().ResetToEstimate();
+    Font::Get(FontFace::Display).ResetToEstimate();
 }
 
 void SetupVertexLayout() {
@@ -156,8 +164,10 @@ bool GLBackend::Init() {
     SetupVertexLayout();
     glBindVertexArray(0);
 
-    atlasOk_ = atlas_.Build(AssetPath("fonts/DejaVuSans.ttf"));
+    atlasOk_ = atlas_.Build(AssetPath("fonts/DejaVuSans.ttf"), Font::Default());
     if (!atlasOk_) Log::Error("Text: no font, text meshes and GUI labels draw nothing");
+    displayOk_ = displayAtlas_.Build(AssetPath("fonts/Comfortaa-Bold.ttf"), Font::Get(FontFace::Display));
+    if (atlasOk_ && !displayOk_) Log::Warning("Text: no display font; its text draws in the body font");
 
     glFrontFace(GL_CW);  // left-handed: clockwise triangles face the viewer
     glDepthFunc(GL_LEQUAL);
@@ -629,13 +639,14 @@ void GLBackend::RenderCamera(const Camera& cam, const DrawList& list) {
             const Color tc = it.text->color * it.material->GetColor(Material::PropertyToID("_Color"), Color(1, 1, 1, 1));
             glUniform4f(p.color, tc.r, tc.g, tc.b, tc.a);
             glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, atlas_.texture());
+            const gl::FontAtlas& atlas = *AtlasFor(*it.text);
+            glBindTexture(GL_TEXTURE_2D, atlas.texture());
             if (p.mainST >= 0) glUniform4f(p.mainST, 1, 1, 0, 0);
             boundMaterial = nullptr;  // the text colour and atlas replaced the material's values
             scratch_.clear();
             for (const GlyphQuad& q : it.text->Layout()) {
                 Vector2 uv0, uv1;
-                atlas_.UV(q.codePoint, uv0, uv1);
+                atlas.UV(q.codePoint, uv0, uv1);
                 AppendQuad(scratch_, q.min, q.max, uv0, uv1, Color(1, 1, 1, 1), false);
             }
             if (pk == ProgramKind::Lit) {

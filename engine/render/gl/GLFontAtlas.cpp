@@ -37,7 +37,7 @@ void UploadWithMipmaps(int w, int h, std::vector<std::uint8_t> level) {
     }
 }
 
-bool FontAtlas::Build(const std::string& path) {
+bool FontAtlas::Build(const std::string& path, Font& target) {
     Release();
     if (!TTF_WasInit() && TTF_Init() != 0) {
         Log::Error(std::string("Text: SDL2_ttf did not start (") + TTF_GetError() + ")");
@@ -138,7 +138,7 @@ bool FontAtlas::Build(const std::string& path) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindTexture(GL_TEXTURE_2D, 0);
 
-    Font::Default().SetMetrics(static_cast<float>(ascent), static_cast<float>(descent), static_cast<float>(lineSkip),
+    target.SetMetrics(static_cast<float>(ascent), static_cast<float>(descent), static_cast<float>(lineSkip),
                                std::move(metrics));
     return true;
 }

@@ -9,6 +9,10 @@
 #include <utility>
 #include <vector>
 
+namespace engine {
+class Font;
+}
+
 namespace engine::gl {
 
 // Uploads RGBA8 rows to the bound 2D texture with a full chain of box-filtered mipmap levels.
@@ -16,8 +20,9 @@ void UploadWithMipmaps(int width, int height, std::vector<std::uint8_t> pixels);
 
 class FontAtlas {
 public:
-    // Opens the font file and builds the atlas; false (logged) when the file or SDL2_ttf fails.
-    bool Build(const std::string& path);
+    // Opens the font file, builds the atlas and hands its metrics to `metrics`; false (logged) when
+    // the file or SDL2_ttf fails.
+    bool Build(const std::string& path, Font& metrics);
     void Release();
     GLuint texture() const { return texture_; }
     // Atlas coordinates of a glyph (u0, v0 at the glyph's bottom left); '?' for glyphs not in it.

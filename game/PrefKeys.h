@@ -1,0 +1,85 @@
+// The save format: every key the game keeps in the persistent store, each typed by what it holds.
+#pragma once
+
+#include "engine/store/PlayerPrefs.h"
+#include "engine/store/PrefsStore.h"
+
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace courier {
+
+// A stored key and the kind of value it holds. The game reads and writes its save only through
+// these, so each key is spelt once and always read with the kind it was written with.
+template <class T>
+struct PrefKey {
+    static_assert(std::is_same_v<T, int> || std::is_same_v<T, float> || std::is_same_v<T, std::string>,
+                  "the store holds ints, floats and strings");
+
+    std::string_view name;
+
+    bool Has() const { return engine::PlayerPrefs::HasKey(name); }
+
+    // The kind the key holds instead of T, for a save written by something else; false when the
+    // key is missing or holds a T.
+    bool HeldAsOtherKind(engine::PrefKind& held) const {
+        constexpr engine::PrefKind want = std::is_same_v<T, int>     ? engine::PrefKind::Int
+                                          : std::is_same_v<T, float> ? engine::PrefKind::Float
+                                                                     : engine::PrefKind::String;
+        return engine::PlayerPrefs::store().GetKind(name, held) && held != want;
+    }
+
+    // A missing key reads as 0, 0.0 or "".
+    T Get() const {
+        if constexpr (std::is_same_v<T, int>)
+            return engine::PlayerPrefs::GetInt(name);
+        else if constexpr (std::is_same_v<T, float>)
+            return engine::PlayerPrefs::GetFloat(name);
+        else
+            return engine::PlayerPrefs::GetString(name);
+    }
+
+    // Seen by reads at once, committed at the end of the frame. False only when the store refuses
+    // the value (a NaN float; logged, the key keeps its value).
+    bool Set(const T& value) const {
+        if constexpr (std::is_same_v<T, int>)
+            engine::PlayerPrefs::SetInt(name, value);
+        else if constexpr (std::is_same_v<T, float>)
+            return engine::PlayerPrefs::SetFloat(name, value);
+        else
+            engine::PlayerPrefs::SetString(name, value);
+        return true;
+    }
+};
+
+namespace PrefKeys {
+
+// Vehicle index 0..2 chosen on the selection screen.
+inline constexpr PrefKey<int> selectedcar{"selectedcar"};
+// Running totals of the level scores earned in each mode.
+inline constexpr PrefKey<int> totalscore_kids{"totalscore_kids"};
+inline constexpr PrefKey<int> totalscore_adult{"totalscore_adult"};
+// 1 sound on, 0 off.
+inline constexpr PrefKey<int> GameSound{"GameSound"};
+// Steering: 0 left and right buttons, 1 tilting the device, 2 the on-screen wheel.
+inline constexpr PrefKey<int> GameControl{"GameControl"};
+// The side the driving buttons sit on, 0 or 1.
+inline constexpr PrefKey<int> GameControlSide{"GameControlSide"};
+// Steering sensitivity, in steps of 0.5.
+inline constexpr PrefKey<float> SteeringSensitivity{"SteeringSensitivity"};
+
+// The lock state of level l of vehicle z in mode t ("0" locked, "1" unlocked, "2" cleared), under
+// "type" + t + "level" + l + "zone" + z + "locked". The only built keys that reach the store.
+std::string LockKey(int t, int l, int z);
+// The stored lock entry under a built key; valid while that string lives.
+inline PrefKey<std::string> LockPref(const std::string& lockKey) { return {lockKey}; }
+
+// The level table's keys, held in the game dictionary only and never stored:
+// "level" + l + "zone" + z + "time" (the limit in whole seconds) and + "score" (the base score).
+std::string TimeKey(int l, int z);
+std::string ScoreKey(int l, int z);
+
+}  // namespace PrefKeys
+
+}  // namespace courier

@@ -1,0 +1,122 @@
+// Course art: geometry from the course file and the meshes built once from it.
+#include "scenes/CourseArt.h"
+
+#include "engine/core/Log.h"
+#include "scenes/MeshBuilder.h"
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+
+namespace courier {
+
+using engine::Color;
+using engine::Vector3;
+
+namespace {
+
+std::map<std::string, std::shared_ptr<CourseArt>>& Cache() {
+    static std::map<std::string, std::shared_ptr<CourseArt>> cache;
+    return cache;
+}
+
+constexpr int kTapeCells = 24;
+
+}  // namespace
+
+std::shared_ptr<const CourseArt> CourseArt::Get(const std::string& path, const std::string& fallback) {
+    auto& cache = Cache();
+    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    std::string file = path;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec) && path != fallback) {
+        engine::Log::Warning("Courses: the course file " + path + " is missing; driving " + fallback + " instead");
+        file = fallback;
+    }
+    auto art = std::make_shared<CourseArt>();
+    art->source = file;
+    art->geometry = std::make_shared<const CourseGeometry>(LoadCourse(file));
+    art->Make();
+    cache.emplace(path, art);
+    return art;
+}
+
+void CourseArt::ClearCache() { Cache().clear(); }
+
+void CourseArt::Make() {
+    const CourseGeometry& course = *geometry;
+    const CourseLayout& layout = course.layout();
+
+    MeshBuilder g;
+    course.BuildGround(g);
+    ground = g.ToMesh("Ground");
+    // The grass's top at height 0, a metre deep.
+    const engine::Bounds& grass = ground->bounds();
+    groundSize = Vector3(grass.size().x, 1.0f, grass.size().z);
+    groundCenter = Vector3(grass.center.x, -0.5f, grass.center.z);
+
+    MeshBuilder r;
+    course.BuildRoad(r);
+    road = r.ToMesh("Road");
+    roadVertices = r.vertices();
+    roadIndices = r.indices();
+
+    // Edge lines, centre dashes and the finish stripes: one decal mesh a hair above the road.
+    MeshBuilder m;
+    course.BuildMarkings(m);
+    course.BuildFinishStripes(m, layout.finishLine.distance - 3.0f, 2.0f);
+    markings = m.ToMesh("Markings");
+
+    // The finish gate: two posts and a chequered banner; the tape hangs between the posts.
+    const float span = 2.0f * layout.roadHalfWidth + 1.6f;
+    MeshBuilder gb;
+    for (float side : {-1.0f, 1.0f})
+        gb.AddBox(Vector3(side * (span * 0.5f + 0.25f), 2.8f, 0), Vector3(0.4f, 5.6f, 0.4f), Color(0.2f, 0.2f, 0.22f, 1));
+    for (int i = 0; i < kTapeCells; ++i)
+        for (int j = 0; j < 2; ++j) {
+            const float x = -span * 0.5f + span * (static_cast<float>(i) + 0.5f) / kTapeCells;
+            gb.AddBox(Vector3(x, 4.9f + 0.35f * static_cast<float>(j), 0), Vector3(span / kTapeCells, 0.35f, 0.2f),
+                      (i + j) % 2 ? Color(0.06f, 0.06f, 0.07f, 1) : Color(0.95f, 0.95f, 0.95f, 1));
+        }
+    gate = gb.ToMesh("FinishGate");
+    MeshBuilder tb;
+    for (int i = 0; i < kTapeCells; ++i)
+        tb.AddBox(Vector3(-span * 0.5f + span * (static_cast<float>(i) + 0.5f) / kTapeCells, 0, 0),
+                  Vector3(span / kTapeCells, 0.12f, 0.12f),
+                  i % 2 ? Color(0.95f, 0.95f, 0.95f, 1) : Color(0.85f, 0.12f, 0.10f, 1));
+    tape = tb.ToMesh("FinishTape");
+
+    MeshBuilder ty;
+    ty.AddTorusY(Vector3(0), 0.55f, 0.2f, 20, 8, Color(1.0f, 0.78f, 0.18f, 1));
+    ty.Transform(engine::Math::AngleAxis(90.0f, Vector3(0, 0, 1)));  // stood on its edge
+    tyre = ty.ToMesh("GoldTyre");
+
+    MeshBuilder ma;
+    ma.AddBox(Vector3(0, 2.5f, 0), Vector3(0.35f, 5.0f, 0.35f), Color(0.55f, 0.55f, 0.58f, 1));
+    mast = ma.ToMesh("Mast");
+    MeshBuilder ro;
+    ro.AddBox(Vector3(0), Vector3(0.5f, 0.5f, 0.4f), Color(0.9f, 0.3f, 0.12f, 1));
+    for (int i = 0; i < 4; ++i)
+        ro.AddBox(Vector3(0), Vector3(0.35f, 3.6f, 0.06f), i % 2 ? Color(0.95f, 0.95f, 0.95f, 1) : Color(0.9f, 0.3f, 0.12f, 1),
+                  engine::Math::AngleAxis(45.0f * static_cast<float>(i), Vector3(0, 0, 1)));
+    rotor = ro.ToMesh("Rotor");
+    MeshBuilder bo;
+    bo.AddBox(Vector3(0), Vector3(3.2f, 1.4f, 0.2f), Color(0.95f, 0.78f, 0.2f, 1));
+    bo.AddBox(Vector3(0, 0, 0.11f), Vector3(2.8f, 1.0f, 0.02f), Color(0.12f, 0.3f, 0.6f, 1));
+    bo.AddBox(Vector3(0, 0, -0.11f), Vector3(2.8f, 1.0f, 0.02f), Color(0.12f, 0.3f, 0.6f, 1));
+    board = bo.ToMesh("Board");
+    MeshBuilder pa;
+    pa.AddBox(Vector3(0, 0.6f, 0), Vector3(1.2f, 1.2f, 1.2f), Color(0.72f, 0.52f, 0.30f, 1));
+    pa.AddBox(Vector3(0, 0.6f, 0), Vector3(1.22f, 0.18f, 1.22f), Color(0.85f, 0.75f, 0.45f, 1));
+    parcel = pa.ToMesh("Parcel");
+    if (!layout.sliders.empty()) {
+        MeshBuilder rails;
+        for (const Vector3& at : layout.sliders) {
+            const float z0 = std::fmin(at.z, -79.0f) - 1.0f, z1 = std::fmax(at.z, -79.0f) + 1.0f;
+            rails.AddBox(Vector3(at.x, 0.05f, (z0 + z1) * 0.5f), Vector3(1.6f, 0.1f, z1 - z0), Color(0.3f, 0.3f, 0.33f, 1));
+        }
+        conveyors = rails.ToMesh("Conveyors");
+    }
+}
+
+}  // namespace courier

@@ -1,0 +1,122 @@
+// A course's objects from its shared art: only transforms, components and colliders are new per build.
+#include "scenes/CourseBuilder.h"
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "scenes/CourseInfo.h"
+#include "scenes/FinishTape.h"
+#include "scenes/VehicleFactory.h"
+#include "vehicle/RotateObject.h"
+#include "vehicle/UpDownObject.h"
+
+namespace courier {
+
+using engine::GameObject;
+using engine::Vector3;
+
+namespace {
+
+GameObject* Drawn(const char* name, engine::Transform* parent, const std::shared_ptr<engine::Mesh>& mesh) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->AddComponent<engine::MeshFilter>(mesh);
+    go->AddComponent<engine::MeshRenderer>(VertexColourMaterial());
+    return go;
+}
+
+engine::Quaternion Yaw(float deg) { return engine::Math::AngleAxis(deg, Vector3(0, 1, 0)); }
+
+void Finish(engine::Transform* parent, const CourseArt& art) {
+    const CourseGeometry& course = *art.geometry;
+    const CourseLayout& layout = course.layout();
+    const float d = layout.finishLine.distance;
+    const float span = 2.0f * layout.roadHalfWidth + 1.6f;
+    const Vector3 at = course.SurfacePoint(d, layout.finishLine.offset);
+    const engine::Quaternion facing = Yaw(course.At(d).heading);
+
+    GameObject* gate = Drawn("FinishGate", parent, art.gate);
+    gate->transform().SetPosition(at);
+    gate->transform().SetRotation(facing);
+    for (float side : {-1.0f, 1.0f})
+        gate->AddComponent<engine::BoxCollider>(Vector3(side * (span * 0.5f + 0.25f), 2.8f, 0), Vector3(0.4f, 5.6f, 0.4f));
+
+    // The tape across the road: the vehicle's body meets it, which ends the level, and knocks it away.
+    GameObject* tape = Drawn("FinishLine", parent, art.tape);
+    tape->SetTag("finishline");
+    tape->SetLayer(engine::Physics::IgnoreRaycastLayer);  // wheels roll over it, should it land on the road
+    tape->transform().SetPosition(at + Vector3(0, 1.3f, 0));
+    tape->transform().SetRotation(facing);
+    tape->AddComponent<engine::BoxCollider>(Vector3(0), Vector3(span, 0.12f, 0.12f));
+    auto* rb = tape->AddComponent<engine::Rigidbody>();
+    rb->SetMass(0.5f);
+    rb->SetDrag(0.5f);
+    rb->SetAngularDrag(0.5f);
+    rb->SetUseGravity(false);
+    tape->AddComponent<FinishTape>();
+}
+
+void GoldTyres(engine::Transform* parent, const CourseArt& art) {
+    const CourseGeometry& course = *art.geometry;
+    for (const CourseSpot& s : course.layout().goldTyres) {
+        GameObject* tyre = GameObject::Create("goldtyre", parent);
+        tyre->SetLayer(engine::Physics::IgnoreRaycastLayer);  // a trigger the wheels must not stand on
+        tyre->transform().SetPosition(course.SurfacePoint(s.distance, s.offset, 1.0f + s.height));
+        tyre->AddComponent<engine::SphereCollider>(Vector3(0), 0.9f)->SetIsTrigger(true);
+        // Only the look spins: the trigger stays put.
+        GameObject* ring = Drawn("Spin", &tyre->transform(), art.tyre);
+        auto* spin = ring->AddComponent<RotateObject>();
+        spin->rotationSpeed = 120.0f;
+        spin->rotaionAxis = "Y";
+    }
+}
+
+void Exit(engine::Transform* parent, const CourseArt& art) {
+    const engine::Bounds& box = art.geometry->bounds();
+    const float m = art.geometry->layout().exitMargin;
+    GameObject* exit = GameObject::Create("exitcollider", parent);
+    exit->SetLayer(engine::Physics::IgnoreRaycastLayer);
+    const Vector3 lo = box.min() - Vector3(m, 20.0f, m), hi = box.max() + Vector3(m, 40.0f, m);
+    exit->AddComponent<engine::BoxCollider>((lo + hi) * 0.5f, hi - lo)->SetIsTrigger(true);
+}
+
+void Props(engine::Transform* parent, const CourseArt& art) {
+    const CourseGeometry& course = *art.geometry;
+    for (const CourseProp& p : course.layout().props) {
+        const bool windmill = p.kind == CourseProp::Kind::Windmill;
+        GameObject* root = Drawn(windmill ? "Windmill" : "Sign", parent, art.mast);
+        root->transform().SetPosition(course.SurfacePoint(p.at.distance, p.at.offset, p.at.height));
+        root->transform().SetRotation(Yaw(course.At(p.at.distance).heading + 90.0f));
+        root->AddComponent<engine::BoxCollider>(Vector3(0, 2.5f, 0), Vector3(0.35f, 5.0f, 0.35f));
+        GameObject* head = Drawn(windmill ? "Rotor" : "Board", &root->transform(), windmill ? art.rotor : art.board);
+        auto* spin = head->AddComponent<RotateObject>();
+        spin->rotationSpeed = p.speed;
+        head->transform().SetLocalPosition(windmill ? Vector3(0, 5.0f, 0.3f) : Vector3(0, 5.6f, 0));
+        spin->rotaionAxis = windmill ? "Z" : "y";
+    }
+    for (const Vector3& at : course.layout().sliders) {
+        GameObject* crate = Drawn("Parcel", parent, art.parcel);
+        crate->transform().SetPosition(at);
+        crate->AddComponent<UpDownObject>();
+    }
+    if (art.conveyors) Drawn("Conveyors", parent, art.conveyors);
+}
+
+}  // namespace
+
+void BuildCourse(GameObject& parent, const CourseArt& art) {
+    engine::Transform* p = &parent.transform();
+    parent.AddComponent<CourseInfo>(art.geometry);
+    Drawn("Ground", p, art.ground)->AddComponent<engine::BoxCollider>(art.groundCenter, art.groundSize);
+    Drawn("Road", p, art.road)->AddComponent<engine::MeshCollider>()->SetMesh(art.roadVertices, art.roadIndices);
+    Drawn("Markings", p, art.markings);
+    Finish(p, art);
+    GoldTyres(p, art);
+    Exit(p, art);
+    Props(p, art);
+}
+
+}  // namespace courier

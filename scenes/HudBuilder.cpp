@@ -1,0 +1,294 @@
+// The interface's objects: positions in world units for the orthographic camera of size 5.
+#include "scenes/HudBuilder.h"
+
+#include "effects/AutomaticPositioning.h"
+#include "effects/AutomaticPositioning1.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundSynth.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/SteeringControl.h"
+#include "game/controls.h"
+#include "game/gameplay.h"
+#include "input/DragObserver.h"
+#include "input/ObserverCollider.h"
+#include "scenes/HudHitTest.h"
+#include "scenes/HudResize.h"
+#include "scenes/UiKit.h"
+
+namespace courier {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+// Far below every course: nothing that drives there meets the interface's touch boxes.
+const Vector3 kHudOrigin(0.0f, -3000.0f, 0.0f);
+constexpr float kControlsY = -2.6f;  // controlsUI's height: the layout's y = -1.1 sits near the bottom
+const Color kInk(0.16f, 0.20f, 0.33f, 1);
+const Color kWhite(1, 1, 1, 1);
+
+Vector3 At(float x, float y, float z = 0.0f) { return Vector3(x, y, z); }
+
+GameObject* Button(const std::string& name, engine::Transform* parent, const Vector3& local, const Vector2& mesh,
+                   const Vector3& scale, const std::string& art, std::vector<engine::Ref<ObserverCollider>>& list,
+                   const Vector2& onScreen = Vector2(1, 1)) {
+    GameObject* go = UiKit::Picture(name, parent, local, mesh, scale, art, onScreen);
+    list.emplace_back(UiKit::Touchable(*go, mesh));
+    return go;
+}
+
+// The layout's buttons: the HUD places them after every layout.
+void Manual(GameObject* go, engine::Camera* cam) {
+    auto* ap = go->AddComponent<AutomaticPositioning>();
+    ap->isRunAutomatic = false;
+    ap->UICamera = cam;
+}
+
+// Everything else near a side edge places itself once (and again after a resize).
+void Automatic(GameObject* go, engine::Camera* cam) {
+    auto* ap = go->AddComponent<AutomaticPositioning1>();
+    ap->UICamera = cam;
+}
+
+void DrivingButtons(controls& hud, engine::Transform* ui, engine::Camera* cam) {
+    auto& list = hud.allColliders;
+    // Pedals: the layout scales their y (accelerator 1.2, brake 0.8 at rest) and keeps their x.
+    GameObject* acc = Button("btnAccelerate", ui, At(3.3f, -1.1f, -5), Vector2(1, 1.35f), Vector3(1.3f, 1.2f, 1),
+                             "pedal_accelerate", list);
+    GameObject* brake = Button("btnBrake", ui, At(2, -1.1f, -5), Vector2(1, 1.6f), Vector3(1.3f, 0.8f, 1), "pedal_brake", list);
+    GameObject* left = Button("btnLeft", ui, At(-3.3f, -1.1f, -5), Vector2(1.2f, 1.2f), Vector3(1, 1, 1), "arrow_left", list);
+    GameObject* right = Button("btnRight", ui, At(-2, -1.1f, -5), Vector2(1.2f, 1.2f), Vector3(1, 1, 1), "arrow_right", list);
+    GameObject* gear = Button("btnGearBox", ui, At(3.26f, 0.7f, -5), Vector2(1.1f, 1.1f), Vector3(1, 1, 1), "gear_forward", list);
+    for (GameObject* b : {acc, brake, left, right, gear}) Manual(b, cam);
+    hud.trAcc = &acc->transform();
+    hud.trBrake = &brake->transform();
+    hud.trLeft = &left->transform();
+    hud.trRight = &right->transform();
+    hud.trGear = &gear->transform();
+    hud.arrMats[6] = UiKit::Art("gear_forward", Vector2(1.1f, 1.1f));
+    hud.arrMats[7] = UiKit::Art("gear_reverse", Vector2(1.1f, 1.1f));
+
+    // The wheel reads raw touches itself: no touch target.
+    GameObject* wheel = UiKit::Picture("btnSteering", ui, At(-2.5f, -1.1f, -5), Vector2(2.7f, 2.7f), Vector3(1, 1, 1),
+                                       "steering_wheel");
+    Manual(wheel, cam);
+    wheel->AddComponent<SteeringControl>()->camGUI = cam;
+    hud.trSteering = &wheel->transform();
+
+    // Pause, camera and reset along the top right.
+    const char* top[][2] = {{"btnPause", "btn_pause"}, {"btnCamera", "btn_camera"}, {"btnReset", "btn_reset"}};
+    for (int i = 0; i < 3; ++i) {
+        GameObject* b = Button(top[i][0], ui, At(6.0f - 1.2f * static_cast<float>(i), 7.05f, -5), Vector2(1.45f, 1.45f),
+                               Vector3(0.7f, 0.7f, 1), top[i][1], list);
+        Automatic(b, cam);
+    }
+
+    // The clock at the top, the level number at the top left.
+    UiKit::Picture("clockBadge", ui, At(0, 7.05f, -4.9f), Vector2(2.6f, 0.95f), Vector3(1, 1, 1), "badge");
+    hud.dispTime = UiKit::Label("dispTime", ui, At(0, 7.03f, -5), "00:00", 0.62f, kInk);
+    GameObject* level = UiKit::Picture("levelBadge", ui, At(-5.3f, 7.05f, -4.9f), Vector2(2.3f, 0.95f), Vector3(1, 1, 1),
+                                       "badge_level");
+    Automatic(level, cam);
+    hud.dispLevel = UiKit::Label("dispLevel", &level->transform(), At(0.62f, -0.02f, -0.1f), "1", 0.62f, kWhite);
+    UiKit::Label("caption", &level->transform(), At(-0.38f, -0.02f, -0.1f), "LEVEL", 0.34f, kWhite);
+}
+
+// Art on a scaled button, at an offset and size in the button's unscaled (parent) units; `shown`
+// is the scale the button's parent shows at.
+GameObject* Overlay(GameObject* button, const char* name, float dx, float dy, const Vector2& size, const char* art,
+                    const Vector2& shown = Vector2(1, 1)) {
+    const Vector3 s = button->transform().localScale();
+    return UiKit::Picture(name, &button->transform(), At(dx / s.x, dy / s.y, -0.02f), size, Vector3(1.0f / s.x, 1.0f / s.y, 1),
+                          art, Vector2(s.x * shown.x, s.y * shown.y));
+}
+
+engine::TextMesh* Caption(GameObject* button, float dx, const char* text, float em, const Vector2& shown = Vector2(1, 1)) {
+    const Vector3 s = button->transform().localScale();
+    engine::TextMesh* t = UiKit::Label("caption", &button->transform(), At(dx / s.x, -0.02f / s.y, -0.02f), text, em, kInk);
+    t->transform().SetLocalScale(Vector3(1.0f / s.x, 1.0f / (s.y * shown.y), 1));
+    return t;
+}
+
+// Popup buttons: a background whose material the HUD swaps, with an icon and a caption on top.
+GameObject* PopupButton(controls& hud, engine::Transform* popup, const char* name, const Vector3& at, const Vector3& scale,
+                        const char* background, const char* icon, const char* caption) {
+    GameObject* b = Button(name, popup, at, Vector2(1, 1), scale, background, hud.popupColliders);
+    const float iconX = caption ? -scale.x * 0.5f + 0.4f : 0.0f;
+    if (icon) Overlay(b, "icon", iconX, 0, Vector2(0.44f, 0.44f), icon);
+    if (caption) Caption(b, icon ? 0.25f : 0.0f, caption, 0.32f);
+    return b;
+}
+
+void PausePopup(controls& hud, engine::Transform* root, engine::Camera* cam) {
+    // Popups are root objects, so scripts and tests name them by their own names.
+    (void)root;
+    GameObject* popup = GameObject::Create("popupSettings");
+    popup->SetLayer(UiKit::kLayer);
+    popup->transform().SetPosition(kHudOrigin + At(0, 0, -6.5f));
+    hud.popupSettings = popup;
+    engine::Transform* p = &popup->transform();
+    UiKit::Picture("shade", p, At(0, 0, 0.3f), Vector2(40, 12), Vector3(1, 1, 1), "shade");
+    UiKit::Picture("panel", p, At(0, 0.35f, 0.2f), Vector2(12.6f, 8.4f), Vector3(1, 1, 1), "panel_pause");
+    UiKit::Label("title", p, At(0, 3.85f, 0), "Paused", 0.75f, kInk);
+
+    hud.arrMats[0] = UiKit::Art("btn_selected", Vector2(2.28f, 0.66f));
+    hud.arrMats[1] = UiKit::Art("btn_plain", Vector2(2.28f, 0.66f));
+    hud.arrMats[2] = UiKit::Art("side0_on", Vector2(2, 1.17f));
+    hud.arrMats[3] = UiKit::Art("side0_off", Vector2(2, 1.17f));
+    hud.arrMats[4] = UiKit::Art("side1_on", Vector2(2, 1.17f));
+    hud.arrMats[5] = UiKit::Art("side1_off", Vector2(2, 1.17f));
+
+    const Vector3 wide(2.28f, 0.66f, 1);
+    // The way out, on the left.
+    PopupButton(hud, p, "btnContinue", At(-3.8f, 2.5f), wide, "btn_green", "icon_play", "Continue");
+    PopupButton(hud, p, "btnRestart", At(-3.8f, 1.55f), wide, "btn_blue", "icon_restart", "Restart");
+    PopupButton(hud, p, "btnLevels", At(-3.8f, 0.6f), wide, "btn_blue", "icon_levels", "Levels");
+    PopupButton(hud, p, "btnHome", At(-3.8f, -0.35f), wide, "btn_blue", "icon_home", "Home");
+    UiKit::Label("soundCaption", p, At(-3.8f, -1.5f, 0), "Sound", 0.4f, kInk);
+    GameObject* sound = PopupButton(hud, p, "btnSound", At(-3.8f, -2.35f), wide, "btn_selected", nullptr, nullptr);
+    Overlay(sound, "on", 0, 0, Vector2(0.56f, 0.56f), "icon_sound_on");
+    Overlay(sound, "off", 0, 0, Vector2(0.56f, 0.56f), "icon_sound_off")->SetActive(false);
+
+    // The steering mode in the middle, the pedals' side on the right, the sensitivity below them.
+    UiKit::Label("controlCaption", p, At(0, 3.0f, 0), "Steering", 0.4f, kInk);
+    PopupButton(hud, p, "btnControl0", At(0, 2.2f), wide, "btn_plain", "icon_buttons", "Buttons");
+    PopupButton(hud, p, "btnControl1", At(0, 1.3f), wide, "btn_plain", "icon_tilt", "Tilt");
+    PopupButton(hud, p, "btnControl2", At(0, 0.4f), wide, "btn_plain", "icon_wheel", "Wheel");
+    UiKit::Label("sideCaption", p, At(3.8f, 3.0f, 0), "Pedals", 0.4f, kInk);
+    Button("btnSide0", p, At(3.8f, 2.0f, -0.05f), Vector2(1, 1), Vector3(2, 1.17f, 1), "side0_on", hud.popupColliders);
+    Button("btnSide1", p, At(3.8f, 0.65f, -0.05f), Vector2(1, 1), Vector3(2, 1.17f, 1), "side1_off", hud.popupColliders);
+    UiKit::Label("sensitivityCaption", p, At(1.9f, -0.8f, 0), "Sensitivity", 0.4f, kInk);
+    Button("btnsensitivityminus", p, At(-0.55f, -1.75f, -0.05f), Vector2(1, 1), Vector3(0.6f, 0.6f, 1), "btn_minus",
+           hud.popupColliders);
+    Button("btnsensitivityplus", p, At(4.35f, -1.75f, -0.05f), Vector2(1, 1), Vector3(0.6f, 0.6f, 1), "btn_plus",
+           hud.popupColliders);
+    GameObject* bar = UiKit::Picture("sensitivityBar", p, At(1.9f, -1.75f, 0.05f), Vector2(4.0f, 0.6f), Vector3(1, 1, 1),
+                                     "bar_track");
+    hud.trSensitivityBar = &bar->transform();
+    constexpr int kSegments = 10;  // 0 to 5 in steps of 0.5; the first-run 2.5 lights five
+    for (int i = 0; i < kSegments; ++i)
+        UiKit::Picture("segment" + std::to_string(i + 1), &bar->transform(),
+                       At(-1.71f + 0.38f * static_cast<float>(i), 0, -0.05f), Vector2(0.3f, 0.42f), Vector3(1, 1, 1),
+                       "bar_segment");
+    (void)cam;
+    // Hidden until the pause button opens it: its height grows from 0.
+    popup->transform().SetLocalScale(Vector3(1, 0, 1));
+    popup->SetActive(false);
+}
+
+// A result popup, shown by the level controller with a y-scale tween to 0.55.
+GameObject* ResultPopup(const char* name, engine::Transform* root, const char* title, const char* emblem) {
+    constexpr float kShown = 0.55f;
+    (void)root;
+    GameObject* popup = GameObject::Create(name);
+    popup->SetLayer(UiKit::kLayer);
+    popup->transform().SetPosition(kHudOrigin + At(0, 0.2f, -7));
+    engine::Transform* p = &popup->transform();
+    const Vector2 onScreen(1, kShown);
+    UiKit::Picture("shade", p, At(0, -0.2f / kShown, 0.3f), Vector2(40, 12.0f / kShown), Vector3(1, 1, 1), "shade", onScreen);
+    UiKit::Picture("panel", p, At(0, 0, 0.2f), Vector2(12.6f, 14.5f), Vector3(1, 1, 1), "panel_result", onScreen);
+    UiKit::Picture("emblem", p, At(-4.4f, 4.5f, 0.1f), Vector2(1.6f, 1.6f / kShown), Vector3(1, 1, 1), emblem, onScreen);
+    engine::TextMesh* t = UiKit::Label("title", p, At(0.4f, 4.7f, 0), title, 0.8f, kInk);
+    t->transform().SetLocalScale(Vector3(1, 1.0f / kShown, 1));
+    popup->transform().SetLocalScale(Vector3(1, 0, 1));
+    popup->SetActive(false);
+    return popup;
+}
+
+engine::TextMesh* ResultLine(engine::Transform* popup, const char* name, float x, float y, float em) {
+    engine::TextMesh* t = UiKit::Label(name, popup, At(x, y, 0), "", em, kInk);
+    t->transform().SetLocalScale(Vector3(1, 1.0f / 0.55f, 1));
+    return t;
+}
+
+void ResultButton(gameplay& level, engine::Transform* popup, const char* name, float x, const char* background,
+                  const char* icon) {
+    const Vector2 shown(1, 0.55f);
+    GameObject* b = Button(name, popup, At(x, -4.6f, -0.05f), Vector2(1, 1), Vector3(3, 1.5f, 1), background,
+                           level.allColliders, shown);
+    // Square on screen: its height is squeezed with the popup.
+    Overlay(b, "icon", 0, 0, Vector2(0.62f, 0.62f / 0.55f), icon, shown);
+}
+
+void ResultPopups(gameplay& level, engine::Transform* root) {
+    GameObject* cleared = ResultPopup("popupLevelCleared", root, "Delivered!", "trophy");
+    engine::Transform* c = &cleared->transform();
+    level.tmScore = ResultLine(c, "tmScore", -2.2f, 1.2f, 0.62f);
+    level.tmTotalScore = ResultLine(c, "tmTotalScore", 2.6f, 1.2f, 0.62f);
+    level.tmTime = ResultLine(c, "tmTime", 0, -1.7f, 0.55f);
+    ResultButton(level, c, "btnLCHome", -4.0f, "btn_blue", "icon_home");
+    ResultButton(level, c, "btnLCRestart", 0.0f, "btn_blue", "icon_restart");
+    ResultButton(level, c, "btnLCDone", 4.0f, "btn_green", "icon_play");
+    level.popupLevelCleared = cleared;
+
+    GameObject* failed = ResultPopup("popupLevelFailed", root, "Off the road!", "sad");
+    engine::Transform* f = &failed->transform();
+    level.tmTotalScoreLF = ResultLine(f, "tmTotalScoreLF", 0, 1.2f, 0.62f);
+    level.tmTimeLF = ResultLine(f, "tmTimeLF", 0, -1.7f, 0.55f);
+    ResultButton(level, f, "btnLFHome", -4.0f, "btn_blue", "icon_home");
+    ResultButton(level, f, "btnLFLevels", 0.0f, "btn_blue", "icon_levels");
+    ResultButton(level, f, "btnLFReset", 4.0f, "btn_green", "icon_restart");
+    level.popupLevelFailed = failed;
+
+    GameObject* loading = GameObject::Create("popupLoading");
+    loading->SetLayer(UiKit::kLayer);
+    loading->transform().SetPosition(kHudOrigin + At(0, 0, -8));
+    UiKit::Picture("shade", &loading->transform(), At(0, 0, 0.2f), Vector2(40, 12), Vector3(1, 1, 1), "shade");
+    UiKit::Picture("van", &loading->transform(), At(0, 0.6f, 0.1f), Vector2(2.4f, 2.4f), Vector3(1, 1, 1), "loading");
+    UiKit::Label("caption", &loading->transform(), At(0, -1.2f, 0), "Loading...", 0.7f, kWhite);
+    loading->SetActive(false);
+    level.popupLoading = loading;
+}
+
+}  // namespace
+
+void BuildHud(gameplay& level) {
+    GameObject* root = GameObject::Create("HUD");
+    root->transform().SetPosition(kHudOrigin);
+
+    GameObject* camGo = GameObject::Create("HUD Camera", &root->transform());
+    camGo->transform().SetLocalPosition(At(0, 0, -10));
+    auto* cam = camGo->AddComponent<engine::Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = UiKit::kOrthoSize;
+    cam->nearClipPlane = 0.1f;
+    cam->farClipPlane = 20.0f;
+    cam->depth = 1;
+    cam->clearFlags = engine::CameraClearFlags::Depth;
+    cam->cullingMask = 1 << UiKit::kLayer;
+
+    auto* tracker = root->AddComponent<DragObserver>();
+    tracker->Cam = cam;
+    tracker->UsePhysics = true;  // the collider switch makes buttons behind a popup inert
+    tracker->HitLayers = 1 << UiKit::kLayer;
+    tracker->RayDepth = 30.0f;
+    // The buttons are flat boxes facing the camera: testing them directly costs a fraction of a ray
+    // through the physics world, every frame a finger is down.
+    auto* tester = root->AddComponent<HudHitTest>(cam);
+    tracker->SetHitTester(tester, tester);
+
+    // A root object of its own: the car's driver finds the wheel at "controlsUI/btnSteering".
+    GameObject* ui = GameObject::Create("controlsUI");
+    ui->SetLayer(UiKit::kLayer);
+    ui->transform().SetPosition(kHudOrigin + At(0, kControlsY, 0));
+    auto* hud = ui->AddComponent<controls>();
+    DrivingButtons(*hud, &ui->transform(), cam);
+    PausePopup(*hud, &root->transform(), cam);
+    ResultPopups(level, &root->transform());
+
+    auto* gear = ui->AddComponent<engine::AudioSource>();
+    gear->playOnAwake = false;
+    gear->clip = engine::SoundSynth::Get("gearclunk");
+    hud->auGear = gear;
+
+    ui->AddComponent<HudResize>()->Remember(*hud);
+    for (const auto* list : {&hud->allColliders, &hud->popupColliders, &level.allColliders})
+        for (const auto& target : *list)
+            if (target) tester->Add(*target);
+}
+
+}  // namespace courier

@@ -1,0 +1,32 @@
+// Lays the driving screen's interface out again when the window changes size.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+#include <utility>
+#include <vector>
+
+namespace courier {
+
+class AutomaticPositioning1;
+class controls;
+
+// On the interface's root. The side-edge objects that place themselves once are put back at their
+// base x and placed again, then the HUD lays its buttons out for the new shape.
+class HudResize : public engine::Component {
+public:
+    // Takes the base layout of every self-placing object under this one; call before they place themselves.
+    void Remember(controls& hud);
+
+    void Update() override;
+
+    const char* typeName() const override { return "HudResize"; }
+
+private:
+    engine::Ref<controls> hud_;
+    std::vector<std::pair<engine::Ref<AutomaticPositioning1>, float>> base_;
+    int width_ = -1, height_ = -1;
+};
+
+}  // namespace courier

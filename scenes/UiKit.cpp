@@ -1,0 +1,116 @@
+// The interface's quads, art materials, touch boxes and labels.
+#include "scenes/UiKit.h"
+
+#include "engine/core/Screen.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/AssetPath.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SvgTexture.h"
+#include "input/ObserverCollider.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+namespace courier {
+
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+std::map<std::tuple<std::string, int, int>, std::shared_ptr<engine::Material>>& Materials() {
+    static std::map<std::tuple<std::string, int, int>, std::shared_ptr<engine::Material>> m;
+    return m;
+}
+
+std::map<std::pair<float, float>, std::shared_ptr<engine::Mesh>>& Meshes() {
+    static std::map<std::pair<float, float>, std::shared_ptr<engine::Mesh>> m;
+    return m;
+}
+
+std::shared_ptr<engine::Mesh> QuadMesh(const Vector2& size) {
+    auto& cache = Meshes();
+    const auto key = std::make_pair(size.x, size.y);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    auto m = engine::Mesh::Create();
+    m->name = "UiQuad";
+    const float x = size.x * 0.5f, y = size.y * 0.5f;
+    m->SetVertices({{-x, -y, 0}, {-x, y, 0}, {x, y, 0}, {x, -y, 0}});
+    m->SetUVs({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+    m->SetNormals({{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}});
+    m->SetTriangles({0, 1, 2, 0, 2, 3});
+    cache.emplace(key, m);
+    return m;
+}
+
+}  // namespace
+
+float UiKit::PixelsPerUnit() { return static_cast<float>(std::max(1, engine::Screen::height())) / (2.0f * kOrthoSize); }
+
+std::shared_ptr<engine::Material> UiKit::Art(const std::string& name, const Vector2& worldSize) {
+    const float ppu = PixelsPerUnit();
+    const int w = std::clamp(static_cast<int>(std::lround(std::fabs(worldSize.x) * ppu)), 2, 2048);
+    const int h = std::clamp(static_cast<int>(std::lround(std::fabs(worldSize.y) * ppu)), 2, 2048);
+    const auto key = std::make_tuple(name, w, h);
+    auto& cache = Materials();
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    auto m = engine::Material::Create("Unlit/Transparent");
+    m->name = name;
+    m->SetColor(engine::Color(1, 1, 1, 1));
+    m->SetMainTexture(engine::SvgTexture::Load(engine::AssetPath("ui/" + name + ".svg"), w, h));
+    cache.emplace(key, m);
+    return m;
+}
+
+engine::GameObject* UiKit::Quad(const std::string& objectName, engine::Transform* parent, const Vector3& local,
+                                const Vector2& meshSize, const Vector3& scale, std::shared_ptr<engine::Material> material) {
+    engine::GameObject* go = engine::GameObject::Create(objectName, parent);
+    go->SetLayer(kLayer);
+    go->transform().SetLocalPosition(local);
+    go->transform().SetLocalScale(scale);
+    go->AddComponent<engine::MeshFilter>(QuadMesh(meshSize));
+    auto* r = go->AddComponent<engine::MeshRenderer>(std::move(material));
+    r->castShadows = false;
+    r->receiveShadows = false;
+    return go;
+}
+
+engine::GameObject* UiKit::Picture(const std::string& objectName, engine::Transform* parent, const Vector3& local,
+                                   const Vector2& meshSize, const Vector3& scale, const std::string& art,
+                                   const Vector2& onScreen) {
+    const Vector2 shown(meshSize.x * scale.x * onScreen.x, meshSize.y * scale.y * onScreen.y);
+    return Quad(objectName, parent, local, meshSize, scale, Art(art, shown));
+}
+
+ObserverCollider* UiKit::Touchable(engine::GameObject& go, const Vector2& meshSize) {
+    go.AddComponent<engine::BoxCollider>(Vector3(0), Vector3(meshSize.x, meshSize.y, 0.05f))->SetIsTrigger(true);
+    return go.AddComponent<ObserverCollider>();
+}
+
+engine::TextMesh* UiKit::Label(const std::string& objectName, engine::Transform* parent, const Vector3& local,
+                               const std::string& text, float em, const engine::Color& colour) {
+    engine::GameObject* go = engine::GameObject::Create(objectName, parent);
+    go->SetLayer(kLayer);
+    go->transform().SetLocalPosition(local);
+    auto* t = go->AddComponent<engine::TextMesh>(text);
+    t->anchor = engine::TextAnchor::MiddleCenter;
+    t->alignment = engine::TextAlignment::Center;
+    t->fontSize = 10;
+    t->characterSize = em;  // one em = characterSize world units at font size 10
+    t->color = colour;
+    t->face = engine::FontFace::Display;
+    t->castShadows = false;
+    t->receiveShadows = false;
+    return t;
+}
+
+void UiKit::ClearCache() {
+    Materials().clear();
+    Meshes().clear();
+}
+
+}  // namespace courier

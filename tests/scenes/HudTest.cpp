@@ -1,0 +1,354 @@
+// The driving HUD on the "gameplay" screen, touched as a player touches it.
+#include "SceneFixture.h"
+
+#include "engine/audio/AudioListener.h"
+#include "game/CommonFunctions.h"
+#include "game/SteeringControl.h"
+#include "vehicle/SmoothFollow.h"
+
+#include <cmath>
+#include <limits>
+
+using namespace courier;
+using engine::Vector3;
+
+namespace {
+
+// Where the layout puts an x of the base (4:3) layout on a 16:9 screen: the edge margin is kept.
+float Placed(float x) {
+    const float w = 10.0f * 1280.0f / 720.0f, b = 13.32068f;
+    return x + (x > 0 ? 1.0f : -1.0f) * (w - b) / 2.0f;
+}
+
+int Lit(courier::controls& hud) {
+    int n = 0;
+    std::vector<engine::Transform*> all;
+    hud.trSensitivityBar->gameObject().GetComponentsInChildren<engine::Transform>(all, true);
+    for (engine::Transform* t : all) {
+        if (t == hud.trSensitivityBar.get()) continue;
+        auto* r = t->gameObject().GetComponent<engine::MeshRenderer>();
+        n += r && r->material()->color().g > 0.99f && r->material()->color().r < 0.01f ? 1 : 0;
+    }
+    return n;
+}
+
+}  // namespace
+
+TEST_F(SceneTest, TheLayoutTablePlacesAndShowsTheButtonsForBothSidesAndAllModes) {
+    struct Row {
+        int side, mode;
+        float gear, acc, brake, left, right, wheel;  // NaN: hidden
+    };
+    const float no = std::numeric_limits<float>::quiet_NaN();
+    const Row rows[] = {
+        {0, 0, 3.26f, 3.3f, 2.0f, -3.3f, -2.0f, no}, {0, 1, 3.26f, 3.0f, -3.0f, no, no, no},
+        {0, 2, 3.26f, 3.3f, 2.0f, no, no, -2.5f},   {1, 0, -3.26f, -2.0f, -3.3f, 2.0f, 3.3f, no},
+        {1, 1, -3.26f, -3.0f, 3.0f, no, no, no},     {1, 2, -3.26f, -2.0f, -3.3f, no, no, 2.5f},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE("side " + std::to_string(r.side) + " mode " + std::to_string(r.mode));
+        Gameplay(r.mode, r.side);
+        const auto check = [](const char* name, float x, float y) {
+            engine::Transform* t = Hud(name);
+            ASSERT_NE(t, nullptr) << name;
+            EXPECT_EQ(t->gameObject().activeSelf(), !std::isnan(x)) << name;
+            if (std::isnan(x)) return;
+            EXPECT_NEAR(t->localPosition().x, Placed(x), 1e-3f) << name;
+            EXPECT_FLOAT_EQ(t->localPosition().y, y) << name;
+            EXPECT_FLOAT_EQ(t->localPosition().z, -5.0f) << name;
+        };
+        check("btnGearBox", r.gear, 0.7f);
+        check("btnAccelerate", r.acc, -1.1f);
+        check("btnBrake", r.brake, -1.1f);
+        check("btnLeft", r.left, -1.1f);
+        check("btnRight", r.right, -1.1f);
+        check("btnSteering", r.wheel, -1.1f);
+        // The popup's buttons show the mode and side chosen.
+        engine::Transform* popup = &hud->popupSettings->transform();
+        for (int m = 0; m < 3; ++m)
+            EXPECT_EQ(SharedMaterialOf(popup->Find("btnControl" + std::to_string(m))), hud->arrMats[m == r.mode ? 0 : 1]);
+        EXPECT_EQ(SharedMaterialOf(popup->Find("btnSide0")), hud->arrMats[r.side == 0 ? 2 : 3]);
+        EXPECT_EQ(SharedMaterialOf(popup->Find("btnSide1")), hud->arrMats[r.side == 0 ? 5 : 4]);
+    }
+}
+
+TEST_F(SceneTest, FirstStartWithNoSettingsIsTheWheelOnSideZeroAtSensitivityTwoAndAHalf) {
+    Gameplay(-1, -1);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("GameControl"), 2);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("GameControlSide"), 0);
+    EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("SteeringSensitivity"), 2.5f);
+    EXPECT_TRUE(Hud("btnSteering")->gameObject().activeSelf());
+    Tap("controlsUI/btnPause");
+    EXPECT_EQ(Lit(*hud), 5);
+}
+
+TEST_F(SceneTest, TheGearButtonPutsTheVanInReverseAndTheGKeyPressesItToo) {
+    Gameplay(0, 0);
+    BindChosen();
+    Frames(30);  // settled on its springs
+    Tap("controlsUI/btnGearBox");
+    EXPECT_FALSE(controls::isGearFwd);
+    EXPECT_EQ(SharedMaterialOf(Hud("btnGearBox")), hud->arrMats[7]);
+    Press("controlsUI/btnAccelerate", 2);
+    EXPECT_TRUE(hud->isAccelerate);
+    Seconds(2.0f);
+    EXPECT_LT(ForwardSpeed(), -2.0f) << "backwards";
+    Release(2);
+
+    Key(engine::KeyCode::G, true);
+    Frames(1);
+    Key(engine::KeyCode::G, false);
+    Frames(1);
+    EXPECT_TRUE(controls::isGearFwd);
+    EXPECT_EQ(SharedMaterialOf(Hud("btnGearBox")), hud->arrMats[6]);
+}
+
+TEST_F(SceneTest, BehindAResultPopupTheButtonsAreInertAndTheVanStandsStill) {
+    Gameplay(0, 0);
+    BindChosen();
+    Frames(30);
+    level->showLevelCleared();
+    Frames(20);
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    EXPECT_NEAR(level->popupLevelCleared->transform().localScale().y, 0.55f, 1e-4f) << "the popup opens in paused time";
+    const Vector3 at = vehicle->transform().position();
+    Press("controlsUI/btnAccelerate", 2);
+    Frames(60);
+    Release(2);
+    EXPECT_FALSE(hud->isAccelerate) << "the tap met no button";
+    Tap("controlsUI/btnPause");
+    EXPECT_FALSE(hud->popupSettings->activeSelf());
+    EXPECT_EQ(vehicle->transform().position(), at);
+}
+
+TEST_F(SceneTest, TheSensitivityBarStopsAtItsEndsAndStoresOnlyRealSteps) {
+    engine::PlayerPrefs::SetFloat("SteeringSensitivity", 0.5f);
+    Gameplay(2, 0);
+    Tap("controlsUI/btnPause");
+    EXPECT_EQ(Lit(*hud), 1);
+    Tap("popupSettings/btnsensitivityminus");
+    EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("SteeringSensitivity"), 0.0f);
+    EXPECT_EQ(Lit(*hud), 0);
+    engine::PlayerPrefs::Save();
+    Tap("popupSettings/btnsensitivityminus");  // at 0: nothing changes, nothing is written
+    EXPECT_FLOAT_EQ(hud->cntSensitivity, 0.0f);
+    EXPECT_FALSE(engine::PlayerPrefs::hasUnsavedChanges());
+    for (int i = 0; i < 10; ++i) Tap("popupSettings/btnsensitivityplus");
+    EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("SteeringSensitivity"), 5.0f);
+    EXPECT_EQ(Lit(*hud), 10);
+    engine::PlayerPrefs::Save();
+    Tap("popupSettings/btnsensitivityplus");  // at the top
+    EXPECT_FLOAT_EQ(hud->cntSensitivity, 5.0f);
+    EXPECT_FALSE(engine::PlayerPrefs::hasUnsavedChanges());
+    // Press and release feedback of the small buttons.
+    EXPECT_EQ(Hud("btnPause") ? Object("popupSettings/btnsensitivityplus")->transform().localScale() : Vector3(0),
+              Vector3(0.6f, 0.6f, 1));
+}
+
+TEST_F(SceneTest, ThePausePopupFreezesPhysicsWhileItsTweensRunAndContinueResumes) {
+    Gameplay(0, 0);
+    BindChosen();
+    Press("controlsUI/btnAccelerate", 2);
+    Seconds(1.5f);
+    Release(2);
+    const float speed = ForwardSpeed();
+    ASSERT_GT(speed, 3.0f);
+    Tap("controlsUI/btnPause");
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    const Vector3 at = vehicle->transform().position();
+    const auto shown = hud->tsTotalTime;
+    Seconds(0.2f);
+    EXPECT_FLOAT_EQ(hud->popupSettings->transform().localScale().y, 1.0f) << "the opening tween ignores the time scale";
+    Seconds(1.0f);
+    EXPECT_EQ(vehicle->transform().position(), at);
+    EXPECT_EQ(hud->tsTotalTime, shown) << "the clock stops with the popup";
+    // The HUD's own buttons are inert while the popup is up.
+    Tap("controlsUI/btnCamera");
+    EXPECT_TRUE(engine::Camera::main()->GetComponent<SmoothFollow>()->blnCam1);
+
+    Tap("popupSettings/btnContinue");
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    Seconds(0.2f);
+    EXPECT_FLOAT_EQ(hud->popupSettings->transform().localScale().y, 0.0f);
+    EXPECT_TRUE(hud->popupSettings->activeSelf()) << "closed by its height, still active";
+    Seconds(0.5f);
+    EXPECT_NE(vehicle->transform().position(), at);
+    EXPECT_GT(hud->tsTotalTime, shown);
+    // The closed popup's buttons are not in the way: the camera button works again.
+    Tap("controlsUI/btnCamera");
+    EXPECT_TRUE(engine::Camera::main()->GetComponent<SmoothFollow>()->blnCam2);
+}
+
+TEST_F(SceneTest, TheSoundButtonTogglesTheVolumeTheSettingAndItsFace) {
+    engine::PlayerPrefs::SetInt("GameSound", 1);
+    Gameplay(2, 0);
+    Tap("controlsUI/btnPause");
+    engine::GameObject* sound = Object("popupSettings/btnSound");
+    EXPECT_TRUE(hud->blnSound);
+    EXPECT_TRUE(sound->transform().Find("on")->gameObject().activeSelf());
+    Tap("popupSettings/btnSound");
+    EXPECT_FALSE(hud->blnSound);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("GameSound"), 0);
+    EXPECT_EQ(engine::AudioListener::volume(), 0.0f);
+    EXPECT_EQ(SharedMaterialOf(&sound->transform()), hud->arrMats[1]);
+    EXPECT_TRUE(sound->transform().Find("off")->gameObject().activeSelf());
+    EXPECT_FALSE(sound->transform().Find("on")->gameObject().activeSelf());
+    Tap("popupSettings/btnSound");
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("GameSound"), 1);
+    EXPECT_EQ(engine::AudioListener::volume(), 1.0f);
+    EXPECT_EQ(SharedMaterialOf(&sound->transform()), hud->arrMats[0]);
+    engine::AudioListener::SetVolume(1.0f);
+}
+
+TEST_F(SceneTest, ChangingTheModeFromThePopupReLaysTheHudAndReMeasuresTheWheel) {
+    Gameplay(0, 0);
+    Tap("controlsUI/btnPause");
+    Tap("popupSettings/btnControl2");
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("GameControl"), 2);
+    EXPECT_TRUE(Hud("btnSteering")->gameObject().activeSelf());
+    EXPECT_FALSE(Hud("btnLeft")->gameObject().activeSelf());
+    SteeringControl* wheel = hud->objStrControl.get();
+    EXPECT_FALSE(wheel->wheelBeingHeld);
+    EXPECT_GT(wheel->wheelPosition.width, 100.0f) << "measured on screen";
+    Tap("popupSettings/btnSide1");
+    EXPECT_NEAR(Hud("btnSteering")->localPosition().x, Placed(2.5f), 1e-3f);
+    EXPECT_GT(wheel->wheelCenter.x, 640.0f) << "re-measured on the right";
+    EXPECT_EQ(Object("popupSettings/btnSide1")->transform().localScale(), Vector3(2, 1.17f, 1));
+}
+
+TEST_F(SceneTest, TheClockWaitsForTheAcceleratorAndShowsMinutesAndSeconds) {
+    Gameplay(0, 0);
+    Seconds(2.0f);
+    EXPECT_EQ(hud->dispTime->text, "00:00");
+    EXPECT_EQ(hud->dispLevel->text, "1");
+    Press("controlsUI/btnAccelerate", 2);
+    Seconds(0.5f);
+    Release(2);
+    Seconds(3.0f);  // coasting: the clock runs on
+    EXPECT_EQ(hud->dispTime->text, "00:03");
+    EXPECT_NEAR(static_cast<double>(hud->tsTotalTime.count()), 3500.0, 40.0);
+
+    const struct { long long ms; const char* text; } spans[] = {
+        {0, "00:00"}, {999, "00:00"}, {187000, "03:07"}, {3599999, "59:59"}, {3600000, "00:00"}, {3725000, "02:05"},
+    };
+    for (const auto& s : spans) {
+        char text[8];
+        controls::FormatTime(std::chrono::milliseconds(s.ms), text);
+        EXPECT_STREQ(text, s.text) << s.ms;
+    }
+}
+
+namespace {
+
+// Sees what a button's release handlers left, before the scene load they asked for takes place.
+struct AfterRelease {
+    bool loadingShown = false, isLoading = false;
+    int releases = 0;
+    courier::gameplay* level = nullptr;
+    void OnUp(courier::ObserverTouch&) {
+        ++releases;
+        loadingShown = level->popupLoading->activeSelf();
+        isLoading = level->isLoading;
+    }
+};
+
+void Watch(const std::string& path, AfterRelease& watch) {
+    auto* target = engine::GameObject::Find(path)->GetComponent<courier::ObserverCollider>();
+    target->TouchUp.Add(courier::ObserverColliderTouchEventHandler::Bind<&AfterRelease::OnUp>(&watch));
+}
+
+}  // namespace
+
+TEST_F(SceneTest, ResetReloadsWithoutTheLoadingPanelAndRestartShowsIt) {
+    Gameplay(0, 0);
+    const int loads = engine::SceneManager::loadCount();
+    AfterRelease reset{false, false, 0, level};
+    Watch("controlsUI/btnReset", reset);
+    Tap("controlsUI/btnReset");
+    EXPECT_EQ(reset.releases, 1);
+    EXPECT_FALSE(reset.loadingShown);
+    EXPECT_EQ(engine::SceneManager::loadCount(), loads + 1);
+
+    Bind();
+    Frames(2);
+    Tap("controlsUI/btnPause");
+    AfterRelease restart{false, false, 0, level};
+    Watch("popupSettings/btnRestart", restart);
+    Tap("popupSettings/btnRestart");
+    EXPECT_TRUE(restart.loadingShown);
+    EXPECT_EQ(engine::SceneManager::loadCount(), loads + 2);
+}
+
+TEST_F(SceneTest, AResultButtonStartsOneLoadAndLaterReleasesAreIgnored) {
+    Gameplay(0, 0);
+    level->showLevelFailed();
+    Seconds(0.5f);
+    const int loads = engine::SceneManager::loadCount();
+    AfterRelease home{false, false, 0, level};
+    Watch("popupLevelFailed/btnLFHome", home);
+    // Two fingers on two buttons, lifted in the same frame: the first release loads, the second is ignored.
+    Press("popupLevelFailed/btnLFReset", 3);
+    Press("popupLevelFailed/btnLFHome", 4);
+    FeedNow([] {
+        engine::Input::FeedTouchUp(3);
+        engine::Input::FeedTouchUp(4);
+    });
+    Frames(1);
+    EXPECT_EQ(home.releases, 1);
+    EXPECT_TRUE(home.isLoading) << "set by the reset's release";
+    EXPECT_TRUE(home.loadingShown);
+    EXPECT_EQ(engine::SceneManager::loadCount(), loads + 1) << "one load, the reset's";
+    EXPECT_EQ(engine::SceneManager::activeSceneName(), "gameplay");
+    EXPECT_EQ(LogCount("mainmenu"), 0) << "home was not acted on";
+}
+
+TEST_F(SceneTest, StoredSettingsOfTheWrongKindOrOutOfRangeKeepTheHudWorkingWithOneLineEach) {
+    struct Case {
+        const char* name;
+        std::function<void()> store;
+        const char* logged;
+        int mode, side;
+        float bar;
+    } cases[] = {
+        {"mode out of range", [] { engine::PlayerPrefs::SetInt("GameControl", 7); }, "\"GameControl\" 7 is not 0, 1 or 2", 2, 0, 2.5f},
+        {"mode as a string", [] { engine::PlayerPrefs::SetString("GameControl", "1"); }, "\"GameControl\" is a string", 2, 0, 2.5f},
+        {"side out of range", [] { engine::PlayerPrefs::SetInt("GameControlSide", -1); }, "\"GameControlSide\" -1 is not 0 or 1", 2, 0, 2.5f},
+        {"side as a float", [] { engine::PlayerPrefs::SetFloat("GameControlSide", 1.0f); }, "\"GameControlSide\" is a float", 2, 0, 2.5f},
+        {"sensitivity as an int", [] { engine::PlayerPrefs::SetInt("SteeringSensitivity", 3); }, "\"SteeringSensitivity\" is a int", 2, 0, 2.5f},
+        {"sensitivity beyond the bar", [] { engine::PlayerPrefs::SetFloat("SteeringSensitivity", 9.0f); }, "is not a step of the bar", 2, 0, 5.0f},
+        {"sensitivity between steps", [] { engine::PlayerPrefs::SetFloat("SteeringSensitivity", 1.2f); }, "is not a step of the bar", 2, 0, 1.0f},
+        {"sensitivity infinite", [] { engine::PlayerPrefs::SetFloat("SteeringSensitivity", std::numeric_limits<float>::infinity()); }, "holds no finite value", 2, 0, 2.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::PlayerPrefs::DeleteAll();
+        engine::Log::ClearHistory();
+        c.store();
+        Gameplay(-1, -1);
+        EXPECT_EQ(LogCount(c.logged), 1);
+        EXPECT_EQ(engine::PlayerPrefs::GetInt("GameControl"), c.mode);
+        EXPECT_EQ(engine::PlayerPrefs::GetInt("GameControlSide"), c.side);
+        EXPECT_FLOAT_EQ(hud->cntSensitivity, c.bar);
+        EXPECT_TRUE(Hud("btnSteering")->gameObject().activeSelf());
+        // The HUD still works: the popup opens and lays out again.
+        Tap("controlsUI/btnPause");
+        Tap("popupSettings/btnControl0");
+        EXPECT_TRUE(Hud("btnLeft")->gameObject().activeSelf());
+        EXPECT_EQ(LogCount(c.logged), 1) << "said once";
+    }
+}
+
+TEST_F(SceneTest, AResizeReplacesTheButtonsForTheNewShape) {
+    Gameplay(0, 0);
+    const float pause = Hud("btnPause")->localPosition().x;
+    engine::Screen::SetResolution(1560, 720);  // 19.5:9
+    Frames(2);
+    const float w = 10.0f * 1560.0f / 720.0f, b = 13.32068f;
+    EXPECT_NEAR(Hud("btnAccelerate")->localPosition().x, 3.3f + (w - b) / 2.0f, 1e-3f);
+    EXPECT_NEAR(Hud("btnPause")->localPosition().x, 6.0f + (w - b) / 2.0f, 1e-3f);
+    EXPECT_GT(Hud("btnPause")->localPosition().x, pause);
+    // Still a finger's target where it is drawn.
+    Tap("controlsUI/btnPause");
+    EXPECT_TRUE(hud->popupSettings->activeSelf());
+    engine::Screen::SetResolution(1280, 720);
+}

@@ -131,8 +131,12 @@ void Showroom(std::vector<std::string>& names) {
         VehicleTuning t = Vehicles().Get(static_cast<int>(i));  // the first vehicle, with a log line, when the file lacks one
         t.index = static_cast<int>(i);
         names.push_back(t.name);
-        GameObject* model = BuildVehicleModel(t, Vector3(0, 0.3f, z), layout.vehicleHeading);
-        auto* spin = model->AddComponent<RotateObject>();
+        // The vehicle stands on a turntable on the stage.
+        GameObject* turntable = GameObject::Create("Turntable" + std::to_string(i));
+        turntable->transform().SetPosition(Vector3(0, 0.3f, z));
+        turntable->transform().SetRotation(engine::Math::AngleAxis(layout.vehicleHeading, Vector3(0, 1, 0)));
+        BuildVehicleModel(t, &turntable->transform());
+        auto* spin = turntable->AddComponent<RotateObject>();
         spin->rotaionAxis = "Y";
         spin->rotationSpeed = layout.turntableSpeed;
     }

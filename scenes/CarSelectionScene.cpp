@@ -136,11 +136,11 @@ void Showroom(std::vector<std::string>& names) {
         // The vehicle stands at its heading on a turntable that the director turns.
         GameObject* table = GameObject::Create("Turntable" + std::to_string(i));
         table->transform().SetPosition(Vector3(0, 0.3f, z));
+        table->transform().SetRotation(engine::Math::AngleAxis(layout.vehicleHeading, Vector3(0, 1, 0)));
+        BuildVehicleModel(t, &table->transform());
         auto* turn = table->AddComponent<Turntable>();
         turn->id = Turntable::kId + static_cast<int>(i);
         turn->degreesPerSecond = layout.turntableSpeed;
-        GameObject* model = BuildVehicleModel(t, Vector3(0, 0.3f, z), layout.vehicleHeading);
-        model->transform().SetParent(&table->transform());
     }
 }
 

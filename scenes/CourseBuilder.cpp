@@ -9,6 +9,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "scenes/CourseInfo.h"
+#include "scenes/CourseSprites.h"
 #include "scenes/FinishTape.h"
 #include "scenes/VehicleFactory.h"
 #include "vehicle/RotateObject.h"
@@ -117,6 +118,7 @@ void BuildCourse(GameObject& parent, const CourseArt& art) {
     GoldTyres(p, art);
     Exit(p, art);
     Props(p, art);
+    AddCourseSprites(parent, art);
 }
 
 }  // namespace courier

@@ -2,6 +2,7 @@
 // (when the level controller switches it on); every mesh and material is kept across loads.
 #include "scenes/GameplayScene.h"
 
+#include "animate/Animate.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundSynth.h"
 #include "engine/core/GameObject.h"
@@ -13,6 +14,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "game/EngineSoundFade.h"
 #include "game/PrefKeys.h"
 #include "game/gameplay.h"
 #include "game/menu.h"
@@ -21,6 +23,9 @@
 #include "scenes/CourseTable.h"
 #include "scenes/HudBuilder.h"
 #include "scenes/MeshBuilder.h"
+#include "scenes/SceneEffects.h"
+#include "scenes/Skies.h"
+#include "scenes/SkyLighting.h"
 #include "scenes/UiKit.h"
 #include "scenes/VehicleFactory.h"
 #include "vehicle/Car.h"
@@ -52,41 +57,16 @@ const VehicleCatalog& Vehicles() {
 
 std::string CoursePath(const std::string& file) { return engine::AssetPath("courses/" + file); }
 
-const std::vector<std::shared_ptr<engine::Material>>& Skies() {
-    static const std::vector<std::shared_ptr<engine::Material>> skies{
-        engine::RenderSettings::MakeGradientSky(Color(0.22f, 0.45f, 0.85f, 1), Color(0.80f, 0.88f, 0.96f, 1),
-                                                Color(0.42f, 0.50f, 0.40f, 1)),
-        engine::RenderSettings::MakeGradientSky(Color(0.35f, 0.55f, 0.90f, 1), Color(0.98f, 0.84f, 0.62f, 1),
-                                                Color(0.45f, 0.48f, 0.36f, 1)),
-        engine::RenderSettings::MakeGradientSky(Color(0.12f, 0.52f, 0.78f, 1), Color(0.72f, 0.92f, 0.95f, 1),
-                                                Color(0.38f, 0.50f, 0.42f, 1)),
-        engine::RenderSettings::MakeGradientSky(Color(0.45f, 0.52f, 0.70f, 1), Color(0.86f, 0.86f, 0.90f, 1),
-                                                Color(0.44f, 0.46f, 0.42f, 1)),
-    };
-    return skies;
-}
-
 void Look() {
-    engine::RenderSettings::SetSkybox(Skies().front());
-    engine::RenderSettings::SetAmbientLight(Color(0.50f, 0.54f, 0.60f, 1));
-    engine::RenderSettings::SetFog(true);
-    engine::RenderSettings::SetFogMode(engine::FogMode::Linear);
-    engine::RenderSettings::SetFogColor(Color(0.80f, 0.88f, 0.96f, 1));
-    engine::RenderSettings::SetFogStartDistance(180.0f);
-    engine::RenderSettings::SetFogEndDistance(800.0f);
-    engine::RenderSettings::SetShadowDistance(70.0f);
     GameObject* sun = GameObject::Create("Sun");
-    sun->transform().SetEulerAngles(Vector3(50, -35, 0));
     auto* light = sun->AddComponent<engine::Light>();
     light->type = engine::LightType::Directional;
     engine::RenderSettings::SetSun(light);
-}
-
-// Height of the mount plane above the road once the springs carry the body.
-float RestHeight(const VehicleTuning& t) {
-    const float ray = t.wheel.suspensionRange + t.wheel.wheelRadius;
-    const float load = t.body.mass * std::fabs(engine::Physics::gravity().y) / (4.0f * std::fmax(1.0f, t.wheel.suspensionForce));
-    return ray * (1.0f - std::fmin(load, 0.9f));
+    // Each sky brings its sun, ambient light and fog; the level controller picks one when it starts.
+    engine::RenderSettings::SetSkybox(LoadSkies().front());
+    ApplySkyLighting(*LoadSkies().front());
+    sun->AddComponent<SkyLighting>();
+    engine::RenderSettings::SetShadowDistance(70.0f);
 }
 
 // The loads a vehicle carries: parcels in Adult mode, balloons and gift boxes for the Kids.
@@ -136,12 +116,14 @@ void Vehicles(gameplay& level, const CourseGeometry& course) {
     for (int v = 0; v < CourseTable::kVehicles; ++v) {
         VehicleTuning t = Vehicles().Get(v);  // the first vehicle, with a log line, when the file lacks one
         t.index = v;
-        GameObject* car = BuildVehicle(t, course.SurfacePoint(start.distance, start.offset, RestHeight(t) + 0.05f), heading);
+        GameObject* car = BuildVehicle(t, course.SurfacePoint(start.distance, start.offset, RestDrop(t) + 0.05f), heading);
         auto* hum = car->AddComponent<engine::AudioSource>();
-        hum->clip = engine::SoundSynth::Get("enginehum");
+        hum->clip = engine::SoundSynth::Get(t.sound.engine);
+        hum->volume = t.sound.volume;
         hum->loop = true;
         hum->pitch = 0.7f;
         hum->playOnAwake = engine::PlayerPrefs::GetInt("GameSound") == 1;
+        car->AddComponent<EngineSoundFade>()->source = hum;
         auto* chime = car->AddComponent<engine::AudioSource>();
         chime->clip = engine::SoundSynth::Get("chime");
         chime->playOnAwake = false;
@@ -166,7 +148,7 @@ void Courses(gameplay& level) {
         }
 }
 
-void MainCamera(const CourseGeometry& course) {
+void MainCamera(const CourseGeometry& course, const CameraTuning& view) {
     GameObject* cam = GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");
     auto* c = cam->AddComponent<engine::Camera>();
@@ -175,8 +157,8 @@ void MainCamera(const CourseGeometry& course) {
     c->farClipPlane = 1500.0f;
     c->cullingMask = ~(1 << UiKit::kLayer);
     auto* follow = cam->AddComponent<SmoothFollow>();
-    follow->distance = 9.0f;
-    follow->height = 4.0f;
+    follow->distance = view.distance;
+    follow->height = view.height;
     const CourseSpot& start = course.layout().vehicleStart;
     cam->transform().SetPosition(course.SurfacePoint(start.distance - follow->distance, start.offset, follow->height));
     cam->transform().SetRotation(engine::Math::EulerToQuaternion(Vector3(23.0f, course.At(start.distance).heading, 0)));
@@ -195,15 +177,18 @@ void BuildGameplayScene() {
     Look();
     GameObject* script = GameObject::Create("scriptObject");
     auto* level = script->AddComponent<gameplay>();
-    level->matSkyBox = Skies();
+    // The screen's director: its fades and the result popup's show run while the game is frozen.
+    GameObject::Create("Director")->AddComponent<Animate>()->ignoreTimeScale = true;
+    level->matSkyBox = LoadSkies();
 
     GameObject* click = GameObject::Create("sndButtonClick");
     auto* au = click->AddComponent<engine::AudioSource>();
     au->clip = engine::SoundSynth::Get("click");
     au->playOnAwake = false;
     level->auClick = au;
+    SceneEffects::Add(au);
 
-    MainCamera(*art->geometry);
+    MainCamera(*art->geometry, Vehicles().Get(v).camera);
     BuildHud(*level);
     Vehicles(*level, *art->geometry);
     Courses(*level);

@@ -81,10 +81,14 @@ ViewDescription DescribeView(const Camera& cam, const FrameDescription& frame, b
     // The sun's shadow map is drawn once per frame, for the main camera.
     if (backendShadows && &cam == Camera::main() && !cam.orthographic && frame.sunShadowStrength > 0.0f &&
         frame.shadowResolution > 0) {
-        // It covers a disc ahead of the camera.
+        // It covers a disc over the ground the camera looks at, nearest first (a chase camera looks
+        // down on the vehicle): tight, so a texel stays a few centimetres.
         const float dist = std::max(RenderSettings::shadowDistance(), 1.0f);
-        v.shadowFocus = v.position + cam.transform().forward() * (dist * 0.45f);
-        v.shadowRadius = dist * 0.6f;
+        const Vector3 forward = cam.transform().forward();
+        Vector3 flat(forward.x, 0.0f, forward.z);
+        flat = glm::dot(flat, flat) > 1e-6f ? glm::normalize(flat) : Vector3(0, 0, 1);
+        v.shadowFocus = v.position + flat * (dist * 0.4f);
+        v.shadowRadius = dist * 0.5f;
         casters.BuildShadowCasters(v.shadowFocus, v.shadowRadius * 1.5f);
         if (!casters.items().empty()) v.shadowCasters = &casters;
     }

@@ -90,6 +90,7 @@ private:
     int shadowSize_ = 0;
     bool shadowBroken_ = false;
     Matrix4x4 shadowMat_{1};
+    float shadowTexelWorld_ = 0.0f;  // world units per shadow-map texel
     FrameDescription frame_;
     gl::FontAtlas atlas_;
     bool atlasOk_ = false;
@@ -358,7 +359,7 @@ bool GLBackend::EnsureShadowMap() {
 
 bool GLBackend::RenderShadowMap(const ViewDescription& view) {
     if (!view.shadowCasters || frame_.sunShadowStrength <= 0 || !EnsureShadowMap()) return false;
-    // The map covers the view's disc; its centre snaps to texels so edges do not crawl.
+    // The map covers the view's disc; its centre snaps to texels so edges do not crawl as it follows.
     const Vector3 focus = view.shadowFocus;
     const float radius = view.shadowRadius;
     const Vector3 dir = frame_.sunDirection;
@@ -379,7 +380,7 @@ bool GLBackend::RenderShadowMap(const ViewDescription& view) {
     SetBlend(false);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 2.0f);
+    glPolygonOffset(2.0f, 2.0f);  // slope-scaled: steep casters push their depth back further
     // Only faces turned away from the sun go into the map: open surfaces such as the ground and the
     // road cost nothing there, and lit faces never shadow themselves.
     glCullFace(GL_FRONT);
@@ -403,6 +404,7 @@ bool GLBackend::RenderShadowMap(const ViewDescription& view) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     const Matrix4x4 bias = glm::translate(Matrix4x4(1), Vector3(0.5f)) * glm::scale(Matrix4x4(1), Vector3(0.5f));
     shadowMat_ = bias * lightVP;
+    shadowTexelWorld_ = texel;
     return true;
 }
 
@@ -573,6 +575,8 @@ void GLBackend::RenderView(const ViewDescription& view, const DrawList& list) {
                 glUniform4f(p.fogColor, fc.r, fc.g, fc.b, 1);
                 glUniform4f(p.fog, frame_.fogStartDistance, frame_.fogEndDistance, frame_.fogDensity, fogMode);
                 glUniformMatrix4fv(p.shadowMat, 1, GL_FALSE, glm::value_ptr(shadowMat_));
+                glUniform1f(p.shadowTexel, shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
+                glUniform1f(p.shadowNormalOffset, 1.5f * shadowTexelWorld_);
                 glActiveTexture(GL_TEXTURE2);
                 glBindTexture(GL_TEXTURE_2D, shadowTex_);
                 glActiveTexture(GL_TEXTURE0);

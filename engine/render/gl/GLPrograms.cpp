@@ -88,6 +88,8 @@ bool BuildProgram(ProgramKind kind, Program& out) {
     out.shadowMap = U("uShadowMap");
     out.shadowMat = U("uShadowMat");
     out.shadowStrength = U("uShadowStrength");
+    out.shadowTexel = U("uShadowTexel");
+    out.shadowNormalOffset = U("uShadowNormalOffset");
     out.invViewProj = U("uInvViewProj");
     out.skyTop = U("uSkyTop");
     out.skyHorizon = U("uSkyHorizon");

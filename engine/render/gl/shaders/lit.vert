@@ -8,6 +8,7 @@ uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform vec4 uMainST;
 uniform mat4 uShadowMat;
+uniform float uShadowNormalOffset;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
@@ -19,6 +20,8 @@ void main() {
     vNormal = uNormalMat * aNormal;
     vUV = aUV * uMainST.xy + uMainST.zw;
     vColor = aColor;
-    vShadow = uShadowMat * w;
+    // Looked up a texel or so off the surface along its normal: no acne on faces the sun grazes.
+    vec3 n = dot(vNormal, vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0);
+    vShadow = uShadowMat * vec4(w.xyz + n * uShadowNormalOffset, 1.0);
     gl_Position = uViewProj * w;
 }

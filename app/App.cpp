@@ -22,7 +22,9 @@
 #include "game/GameMode.h"
 #include "game/PrefKeys.h"
 #include "game/menu.h"
+#include "scenes/CourseMap.h"
 #include "scenes/CoursePilot.h"
+#include "scenes/LevelCommands.h"
 #include "scenes/Scenes.h"
 
 #ifdef COURIER_HAVE_SDL
@@ -216,6 +218,8 @@ void StopSubsystems(bool windowed) {
 int RunApp(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "prefs")
         return engine::RunPrefsCommand(std::vector<std::string>(argv + 2, argv + argc), "", std::cout, std::cerr);
+    if (argc >= 2 && std::string(argv[1]) == "course-map")
+        return RunCourseMapCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
 
     AppOptions o;
     if (const int code = AppOptions::Parse(argc, argv, o, std::cout, std::cerr); code >= 0) return code;
@@ -249,6 +253,7 @@ int RunApp(int argc, char** argv) {
     // The whole script is checked before anything runs.
     engine::ObjectCommands::Register();  // tap, press, release, drag
     RegisterAutopilotCommand();
+    RegisterLevelCommands();  // wait-level-end, print-level
     engine::ScriptedFeed feed;
     if (!o.script.empty()) {
         std::string error;

@@ -19,6 +19,7 @@
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/PrefsCommand.h"
 #include "engine/tween/Tween.h"
+#include "game/FreshStart.h"
 #include "game/GameMode.h"
 #include "game/PrefKeys.h"
 #include "game/menu.h"
@@ -26,6 +27,7 @@
 #include "scenes/CoursePilot.h"
 #include "scenes/LevelCommands.h"
 #include "scenes/Scenes.h"
+#include "sprite/SpriteCommand.h"
 
 #ifdef COURIER_HAVE_SDL
 #include "engine/device/sdl/SdlInput.h"
@@ -60,17 +62,17 @@ bool g_autopilot = false;
 
 void OnSignal(int sig) { g_signal = sig; }
 
-// Engine state is class-wide: a second RunApp in one process (tests) starts from scratch.
-void ResetEngine() {
-    engine::SceneManager::Reset();
-    engine::FrameLoop::ClearHooks();
-    engine::Time::Reset();
-    engine::Input::Reset();
-    engine::ObjectCommands::Reset();
-    engine::Application::ResetQuit();
-    g_signal = 0;
-    g_autopilot = false;
-}
+// A run starts on a fresh engine and fresh game values, and frees the engine when it ends.
+struct Run {
+    Run() {
+        StartFresh();
+        g_signal = 0;
+        g_autopilot = false;
+    }
+    ~Run() { engine::Engine::Stop(); }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+};
 
 // `autopilot on|off`: the autopilot takes the wheel now and after every later load, or lets go.
 void RegisterAutopilotCommand() {
@@ -216,15 +218,17 @@ void StopSubsystems(bool windowed) {
 }  // namespace
 
 int RunApp(int argc, char** argv) {
+    const Run run;
     if (argc >= 2 && std::string(argv[1]) == "prefs")
         return engine::RunPrefsCommand(std::vector<std::string>(argv + 2, argv + argc), "", std::cout, std::cerr);
     if (argc >= 2 && std::string(argv[1]) == "course-map")
         return RunCourseMapCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+    if (argc >= 2 && std::string(argv[1]) == "sprite")
+        return RunSpriteCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
 
     AppOptions o;
     if (const int code = AppOptions::Parse(argc, argv, o, std::cout, std::cerr); code >= 0) return code;
 
-    ResetEngine();
     SetPlatform(o);
     engine::Screen::SetResolution(o.windowWidth, o.windowHeight);
     engine::Screen::SetFullScreen(o.fullscreen && !o.headless);

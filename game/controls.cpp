@@ -260,9 +260,10 @@ void controls::FormatTime(std::chrono::milliseconds t, char (&out)[8]) {
     std::snprintf(out, sizeof out, "%02d:%02d", minutes, seconds);
 }
 
-engine::AudioSource* controls::EngineSound() const {
-    Car* car = objCar.get();
-    return car ? car->GetComponent<engine::AudioSource>() : nullptr;
+engine::AudioSource* controls::EngineSound() {
+    if (!engineSound_)
+        if (Car* car = objCar.get()) engineSound_ = car->GetComponent<engine::AudioSource>();
+    return engineSound_.get();
 }
 
 void controls::ClearCarConstraints() {

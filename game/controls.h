@@ -125,8 +125,10 @@ private:
     void SetMaterial(engine::Transform* parent, const char* child, int index);
     void Place(engine::Transform* button);
     void DesktopKeys();
-    engine::AudioSource* EngineSound() const;
+    // The engine sound on the car's object, looked up once.
+    engine::AudioSource* EngineSound();
 
+    engine::Ref<engine::AudioSource> engineSound_;
     bool reportedMode_ = false;
     bool reportedSide_ = false;
     std::int64_t shownMs_ = -1;  // the time the clock's text shows, so it is formatted once per change

@@ -46,7 +46,9 @@ engine::Bounds ObserverCollider::RecalculateBounds() {
 bool ObserverCollider::HitTest(const engine::Vector3& position) {
     if (!Usable()) return false;
     RecalculateBounds();
-    // A negative scale mirrors the box; its edges are still its least and greatest x and y.
+    // A negative scale mirrors the box about the object's position, as it mirrors what is drawn
+    // there; the rectangle runs from the box's least to its greatest x and y, so a mirrored button
+    // is hit where it is seen. (A rectangle with a negative size would contain no point at all.)
     const engine::Vector3 a = bounds.min(), b = bounds.max();
     const engine::Vector3 lo = glm::min(a, b), hi = glm::max(a, b);
     rcBounds = engine::Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);

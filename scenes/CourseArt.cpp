@@ -73,8 +73,10 @@ void CourseArt::Make() {
     MeshBuilder g;
     course.BuildGround(g);
     ground = g.ToMesh("Ground");
-    groundVertices = g.vertices();
-    groundIndices = g.indices();
+    // The grass's top at height 0, a metre deep.
+    const engine::Bounds& grass = ground->bounds();
+    groundSize = Vector3(grass.size().x, 1.0f, grass.size().z);
+    groundCenter = Vector3(grass.center.x, -0.5f, grass.center.z);
 
     MeshBuilder r;
     course.BuildRoad(r);

@@ -27,9 +27,11 @@ public:
     std::string source;  // the file it came from
 
     std::shared_ptr<engine::Mesh> ground, road, markings, gate, tape, tyre, mast, rotor, board, parcel, conveyors;
-    // The driving surfaces' triangles, for their colliders.
-    std::vector<engine::Vector3> groundVertices, roadVertices;
-    std::vector<std::uint32_t> groundIndices, roadIndices;
+    // The road's triangles, for its collider; the grass is flat, so a box stands for it (rays
+    // meet a box for far less than a triangle tree).
+    std::vector<engine::Vector3> roadVertices;
+    std::vector<std::uint32_t> roadIndices;
+    engine::Vector3 groundCenter{0}, groundSize{0};
 
     // The static scenery merged by square of ground, each with its solid parts (world space), so
     // the renderer leaves out the squares it doesn't see.

@@ -146,7 +146,7 @@ void Props(engine::Transform* parent, const CourseArt& art) {
 void BuildCourse(GameObject& parent, const CourseArt& art) {
     engine::Transform* p = &parent.transform();
     parent.AddComponent<CourseInfo>(art.geometry);
-    Drawn("Ground", p, art.ground)->AddComponent<engine::MeshCollider>()->SetMesh(art.groundVertices, art.groundIndices);
+    Drawn("Ground", p, art.ground)->AddComponent<engine::BoxCollider>(art.groundCenter, art.groundSize);
     Drawn("Road", p, art.road)->AddComponent<engine::MeshCollider>()->SetMesh(art.roadVertices, art.roadIndices);
     Drawn("Markings", p, art.markings);
     Finish(p, art);

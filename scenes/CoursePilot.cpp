@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace courier {
@@ -59,12 +60,20 @@ bool CoursePilot::Disembark() {
     return true;
 }
 
-bool CoursePilot::Touchable(const char* button) const {
+bool CoursePilot::Touchable(const char* button) {
     controls* hud = hud_.get();
     if (!hud || !DragObserver::Instance()) return false;
-    engine::Transform* t = hud->transform().Find(button);
-    if (!t || !t->gameObject().activeInHierarchy()) return false;
-    ObserverCollider* target = t->gameObject().GetComponent<ObserverCollider>();
+    // Looked up once per button (again only while missing).
+    engine::Ref<ObserverCollider>* slot = nullptr;
+    for (auto& [name, target] : targets_)
+        if (std::strcmp(name, button) == 0) slot = &target;
+    if (!slot) {
+        targets_.emplace_back(button, engine::Ref<ObserverCollider>());
+        slot = &targets_.back().second;
+    }
+    if (!*slot)
+        if (engine::Transform* t = hud->transform().Find(button)) *slot = t->gameObject().GetComponent<ObserverCollider>();
+    ObserverCollider* target = slot->get();
     return target && target->isActiveAndEnabled();
 }
 
@@ -94,8 +103,9 @@ void CoursePilot::OnDisable() {
     tilted_ = false;
 }
 
-float CoursePilot::WantedSpeed() const {
-    // The tightest curve within the next stretch sets the speed: v² = grip × radius.
+float CoursePilot::WantedSpeed(int mode) const {
+    // The tightest curve within the next stretch sets the speed: v² = grip × radius. The tilt and
+    // the wheel turn the front wheels less than the buttons do, so with them it corners gentler.
     const auto& samples = course_->samples();
     float k = 0.0f;
     const float reach = 60.0f;
@@ -104,7 +114,8 @@ float CoursePilot::WantedSpeed() const {
     if (course_->closed() && progress_ + reach > course_->length())
         for (std::size_t i = 0; i < samples.size() && samples[i].distance < progress_ + reach - course_->length(); ++i)
             k = std::max(k, std::fabs(samples[i].curvature));
-    return k > 1e-4f ? std::min(topSpeed, std::sqrt(lateralGrip / k)) : topSpeed;
+    const float grip = mode == 0 ? lateralGrip : lateralGrip * 0.5f;
+    return k > 1e-4f ? std::min(topSpeed, std::sqrt(grip / k)) : topSpeed;
 }
 
 void CoursePilot::TurnWheel(float wantedAngle) {
@@ -215,9 +226,12 @@ void CoursePilot::Update() {
     Steer(wanted, current, mode);
 
     if (!holdThrottle) return;
-    // Off the line by more than the steering can take back at this speed: lift off, then brake.
+    float limit = WantedSpeed(mode);
+    // With the tilt or the wheel, off the line by more than they can take back at this speed: lift
+    // off, then brake.
     const float error = std::fabs(errDeg);
-    const float limit = error > 10.0f ? 6.0f : error > 5.0f ? std::min(WantedSpeed(), speed - 1.0f) : WantedSpeed();
+    if (mode != 0 && error > 10.0f) limit = 6.0f;
+    else if (mode != 0 && error > 5.0f) limit = std::min(limit, speed - 1.0f);
     const bool accelerate = speed < limit;
     const bool brake = speed > limit + 3.0f;
     if (Touchable("btnAccelerate") && Touchable("btnBrake")) {

@@ -8,6 +8,8 @@
 #include "scenes/CourseGeometry.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace engine {
 class Rigidbody;
@@ -17,6 +19,7 @@ namespace courier {
 
 class Car;
 class controls;
+class ObserverCollider;
 class SteeringControl;
 
 // Each frame it finds the vehicle on the course's centreline, aims at a point a little ahead and
@@ -33,7 +36,7 @@ public:
     bool holdThrottle = true;
     float offset = 0.0f;         // sideways offset of the line it follows, right positive
     float deadBandDeg = 1.5f;    // heading errors below this press no button
-    float lateralGrip = 7.0f;    // units/s²: how hard it corners before it lifts off
+    float lateralGrip = 14.0f;   // units/s²: how hard it corners before it lifts off
     float topSpeed = 38.0f;      // units/s it never asks beyond
 
     // Distance along the course of the vehicle's nearest centreline point, as last seen (within one
@@ -62,8 +65,8 @@ private:
     void Lift(Finger& f);
     void Steer(float wanted, float current, int mode);
     void TurnWheel(float wantedAngle);
-    float WantedSpeed() const;
-    bool Touchable(const char* button) const;
+    float WantedSpeed(int mode) const;
+    bool Touchable(const char* button);
 
     std::shared_ptr<const CourseGeometry> course_;
     engine::Ref<controls> hud_;
@@ -76,6 +79,7 @@ private:
     Finger accelerator_{900}, brake_{901}, left_{902}, right_{903}, wheel_{904};
     float wheelAim_ = 0.0f;  // degrees the wheel finger stands at, counter-clockwise from the top
     bool tilted_ = false;
+    std::vector<std::pair<const char*, engine::Ref<ObserverCollider>>> targets_;
 };
 
 }  // namespace courier

@@ -12,6 +12,7 @@
 #include "game/gameplay.h"
 #include "input/DragObserver.h"
 #include "input/ObserverCollider.h"
+#include "scenes/HudHitTest.h"
 #include "scenes/HudResize.h"
 #include "scenes/UiKit.h"
 
@@ -265,6 +266,10 @@ void BuildHud(gameplay& level) {
     tracker->UsePhysics = true;  // the collider switch makes buttons behind a popup inert
     tracker->HitLayers = 1 << UiKit::kLayer;
     tracker->RayDepth = 30.0f;
+    // The buttons are flat boxes facing the camera: testing them directly costs a fraction of a ray
+    // through the physics world, every frame a finger is down.
+    auto* tester = root->AddComponent<HudHitTest>(cam);
+    tracker->SetHitTester(tester, tester);
 
     // A root object of its own: the car's driver finds the wheel at "controlsUI/btnSteering".
     GameObject* ui = GameObject::Create("controlsUI");
@@ -281,6 +286,9 @@ void BuildHud(gameplay& level) {
     hud->auGear = gear;
 
     ui->AddComponent<HudResize>()->Remember(*hud);
+    for (const auto* list : {&hud->allColliders, &hud->popupColliders, &level.allColliders})
+        for (const auto& target : *list)
+            if (target) tester->Add(*target);
 }
 
 }  // namespace courier

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class DataReader;
+}
+
 namespace courier {
 
 class Wheel;
@@ -98,8 +102,9 @@ struct VehicleTuning {
 void ApplyTuning(const WheelTuning& t, Wheel& w);
 void ApplyTuning(const CarTuning& t, const BodyTuning& body, Car& c);
 
-// The vehicles of a data file. Reading never fails: a missing or unreadable file, or a bad
-// value, is logged in one line each and the defaults stand in.
+// The vehicles of a data file. Reading never fails: a bad value is logged in one line naming file
+// and field, and its default stands in; a file that can't be trusted as a whole is refused in one
+// line, and the built-in van stands in. Vehicle 0 is always there: the van stands in for it.
 class VehicleCatalog {
 public:
     static VehicleCatalog Load(const std::string& path);
@@ -109,10 +114,12 @@ public:
     VehicleCatalog();
 
     const std::vector<VehicleTuning>& vehicles() const { return vehicles_; }
-    // The vehicle with this index; the first one (with a log line) when there is none.
+    // The vehicle with this index; vehicle 0 (with a log line) when there is none.
     const VehicleTuning& Get(int index) const;
 
 private:
+    static VehicleCatalog Read(const engine::DataReader& r);
+
     std::vector<VehicleTuning> vehicles_;
 };
 

@@ -1,4 +1,5 @@
 // Frame overhead per component and the cost of a deep transform's world position.
+#include "bench/BenchEngine.h"
 #include "bench/Figures.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
@@ -21,10 +22,7 @@ struct Busy : Component {
 };
 
 void BM_FrameOverhead(benchmark::State& state) {
-    Log::SetEcho(false);
-    SceneManager::Reset();
-    FrameLoop::ClearHooks();
-    Time::Reset();
+    Engine::Start({bench::BenchEngine::Quiet});
     for (int i = 0; i < kObjects; ++i) GameObject::Create("o")->AddComponent<Busy>();
     FrameLoop::RunFrames(10);
     for (auto _ : state) FrameLoop::RunFrame(1.0f / 60);
@@ -55,6 +53,7 @@ BENCHMARK(BM_TransformLeafWorld);
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bench::BenchEngine benchEngine;
     return bench::RunWithFigures(argc, argv,
                                  {{"BM_FrameOverhead", "frame-overhead-per-component", "ns", kObjects},
                                   {"BM_TransformLeafWorld", "transform-leaf-world", "ns"},

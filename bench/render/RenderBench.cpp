@@ -1,5 +1,6 @@
 // Frame time at 1280x720 with vsync off, start-up to the first presented frame, and peak memory
 // while driving. Start-up and memory are measured in fresh child processes of this executable.
+#include "bench/BenchEngine.h"
 #include "bench/Figures.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
@@ -222,8 +223,8 @@ double Percentile(std::vector<double> v, double q) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bench::BenchEngine benchEngine;
     if (argc == 3 && std::string(argv[1]) == "--child") return RunChild(argv[2]);
-    Log::SetEcho(false);
     if (!OpenWindow()) {
         std::fprintf(stderr, "bench_render: no window or GL (run under xvfb-run)\n");
         return 2;

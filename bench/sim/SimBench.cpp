@@ -1,5 +1,8 @@
 // One minute of game time in "testdrive" (3,600 frames of 1/60 s, 3,000 physics steps), headless,
 // the throttle held and the test pilot on the steering buttons: how many times faster than real time.
+// And one level of "gameplay" from start to finish line, driven by the autopilot through the HUD's
+// touch buttons (the scene load not counted): game time over wall time.
+#include "bench/BenchEngine.h"
 #include "bench/Figures.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
@@ -9,9 +12,11 @@
 #include "engine/device/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/tween/Tween.h"
-#include "game/SharedState.h"
+#include "game/FreshStart.h"
 #include "game/controls.h"
 #include "game/gameplay.h"
+#include "game/menu.h"
+#include "engine/store/PlayerPrefs.h"
 #include "scenes/CourseInfo.h"
 #include "scenes/CoursePilot.h"
 #include "scenes/Scenes.h"
@@ -30,17 +35,8 @@ constexpr double kGameSeconds = kFrames * static_cast<double>(kFrame);
 
 // A fresh headless engine with the course loaded and the pilot aboard.
 void StartRun() {
-    engine::SceneManager::Reset();
-    engine::FrameLoop::ClearHooks();
-    engine::Time::Reset();
-    engine::Log::ClearHistory();
-    courier::ResetSharedState();
-    engine::Input::Reset();
-    engine::Input::Install();
-    engine::Physics::Shutdown();
-    engine::Physics::Install();
-    engine::Tween::Shutdown();
-    engine::Tween::Install();
+    courier::StartFresh({bench::BenchEngine::Quiet, engine::Input::Install, engine::Physics::Install,
+                         engine::Tween::Install});
     courier::RegisterScenes();
     engine::SceneManager::LoadSceneNow("testdrive");
     engine::GameObject* van = engine::GameObject::Find("Player0");
@@ -54,7 +50,6 @@ void StartRun() {
     engine::Physics::SyncTransforms();
 }
 
-std::vector<double> g_seconds;  // wall seconds of each simulated minute
 long g_steps = 0;
 bool g_stopped = false;
 
@@ -73,41 +68,74 @@ void BM_TestdriveMinute(benchmark::State& state) {
 }
 BENCHMARK(BM_TestdriveMinute)->Unit(benchmark::kMillisecond)->Repetitions(5)->MinTime(0.5);
 
-class Collecting : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.iterations > 0)
-                g_seconds.push_back(r.real_accumulated_time / static_cast<double>(r.iterations));
+double g_levelGameSeconds = 0.0;
+bool g_levelCleared = false;
+
+// Level 1 of the van (a straight), buttons mode: the autopilot's fingers on the pedals and arrows.
+void StartLevel() {
+    courier::StartFresh({bench::BenchEngine::Quiet, engine::Input::Install, engine::Physics::Install,
+                         engine::Tween::Install});
+    courier::RegisterScenes();
+    engine::PlayerPrefs::Close();  // a store in memory
+    engine::PlayerPrefs::SetInt("GameControl", 0);
+    courier::menu::selectedLevel = 0;
+    courier::menu::selectedType = 1;
+    engine::SceneManager::LoadSceneNow("gameplay");
+    engine::FrameLoop::RunFrames(2, kFrame);
+    courier::CoursePilot::Board();
+}
+
+void BM_GameplayLevel(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        StartLevel();
+        state.ResumeTiming();
+        int frames = 0;
+        while (!courier::gameplay::isGameStopped && frames < 60 * 120) {
+            engine::FrameLoop::RunFrames(1, kFrame);
+            ++frames;
+        }
+        state.PauseTiming();
+        g_levelGameSeconds = frames * static_cast<double>(kFrame);
+        g_levelCleared = courier::gameplay::isGameStopped;
+        state.ResumeTiming();
     }
-};
+}
+BENCHMARK(BM_GameplayLevel)->Unit(benchmark::kMillisecond)->Repetitions(5)->MinTime(0.5);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    engine::Log::SetEcho(false);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    Collecting reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    if (g_seconds.empty()) {
+    const bench::BenchEngine benchEngine;
+    auto times = bench::RunAndCollect(argc, argv);
+    const auto& minute = times["BM_TestdriveMinute"];
+    const auto& level = times["BM_GameplayLevel"];
+    if (minute.empty() && level.empty()) {
         std::fprintf(stderr, "bench_sim: the benchmark did not run\n");
         return 1;
     }
-    if (g_steps != 3000) {
-        std::fprintf(stderr, "bench_sim: a simulated minute took %ld physics steps, not 3000\n", g_steps);
-        return 1;
+    int status = 0;
+    if (!minute.empty()) {
+        if (g_steps != 3000) {
+            std::fprintf(stderr, "bench_sim: a simulated minute took %ld physics steps, not 3000\n", g_steps);
+            return 1;
+        }
+        if (g_stopped) {
+            std::fprintf(stderr, "bench_sim: the level ended during the minute\n");
+            return 1;
+        }
+        std::printf("physics steps per minute: %ld\n", g_steps);
+        const double median = bench::Median(minute);
+        bench::PrintFigure("testdrive-sim-minute", median * 1e3, "ms");
+        bench::PrintFigure("testdrive-sim-speed", kGameSeconds / median, "x");
     }
-    if (g_stopped) {
-        std::fprintf(stderr, "bench_sim: the level ended during the minute\n");
-        return 1;
+    if (!level.empty()) {
+        if (!g_levelCleared) {
+            std::fprintf(stderr, "bench_sim: the autopilot did not clear the gameplay level\n");
+            status = 1;
+        }
+        std::printf("gameplay level: %.2f s of game time\n", g_levelGameSeconds);
+        bench::PrintFigure("gameplay-sim-speed", g_levelGameSeconds / bench::Median(level), "x");
     }
-    std::printf("physics steps per minute: %ld\n", g_steps);
-    std::sort(g_seconds.begin(), g_seconds.end());
-    const double median = g_seconds[g_seconds.size() / 2];
-    bench::PrintFigure("testdrive-sim-minute", median * 1e3, "ms");
-    bench::PrintFigure("testdrive-sim-speed", kGameSeconds / median, "x");
-    return 0;
+    return status;
 }

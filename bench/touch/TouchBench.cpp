@@ -1,4 +1,5 @@
 // The touch tracker's cost per frame: 4 fingers down over 40 registered targets, physics path on.
+#include "bench/BenchEngine.h"
 #include "bench/Figures.h"
 #include "engine/core/Application.h"
 #include "engine/core/FrameLoop.h"
@@ -32,12 +33,7 @@ struct Counter {
 // A 10 x 4 grid of 100 px buttons, each a registered box and a box collider at its own depth;
 // a camera where one world unit is one pixel. Returns the event counter the buttons feed.
 courier::DragObserver* BuildScreen(Counter& counter) {
-    Log::SetEcho(false);
-    SceneManager::Reset();
-    FrameLoop::ClearHooks();
-    Time::Reset();
-    Input::Reset();
-    Physics::Install();
+    Engine::Start({bench::BenchEngine::Quiet, Physics::Install});
     GameObject* camGo = GameObject::Create("UICamera");
     camGo->transform().SetPosition({0, 0, -10});
     auto* cam = camGo->AddComponent<Camera>();
@@ -66,12 +62,7 @@ courier::DragObserver* BuildScreen(Counter& counter) {
     return tracker;
 }
 
-void TearDown() {
-    SceneManager::Reset();
-    FrameLoop::ClearHooks();
-    Physics::Shutdown();
-    Input::Reset();
-}
+void TearDown() { Engine::Start({bench::BenchEngine::Quiet}); }
 
 // Fingers held still: every one is still hit-tested each frame.
 void BM_TouchFrameHeld(benchmark::State& state) {
@@ -106,11 +97,7 @@ BENCHMARK(BM_TouchFrameMoving);
 
 // An empty scene's frame, to see what the tracker adds.
 void BM_EmptyFrame(benchmark::State& state) {
-    Log::SetEcho(false);
-    SceneManager::Reset();
-    FrameLoop::ClearHooks();
-    Time::Reset();
-    Physics::Install();
+    Engine::Start({bench::BenchEngine::Quiet, Physics::Install});
     FrameLoop::RunFrames(2);
     for (auto _ : state) {
         Input::BeginFrame();
@@ -123,6 +110,7 @@ BENCHMARK(BM_EmptyFrame);
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bench::BenchEngine benchEngine;
     return bench::RunWithFigures(argc, argv,
                                  {{"BM_TouchFrameMoving", "touch-frame-us", "us"},
                                   {"BM_TouchFrameHeld", "touch-frame-held-us", "us"},

@@ -1,5 +1,6 @@
 // One physics step of the testdrive van (Car + four Wheels + the world step) against btRaycastVehicle with
 // the same ground mesh, mass, centre of mass, inertia, ray length and step, both at full throttle in a line.
+#include "bench/BenchEngine.h"
 #include "bench/Figures.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
@@ -11,6 +12,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/AssetPath.h"
 #include "engine/store/PlayerPrefs.h"
+#include "game/FreshStart.h"
 #include "game/SteeringControl.h"
 #include "game/controls.h"
 #include "game/gameplay.h"
@@ -76,11 +78,7 @@ float RestHeight(const courier::VehicleTuning& t) {
 
 struct OurVan {
     OurVan() {
-        engine::Log::SetEcho(false);
-        engine::Physics::Shutdown();
-        engine::SceneManager::Reset();
-        engine::FrameLoop::ClearHooks();
-        engine::Time::Reset();
+        courier::StartFresh({bench::BenchEngine::Quiet});
         engine::PlayerPrefs::SetInt("GameControl", 0);
         engine::PlayerPrefs::SetFloat("SteeringSensitivity", 2.5f);
         engine::SceneManager::Register("bench-vehicle", [] {
@@ -278,6 +276,7 @@ void BM_BulletRaycastVehicleStep(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bench::BenchEngine benchEngine;
     constexpr int kRounds = 9;
     for (int i = 0; i < kRounds; ++i) {
         benchmark::RegisterBenchmark("BM_OurVanStep", BM_OurVanStep)->Unit(benchmark::kMicrosecond)->MinTime(0.25);

@@ -4,6 +4,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/NullAudioBackend.h"
+#include "engine/core/Engine.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -28,11 +29,7 @@ struct AudioState {
     std::vector<AudioSource*> sources;
 };
 
-// Never destroyed: sources owned by static scenes may unregister during exit.
-AudioState& State() {
-    static AudioState* s = new AudioState;
-    return *s;
-}
+AudioState& State() { return Engine::Current().Get<AudioState>(); }
 
 }  // namespace
 

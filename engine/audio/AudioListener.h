@@ -3,6 +3,7 @@
 
 #include "engine/audio/AudioListenerState.h"
 #include "engine/core/Component.h"
+#include "engine/core/Engine.h"
 
 namespace engine {
 
@@ -15,12 +16,9 @@ public:
     // Back to the start-up value, for tests.
     static void Reset() { state() = AudioListenerState{}; }
 
-    static AudioListenerState& state() { return state_; }
+    static AudioListenerState& state() { return Engine::Current().Get<AudioListenerState>(); }
 
     const char* typeName() const override { return "AudioListener"; }
-
-private:
-    static inline AudioListenerState state_{};
 };
 
 }  // namespace engine

@@ -15,11 +15,6 @@ extern char** environ;
 namespace engine {
 
 namespace {
-bool g_quit = false;
-int g_exitCode = 0;
-int g_reachOverride = -1;
-std::function<bool(const std::string&)> g_opener;
-
 bool StartOpener(const std::string& url) {
     // posix_spawnp runs the opener directly: the address is one argument, no shell ever sees it.
     char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
@@ -47,24 +42,25 @@ bool Application::OpenURL(std::string_view url) {
         return false;
     }
     const std::string u(url);
-    return g_opener ? g_opener(u) : StartOpener(u);
+    const auto& opener = state().opener;
+    return opener ? opener(u) : StartOpener(u);
 }
 
-void Application::SetUrlOpener(std::function<bool(const std::string&)> opener) { g_opener = std::move(opener); }
+void Application::SetUrlOpener(std::function<bool(const std::string&)> opener) { state().opener = std::move(opener); }
 
 void Application::Quit(int exitCode) {
-    g_quit = true;
-    g_exitCode = exitCode;
+    state().quitRequested = true;
+    state().exitCode = exitCode;
 }
-bool Application::quitRequested() { return g_quit; }
-int Application::exitCode() { return g_exitCode; }
+bool Application::quitRequested() { return state().quitRequested; }
+int Application::exitCode() { return state().exitCode; }
 void Application::ResetQuit() {
-    g_quit = false;
-    g_exitCode = 0;
+    state().quitRequested = false;
+    state().exitCode = 0;
 }
 
 NetworkReachability Application::internetReachability() {
-    if (g_reachOverride >= 0) return static_cast<NetworkReachability>(g_reachOverride);
+    if (const int o = state().reachabilityOverride; o >= 0) return static_cast<NetworkReachability>(o);
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return NetworkReachability::NotReachable;
     bool up = false;
@@ -76,7 +72,7 @@ NetworkReachability Application::internetReachability() {
     return up ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
 }
 
-void Application::SetReachabilityOverride(int value) { g_reachOverride = value; }
+void Application::SetReachabilityOverride(int value) { state().reachabilityOverride = value; }
 
 const char* Application::PlatformName(RuntimePlatform p) {
     switch (p) {

@@ -1,6 +1,7 @@
 // What the game runs on, and the application services: URLs, quit, reachability.
 #pragma once
 
+#include "engine/core/Engine.h"
 #include "engine/core/ApplicationState.h"
 #include "engine/core/RuntimePlatform.h"
 
@@ -40,10 +41,7 @@ public:
 
     static const char* PlatformName(RuntimePlatform p);
 
-    static ApplicationState& state() { return state_; }
-
-private:
-    static inline ApplicationState state_{};
+    static ApplicationState& state() { return Engine::Current().application(); }
 };
 
 }  // namespace engine

@@ -1,7 +1,10 @@
-// The application's flags; default member values are the start of a run.
+// The application's flags and services; default member values are the start of a run.
 #pragma once
 
 #include "engine/core/RuntimePlatform.h"
+
+#include <functional>
+#include <string>
 
 namespace engine {
 
@@ -10,6 +13,10 @@ struct ApplicationState {
     bool isEditor = false;
     bool isDevelopmentBuild = false;
     bool isFocused = true;
+    bool quitRequested = false;
+    int exitCode = 0;
+    int reachabilityOverride = -1;                   // -1: ask the system
+    std::function<bool(const std::string&)> opener;  // empty: the desktop's opener
 };
 
 }  // namespace engine

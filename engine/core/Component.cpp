@@ -1,6 +1,7 @@
 // Component state changes and named operations.
 #include "engine/core/Component.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
@@ -22,6 +23,7 @@ void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
     if (!owner_ || !owner_->activeInHierarchy() || !awoken_ || destroyPending_) return;
+    Engine::WalkGuard walk;
     if (value && !onEnabled_) {
         onEnabled_ = true;
         SafeCall(*this, "OnEnable", &Component::OnEnable);

@@ -2,6 +2,8 @@
 #include "engine/core/FrameLoop.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/FrameLoopState.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -14,24 +16,14 @@
 namespace engine {
 
 namespace {
-struct HookEntry {
-    int id;
-    FramePhase phase;
-    int order;
-    std::shared_ptr<FrameLoop::Hook> hook;  // shared so a running hook survives its own removal
-};
-struct LoopState {
-    std::vector<HookEntry> hooks;
-    int nextId = 1;
-    float accumulator = 0.0f;
-    long fixedSteps = 0;
-};
-LoopState& L() {
-    static LoopState s;
-    return s;
-}
+using HookEntry = FrameLoopState::HookEntry;
 
+FrameLoopState& L() { return Engine::Current().loop(); }
+
+// Each walk below holds the engine's guard: a scene change asked for by the code it runs waits
+// until the walk is over, so nothing is freed under a caller still on the stack.
 void RunHooks(FramePhase phase, bool (*filter)(int) = nullptr) {
+    Engine::WalkGuard walk;
     // Index loop over a list that a hook may extend.
     auto& hooks = L().hooks;
     for (std::size_t i = 0; i < hooks.size(); ++i) {
@@ -42,6 +34,7 @@ void RunHooks(FramePhase phase, bool (*filter)(int) = nullptr) {
 }
 
 void ForEachComponent(unsigned char hook, void (Component::*fn)(), const char* name) {
+    Engine::WalkGuard walk;
     Scene& scene = Scene::Loaded();
     const std::vector<Component*>& list = scene.componentsWith(hook);
     // Components added during the phase are appended; they wait for their Start.
@@ -74,7 +67,7 @@ void FrameLoop::ClearHooks() {
 long FrameLoop::fixedStepCount() { return L().fixedSteps; }
 
 void FrameLoop::RunFrame(float unscaledDelta) {
-    LoopState& st = L();
+    FrameLoopState& st = L();
     if (!(unscaledDelta >= 0.0f)) unscaledDelta = 0.0f;  // NaN or negative clocks add nothing
     TimeState& time = Time::state();
     time.unscaledDeltaTime = unscaledDelta;
@@ -126,6 +119,7 @@ void FrameLoop::RunFrames(int frames, float frameTime) {
 }
 
 void FrameLoop::SendApplicationPause(bool paused) {
+    Engine::WalkGuard walk;
     Scene& scene = Scene::Loaded();
     const std::vector<Component*>& list = scene.components();
     for (std::size_t i = 0; i < list.size(); ++i) {

@@ -1,6 +1,7 @@
 // Scene objects: creation, activation, lookup, duplication and destruction.
 #include "engine/core/GameObject.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
@@ -42,6 +43,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c, Component* (*copy)(c
     components_.push_back(std::move(c));
     scene_->Register(raw);
     if (!scene_->building() && activeInHierarchy_ && !destroyPending_) {
+        Engine::WalkGuard walk;  // a scene change from Awake waits until OnEnable has run too
         raw->awoken_ = true;
         SafeCall(*raw, "Awake", &Component::Awake);
         if (raw->enabled_ && !raw->destroyPending_ && !raw->onEnabled_) {
@@ -57,6 +59,7 @@ void GameObject::SetActive(bool value) {
     if (activeSelf_ == value) return;
     activeSelf_ = value;
     Transform* p = transform_->parent();
+    Engine::WalkGuard walk;  // the hierarchy's hooks run in one walk
     RefreshActive(p ? p->gameObject().activeInHierarchy() : true);
 }
 

@@ -2,6 +2,8 @@
 #include "engine/core/Log.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/LogState.h"
 
 #include <cstdio>
 #include <iostream>
@@ -11,16 +13,7 @@ namespace engine {
 namespace {
 constexpr std::size_t kHistoryLimit = 20000;
 
-struct LogState {
-    std::vector<std::string> history;
-    std::FILE* file = nullptr;
-    bool echo = true;
-    std::function<void(LogLevel, std::string_view)> sink;
-};
-LogState& State() {
-    static LogState s;
-    return s;
-}
+LogState& State() { return Engine::Current().log(); }
 const char* Prefix(LogLevel level) {
     switch (level) {
         case LogLevel::Trace: return "[trace] ";
@@ -36,10 +29,15 @@ void Log::Info(std::string_view line) { Write(LogLevel::Info, line); }
 void Log::Warning(std::string_view line) { Write(LogLevel::Warning, line); }
 void Log::Error(std::string_view line) { Write(LogLevel::Error, line); }
 void Log::Trace(std::string_view line) {
-    if (Application::isDevelopmentBuild()) Write(LogLevel::Trace, line);
+    if (Engine::exists() && Application::isDevelopmentBuild()) Write(LogLevel::Trace, line);
 }
 
 void Log::Write(LogLevel level, std::string_view line) {
+    if (!Engine::exists()) {
+        // Written with no engine (a static's destructor at exit): stderr is all there is.
+        std::cerr << Prefix(level) << line << '\n';
+        return;
+    }
     LogState& s = State();
     // Bounded, so a long windowed session doesn't grow without end; scripts read recent lines.
     if (s.history.size() >= kHistoryLimit) s.history.erase(s.history.begin(), s.history.begin() + kHistoryLimit / 2);

@@ -12,7 +12,7 @@ enum class LogLevel { Trace, Info, Warning, Error };
 
 class Log {
 public:
-    // Plain log lines, always written.
+    // Plain log lines, always written: into the current engine's log, or to stderr when there is none.
     static void Info(std::string_view line);
     static void Warning(std::string_view line);
     static void Error(std::string_view line);

@@ -1,15 +1,15 @@
 // One seedable generator for the game's random choices.
 #include "engine/core/Random.h"
 
+#include "engine/core/Engine.h"
+#include "engine/core/RandomState.h"
+
 #include <random>
 
 namespace engine {
 
 namespace {
-std::mt19937& Gen() {
-    static std::mt19937 g(12345u);
-    return g;
-}
+std::mt19937& Gen() { return Engine::Current().random().generator; }
 }  // namespace
 
 void Random::InitState(std::uint32_t seed) { Gen().seed(seed); }

@@ -1,38 +1,42 @@
 // Scene object storage, deferred starts and end-of-frame destruction.
 #include "engine/core/Scene.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManagerState.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace engine {
 
 namespace {
-Scene*& LoadedPtr() {
-    static Scene* s = nullptr;
-    return s;
+// Erases the one element that matches, searching from the back: objects go last-created first on
+// an unload, so the one to erase sits at or near the end and both the search and the shift are short.
+template <class Vec, class Pred>
+void EraseLastMatch(Vec& v, Pred match) {
+    auto it = std::find_if(v.rbegin(), v.rend(), match);
+    if (it != v.rend()) v.erase(std::next(it).base());
 }
-Scene* buildingScene = nullptr;
+
 }  // namespace
 
 Scene::Scene(std::string name) : name_(std::move(name)) {}
 
 Scene::~Scene() { DestroyAll(); }
 
-Scene& Scene::Loaded() {
-    Scene*& s = LoadedPtr();
-    if (!s) s = new Scene("");  // the empty scene before the first load; lives for the process
-    return *s;
+Scene& Scene::Loaded() { return *Engine::Current().scenes().loaded; }
+
+Scene& Scene::Active() {
+    SceneManagerState& s = Engine::Current().scenes();
+    return s.building ? *s.building : *s.loaded;
 }
 
-Scene& Scene::Active() { return buildingScene ? *buildingScene : Loaded(); }
-
-void Scene::SetBuilding(Scene* scene) { buildingScene = scene; }
+void Scene::SetBuilding(Scene* scene) { Engine::Current().scenes().building = scene; }
 
 void Scene::SetLoaded(Scene* s) {
-    Scene*& cur = LoadedPtr();
-    if (cur != s) delete cur;
-    cur = s;
+    std::unique_ptr<Scene>& cur = Engine::Current().scenes().loaded;
+    if (cur.get() != s) cur.reset(s);
 }
 
 void Scene::Register(Component* c) {
@@ -72,6 +76,8 @@ const std::vector<Component*>& Scene::componentsWith(unsigned char hook) {
 }
 
 void Scene::RunPendingStarts() {
+    if (pendingStarts_.empty()) return;
+    Engine::WalkGuard walk;
     // Index loop: Start may enable or add components, which join this pass.
     for (std::size_t i = 0; i < pendingStarts_.size(); ++i) {
         Component* c = pendingStarts_[i];
@@ -85,6 +91,7 @@ void Scene::RunPendingStarts() {
 }
 
 void Scene::AwakeAll() {
+    Engine::WalkGuard walk;
     building_ = false;
     // Creation order; Awake may create more objects, which this loop then reaches too.
     for (std::size_t i = 0; i < objects_.size(); ++i) {
@@ -119,24 +126,25 @@ void Scene::DestroyNow(GameObject* go) {
         if (!c->isTransform_ && c->awoken_) SafeCall(*c, "OnDestroy", &Component::OnDestroy);
     }
     if (Transform* p = go->transform_->parent()) {
-        auto& sib = p->children_;
-        sib.erase(std::remove(sib.begin(), sib.end(), go->transform_), sib.end());
+        Transform* t = go->transform_;
+        EraseLastMatch(p->children_, [t](const Transform* c) { return c == t; });
         go->transform_->parent_ = nullptr;
     }
     for (auto& c : go->components_) {
         Component* raw = c.get();
         std::replace(pendingStarts_.begin(), pendingStarts_.end(), raw, static_cast<Component*>(nullptr));
-        components_.erase(std::remove(components_.begin(), components_.end(), raw), components_.end());
+        if (!c->isTransform_) EraseLastMatch(components_, [raw](const Component* x) { return x == raw; });
         componentsDirty_ = true;
         std::replace(pendingComponentDestroys_.begin(), pendingComponentDestroys_.end(), raw,
                      static_cast<Component*>(nullptr));
     }
     std::replace(pendingObjectDestroys_.begin(), pendingObjectDestroys_.end(), go, static_cast<GameObject*>(nullptr));
-    auto it = std::find_if(objects_.begin(), objects_.end(), [go](const auto& p) { return p.get() == go; });
-    if (it != objects_.end()) objects_.erase(it);  // frees the object and its components
+    EraseLastMatch(objects_, [go](const auto& p) { return p.get() == go; });  // frees the object and its components
 }
 
 void Scene::FlushDestroys() {
+    if (pendingComponentDestroys_.empty() && pendingObjectDestroys_.empty()) return;
+    Engine::WalkGuard walk;
     // Destroys made by OnDestroy handlers are carried out in the same flush.
     while (!pendingComponentDestroys_.empty() || !pendingObjectDestroys_.empty()) {
         while (!pendingComponentDestroys_.empty()) {
@@ -163,7 +171,15 @@ void Scene::FlushDestroys() {
 }
 
 void Scene::DestroyAll() {
+    Engine::WalkGuard walk;
     for (auto& go : objects_) go->destroyPending_ = true;
+    // Nothing of this scene starts, updates or waits for a destroy any more: emptying the lists
+    // first spares every destroy below a search through them (an unload stays linear in its size).
+    pendingStarts_.clear();
+    pendingObjectDestroys_.clear();
+    pendingComponentDestroys_.clear();
+    components_.clear();
+    for (auto& list : byHook_) list.clear();
     while (!objects_.empty()) {
         // Roots last-created first; DestroyNow takes their children along.
         GameObject* root = nullptr;

@@ -48,6 +48,7 @@ public:
 private:
     friend class GameObject;
     friend class Component;
+    friend class Engine;
     friend class SceneManager;
     friend void Destroy(GameObject*);
     friend void Destroy(Component*);

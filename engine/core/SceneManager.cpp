@@ -1,28 +1,78 @@
 // Scene registry and loading; a build happens in a fresh scene so a failing builder changes nothing.
 #include "engine/core/SceneManager.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneManagerState.h"
 
 #include <map>
 #include <memory>
 
 namespace engine {
 
+SceneManagerState::SceneManagerState() : loaded(std::make_unique<Scene>("")) {}
+SceneManagerState::~SceneManagerState() = default;
+
 namespace {
-struct State {
-    std::map<std::string, SceneManager::Builder, std::less<>> builders;
-    std::string pending;
-    bool hasPending = false;
-    int loads = 0;
-    std::string activeName;
-};
-State& S() {
-    static State s;
-    return s;
+
+SceneManagerState& S() { return Engine::Current().scenes(); }
+
+void LogUnknown(std::string_view name) {
+    Log::Error("Scene \"" + std::string(name) + "\" couldn't be loaded because it is not registered");
 }
+
 }  // namespace
+
+// The load itself: build, swap, wake. Code it runs that asks for another change waits until it is done.
+bool SceneManager::LoadNow(const std::string& name) {
+    SceneManagerState& st = S();
+    auto it = st.builders.find(name);
+    if (it == st.builders.end()) {
+        LogUnknown(name);  // unregistered since the request was made
+        return false;
+    }
+    Engine::WalkGuard walk;
+    auto next = std::make_unique<Scene>(name);
+    next->building_ = true;
+    Scene::SetBuilding(next.get());
+    try {
+        it->second();
+    } catch (const std::exception& e) {
+        Scene::SetBuilding(nullptr);
+        next->building_ = false;
+        Log::Error("Scene \"" + name + "\" failed to build, keeping \"" + st.activeName + "\": " + e.what());
+        return false;
+    } catch (...) {
+        Scene::SetBuilding(nullptr);
+        next->building_ = false;
+        Log::Error("Scene \"" + name + "\" failed to build, keeping \"" + st.activeName + "\"");
+        return false;
+    }
+    Scene::SetBuilding(nullptr);
+    // The old scene goes first, so its OnDestroy handlers never see the new one as theirs.
+    Scene::Loaded().DestroyAll();
+    Scene* loaded = next.release();
+    Scene::SetLoaded(loaded);
+    st.activeName = name;
+    ++st.loads;
+    loaded->AwakeAll();
+    Log::Trace("Loaded scene \"" + st.activeName + "\"");
+    return true;
+}
+
+void SceneManager::ResetNow() {
+    SceneManagerState& st = S();
+    {
+        Engine::WalkGuard walk;
+        Scene::Loaded().DestroyAll();
+    }
+    st.builders.clear();
+    st.hasPending = false;
+    st.activeName.clear();
+    st.loads = 0;
+}
 
 void SceneManager::Register(std::string name, Builder builder) { S().builders[std::move(name)] = std::move(builder); }
 
@@ -36,7 +86,7 @@ std::vector<std::string> SceneManager::RegisteredNames() {
 
 bool SceneManager::LoadScene(std::string_view name) {
     if (!IsRegistered(name)) {
-        Log::Error("Scene \"" + std::string(name) + "\" couldn't be loaded because it is not registered");
+        LogUnknown(name);
         return false;
     }
     S().pending = std::string(name);
@@ -53,51 +103,22 @@ void SceneManager::ApplyPendingLoad() {
 }
 
 bool SceneManager::LoadSceneNow(std::string_view name) {
-    State& st = S();
-    auto it = st.builders.find(name);
-    if (it == st.builders.end()) {
-        Log::Error("Scene \"" + std::string(name) + "\" couldn't be loaded because it is not registered");
+    if (!IsRegistered(name)) {
+        LogUnknown(name);
         return false;
     }
-    auto next = std::make_unique<Scene>(std::string(name));
-    next->building_ = true;
-    Scene::SetBuilding(next.get());
-    try {
-        it->second();
-    } catch (const std::exception& e) {
-        Scene::SetBuilding(nullptr);
-        next->building_ = false;
-        Log::Error("Scene \"" + std::string(name) + "\" failed to build, keeping \"" + st.activeName + "\": " + e.what());
-        return false;
-    } catch (...) {
-        Scene::SetBuilding(nullptr);
-        next->building_ = false;
-        Log::Error("Scene \"" + std::string(name) + "\" failed to build, keeping \"" + st.activeName + "\"");
-        return false;
+    Engine& engine = Engine::Current();
+    if (engine.walking()) {
+        engine.RunWhenSafe([n = std::string(name)] { LoadNow(n); });
+        return true;
     }
-    Scene::SetBuilding(nullptr);
-    // The old scene goes first, so its OnDestroy handlers never see the new one as theirs.
-    Scene::Loaded().DestroyAll();
-    Scene* loaded = next.release();
-    Scene::SetLoaded(loaded);
-    st.activeName = std::string(name);
-    ++st.loads;
-    loaded->AwakeAll();
-    Log::Trace("Loaded scene \"" + st.activeName + "\"");
-    return true;
+    return LoadNow(std::string(name));
 }
 
 const std::string& SceneManager::activeSceneName() { return S().activeName; }
 
 int SceneManager::loadCount() { return S().loads; }
 
-void SceneManager::Reset() {
-    State& st = S();
-    Scene::Loaded().DestroyAll();
-    st.builders.clear();
-    st.hasPending = false;
-    st.activeName.clear();
-    st.loads = 0;
-}
+void SceneManager::Reset() { Engine::Current().RunWhenSafe(&ResetNow); }
 
 }  // namespace engine

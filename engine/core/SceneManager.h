@@ -19,7 +19,9 @@ public:
     // Takes effect at the end of the frame. An unknown name is logged and changes nothing.
     static bool LoadScene(std::string_view name);
     // Loads now (start-up, tests). Returns false when the name is unknown or the builder threw,
-    // in which case the previous scene stays.
+    // in which case the previous scene stays. Asked for while the engine walks its objects (from a
+    // hook, a contact callback, a touch handler), the load waits until that walk ends, in the same
+    // frame and in the order asked for, and true means only that the name is known.
     static bool LoadSceneNow(std::string_view name);
     static bool loadPending();
     // Runs a pending load; called by the frame loop at the end of the frame.
@@ -29,8 +31,12 @@ public:
     // Counts completed loads, so scripts can wait for a reload of the same scene.
     static int loadCount();
 
-    // Drops the loaded scene and every registration (tests).
+    // Drops the loaded scene and every registration (tests); waits for a walk as a load does.
     static void Reset();
+
+private:
+    static bool LoadNow(const std::string& name);
+    static void ResetNow();
 };
 
 }  // namespace engine

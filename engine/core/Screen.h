@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/core/ScreenOrientation.h"
+#include "engine/core/Engine.h"
 #include "engine/core/ScreenState.h"
 
 namespace engine {
@@ -32,10 +33,7 @@ public:
     static void SetAutorotateToLandscapeRight(bool on) { state().autorotateToLandscapeRight = on; }
     static void SetSleepTimeout(int timeout) { state().sleepTimeout = timeout; }
 
-    static ScreenState& state() { return state_; }
-
-private:
-    static inline ScreenState state_{};
+    static ScreenState& state() { return Engine::Current().screen(); }
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // The game's clocks: scaled game time, unscaled frame time, and the fixed physics step.
 #pragma once
 
+#include "engine/core/Engine.h"
 #include "engine/core/TimeState.h"
 
 #include <cstdint>
@@ -27,11 +28,8 @@ public:
     static void SetMaximumDeltaTime(float seconds) { state().maximumDeltaTime = seconds; }
 
     // The values themselves: the frame loop advances the clocks through this.
-    static TimeState& state() { return state_; }
-    static void Reset() { state_ = TimeState{}; }
-
-private:
-    static inline TimeState state_{};
+    static TimeState& state() { return Engine::Current().time(); }
+    static void Reset() { state() = TimeState{}; }
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // The frame's input state and the writer calls that devices and the scripted feed use.
 #include "engine/device/Input.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -58,10 +59,7 @@ struct InputState {
     int hookId = 0;
 };
 
-InputState& S() {
-    static InputState s;
-    return s;
-}
+InputState& S() { return Engine::Current().Get<InputState>(); }
 
 int Slot(KeyCode k) {
     const int v = static_cast<int>(k);

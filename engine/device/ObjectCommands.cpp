@@ -1,6 +1,7 @@
 // tap, press, release and drag: script commands that aim a finger at a scene object.
 #include "engine/device/ObjectCommands.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
@@ -26,10 +27,10 @@ using Context = ScriptedFeed::Context;
 using Executor = ScriptedFeed::Executor;
 
 // Fingers held by `press`, by the name the script gave.
-std::map<std::string, int, std::less<>>& Held() {
-    static std::map<std::string, int, std::less<>> held;
-    return held;
-}
+struct HeldFingers {
+    std::map<std::string, int, std::less<>> byName;
+};
+std::map<std::string, int, std::less<>>& Held() { return Engine::Current().Get<HeldFingers>().byName; }
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 

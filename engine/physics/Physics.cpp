@@ -22,8 +22,6 @@ using namespace physics_detail;
 
 namespace {
 
-int hookId = 0;
-
 std::atomic<long> bulletAllocations{0};
 void* CountingAlloc(std::size_t n) {
     bulletAllocations.fetch_add(1, std::memory_order_relaxed);
@@ -36,13 +34,19 @@ const bool allocatorSet = [] {
     return true;
 }();
 
-bool Accept(const Collider* c, int mask) {
+// What one query accepts, read once when the query starts.
+struct Filter {
+    int mask;
+    bool triggers;
+};
+
+bool Accept(const Collider* c, const Filter& f) {
     if (!c) return false;
-    if (c->isTrigger() && !Physics::queriesHitTriggers()) return false;
-    return ((static_cast<unsigned>(mask) >> static_cast<unsigned>(c->gameObject().layer())) & 1u) != 0;
+    if (c->isTrigger() && !f.triggers) return false;
+    return ((static_cast<unsigned>(f.mask) >> static_cast<unsigned>(c->gameObject().layer())) & 1u) != 0;
 }
 
-bool AcceptObject(const btCollisionObject* o, int mask) {
+bool AcceptObject(const btCollisionObject* o, const Filter& mask) {
     if (o->getUserIndex() == kColliderObject) return Accept(static_cast<ColliderProxy*>(o->getUserPointer())->collider, mask);
     return o->getUserIndex() == kBodyObject;  // its colliders are checked one by one
 }
@@ -62,7 +66,8 @@ int ShapeIndex(const btCollisionWorld::LocalRayResult& r) {
 
 // The nearest accepted hit; allocates nothing.
 struct ClosestRay final : btCollisionWorld::RayResultCallback {
-    ClosestRay(const World& w, int m, const btVector3& f, const btVector3& t) : world(w), mask(m), from(f), to(t) {
+    ClosestRay(const World& w, int m, const btVector3& f, const btVector3& t)
+        : world(w), mask{m, Physics::queriesHitTriggers()}, from(f), to(t) {
         m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -94,7 +99,7 @@ struct ClosestRay final : btCollisionWorld::RayResultCallback {
         return r.m_hitFraction;
     }
     const World& world;
-    int mask;
+    Filter mask;
     btVector3 from, to;
     Collider* collider = nullptr;
     btVector3 normal{0, 0, 0};
@@ -104,7 +109,7 @@ struct ClosestRay final : btCollisionWorld::RayResultCallback {
 // Every accepted hit, into the caller's vector.
 struct AllRays final : btCollisionWorld::RayResultCallback {
     AllRays(const World& w, int m, std::vector<RaycastHit>& o, const Vector3& from, const Vector3& dir, float len)
-        : world(w), mask(m), out(o), origin(from), direction(dir), length(len) {
+        : world(w), mask{m, Physics::queriesHitTriggers()}, out(o), origin(from), direction(dir), length(len) {
         m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -136,19 +141,18 @@ struct AllRays final : btCollisionWorld::RayResultCallback {
         out.push_back(std::move(h));
     }
     const World& world;
-    int mask;
+    Filter mask;
     std::vector<RaycastHit>& out;
     Vector3 origin, direction;
     float length;
 };
 
-bool warnedBadRay = false;
-
 // The ray's end points; false for a ray that can hit nothing.
 bool PrepareRay(const Vector3& origin, const Vector3& direction, float maxDistance, Vector3& dir, float& length) {
     if (!Finite(origin) || !Finite(direction) || std::isnan(maxDistance)) {
-        if (!warnedBadRay) Log::Warning("Physics.Raycast: a ray with non-finite values hits nothing");
-        warnedBadRay = true;
+        World& w = World::Get();
+        if (!w.warnedBadRay) Log::Warning("Physics.Raycast: a ray with non-finite values hits nothing");
+        w.warnedBadRay = true;
         return false;
     }
     const float len = glm::length(direction);
@@ -168,17 +172,26 @@ World* ReadyWorld() {
 }  // namespace
 
 void Physics::Install() {
-    if (hookId) FrameLoop::RemoveHook(hookId);  // after FrameLoop::ClearHooks the old id is simply gone
-    hookId = FrameLoop::AddHook(FramePhase::PhysicsStep, [] { Physics::Step(Time::fixedDeltaTime()); });
+    World& w = World::Get();
+    if (w.hookId) FrameLoop::RemoveHook(w.hookId);  // after FrameLoop::ClearHooks the old id is simply gone
+    w.hookId = FrameLoop::AddHook(FramePhase::PhysicsStep, [] { Physics::Step(Time::fixedDeltaTime()); });
 }
 
 void Physics::Shutdown() {
-    if (hookId) FrameLoop::RemoveHook(hookId);
-    hookId = 0;
-    World::Get().Shutdown();
+    // Freeing the world under a contact callback would pull Bullet's objects from under the step.
+    Engine::Current().RunWhenSafe([] {
+        World* w = Engine::Current().Find<World>();
+        if (!w) return;
+        if (w->hookId) FrameLoop::RemoveHook(w->hookId);
+        w->hookId = 0;
+        w->Shutdown();
+    });
 }
 
-void Physics::Step(float dt) { World::Get().Step(dt); }
+void Physics::Step(float dt) {
+    Engine::WalkGuard walk;  // its contact callbacks run user code
+    World::Get().Step(dt);
+}
 
 void Physics::SyncTransforms() {
     World& w = World::Get();

@@ -1,6 +1,7 @@
 // The physics world's entry points: install/step, gravity, and ray casts with layer masks.
 #pragma once
 
+#include "engine/core/Engine.h"
 #include "engine/math/Math.h"
 #include "engine/math/Ray.h"
 #include "engine/physics/PhysicsState.h"
@@ -30,12 +31,13 @@ public:
     // A dynamic body whose centre falls below this height is logged once and leaves the world.
     static float worldBottom() { return state().worldBottom; }
     static void SetWorldBottom(float y) { state().worldBottom = y; }
-    static PhysicsState& state() { return state_; }
+    static PhysicsState& state() { return Engine::Current().Get<PhysicsState>(); }
 
     // Adds the fixed-step hook (FramePhase::PhysicsStep); calling it again changes nothing.
     static void Install();
     // Removes the hook and frees the world. Colliders and bodies that still exist are rebuilt if
-    // the world is installed again; no exits are raised.
+    // the world is installed again; no exits are raised. Asked for from a callback, it waits until
+    // the engine's walk is over.
     static void Shutdown();
     // One physics step of `dt` seconds: push moved Transforms, apply forces, one Bullet step,
     // write bodies back, then trigger enter/exit and collision enter callbacks. The hook calls it
@@ -72,9 +74,6 @@ public:
     // Heap blocks Bullet has taken since start-up: its allocator bypasses operator new, so tests
     // of allocation-free steps count it here.
     static long bulletAllocationCount();
-
-private:
-    static inline PhysicsState state_{};
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // The Bullet world: collider and body records, structure sync, the fixed step and its contact callbacks.
 #include "engine/physics/PhysicsWorld.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 // Debian's libbullet is the float build; its headers must be read the same way.
@@ -203,11 +205,7 @@ Vector3 PieceInertia(const Piece& p, float mass) {
 
 }  // namespace
 
-World& World::Get() {
-    // Never destroyed: components may unregister from static destructors at exit.
-    static World* w = new World();
-    return *w;
-}
+World& World::Get() { return Engine::Current().Get<World>(); }
 
 // ---- registration ----
 
@@ -237,8 +235,9 @@ void World::RemoveCollider(Collider* c, bool raiseExits) {
         structureDirty_ = true;
     }
     c->proxy_ = nullptr;
-    auto it = std::find_if(colliders_.begin(), colliders_.end(), [p](const auto& q) { return q.get() == p; });
-    if (it != colliders_.end()) colliders_.erase(it);
+    // From the back: an unload removes the last-made first, so the search and the shift stay short.
+    auto it = std::find_if(colliders_.rbegin(), colliders_.rend(), [p](const auto& q) { return q.get() == p; });
+    if (it != colliders_.rend()) colliders_.erase(std::next(it).base());
     if (!inDelivery_) FlushRemovalExits();
 }
 
@@ -729,15 +728,16 @@ void World::Step(float dt) {
     EnsureWorld();
     SyncPoses(true);
 
-    if (Physics::gravity() != appliedGravity_) {
-        if (Finite(Physics::gravity())) {
-            appliedGravity_ = Physics::gravity();
+    PhysicsState& settings = Physics::state();
+    if (settings.gravity != appliedGravity_) {
+        if (Finite(settings.gravity)) {
+            appliedGravity_ = settings.gravity;
             dynamics_->setGravity(ToBt(appliedGravity_));
             for (auto& bp : bodies_)
                 if (bp->rb && bp->body->useGravity_) bp->rb->setGravity(ToBt(appliedGravity_));
         } else {
             Log::Warning("Physics.gravity is not finite; the last finite value stays");
-            Physics::SetGravity(appliedGravity_);
+            settings.gravity = appliedGravity_;
         }
     }
 
@@ -779,8 +779,8 @@ void World::Step(float dt) {
         t.SetPositionAndRotation(com - rot * p.comOffset, rot);
         p.lastPos = t.position();
         p.lastRot = t.rotation();
-        if (com.y < Physics::worldBottom()) {
-            Park(p, ("fell out of the world (below y = " + std::to_string(static_cast<int>(Physics::worldBottom())) + ")").c_str());
+        if (com.y < settings.worldBottom) {
+            Park(p, ("fell out of the world (below y = " + std::to_string(static_cast<int>(settings.worldBottom)) + ")").c_str());
         }
     }
 

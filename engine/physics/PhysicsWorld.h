@@ -109,7 +109,12 @@ struct Piece {
 };
 
 struct World {
+    // The current engine's world.
     static World& Get();
+    World() = default;
+    ~World() { Shutdown(); }
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
 
     // Registration from the components' OnEnable / OnDisable.
     void AddCollider(Collider* c);
@@ -143,6 +148,8 @@ struct World {
 
     bool stepping = false;
     long steps = 0;
+    int hookId = 0;             // the fixed-step hook Physics::Install added
+    bool warnedBadRay = false;  // a ray with non-finite values was reported
 
 private:
     void EnsureWorld();

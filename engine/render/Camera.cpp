@@ -1,6 +1,7 @@
 // Camera projections and screen-world conversions; glm's left-handed forms keep z forward.
 #include "engine/render/Camera.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
@@ -12,10 +13,11 @@
 namespace engine {
 
 namespace {
-std::vector<Camera*>& Registry() {
-    static std::vector<Camera*> all;
-    return all;
-}
+// Every live Camera of the engine, in creation order.
+struct CameraRegistry {
+    std::vector<Camera*> all;
+};
+std::vector<Camera*>& Registry() { return Engine::Current().Get<CameraRegistry>().all; }
 }  // namespace
 
 Camera::Camera() { Registry().push_back(this); }

@@ -7,22 +7,31 @@
 
 namespace engine {
 
-namespace {
-bool warnedNullTexture = false;
-}
+// What the GUI pass recorded so far.
+struct GUI::Frame {
+    std::vector<Command> commands;
+    int count = 0;
+    bool warnedNullTexture = false;
+};
+
+GUI::Frame& GUI::frame() { return Engine::Current().Get<Frame>(); }
+
+const std::vector<GUI::Command>& GUI::commands() { return frame().commands; }
 
 void GUI::BeginFrame() {
     // Keep the slots' capacity: a steady GUI records without allocating.
-    commands_.resize(0);
-    count_ = 0;
+    Frame& f = frame();
+    f.commands.resize(0);
+    f.count = 0;
     state().color = Color(1, 1, 1, 1);
     state().depth = 0;
 }
 
 void GUI::DrawTexture(const Rect& r, const Texture* texture) {
     if (!texture) {
-        if (!warnedNullTexture) Log::Warning("GUI.DrawTexture: no texture given; nothing drawn");
-        warnedNullTexture = true;
+        Frame& f = frame();
+        if (!f.warnedNullTexture) Log::Warning("GUI.DrawTexture: no texture given; nothing drawn");
+        f.warnedNullTexture = true;
         return;
     }
     Command& c = Record(Command::Kind::Texture);
@@ -32,7 +41,7 @@ void GUI::DrawTexture(const Rect& r, const Texture* texture) {
 
 void GUI::DrawTexture(const Rect& r, const std::shared_ptr<Texture>& texture) {
     DrawTexture(r, texture.get());
-    if (texture) commands_.back().keepAlive = texture;
+    if (texture) frame().commands.back().keepAlive = texture;
 }
 
 void GUI::Label(const Rect& r, std::string_view text) {
@@ -42,7 +51,8 @@ void GUI::Label(const Rect& r, std::string_view text) {
 }
 
 GUI::Command& GUI::Record(Command::Kind kind) {
-    Command& c = commands_.emplace_back();
+    Frame& f = frame();
+    Command& c = f.commands.emplace_back();
     c.kind = kind;
     const GUIState& g = state();
     c.color = g.color;
@@ -52,13 +62,13 @@ GUI::Command& GUI::Record(Command::Kind kind) {
     c.texture = nullptr;
     c.keepAlive.reset();
     c.text.clear();
-    c.sequence = count_++;
+    c.sequence = f.count++;
     return c;
 }
 
 void GUI::SortedForDrawing(std::vector<const Command*>& out) {
     out.clear();
-    for (const Command& c : commands_) out.push_back(&c);
+    for (const Command& c : frame().commands) out.push_back(&c);
     std::sort(out.begin(), out.end(), [](const Command* a, const Command* b) {
         if (a->depth != b->depth) return a->depth > b->depth;
         return a->sequence < b->sequence;

@@ -2,6 +2,7 @@
 // at the end of the GUI pass. Rectangles are screen pixels with the origin at the top left.
 #pragma once
 
+#include "engine/core/Engine.h"
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
 #include "engine/render/GUIState.h"
@@ -28,7 +29,7 @@ public:
     static void SetFontSize(int px) { state().fontSize = px; }
     static TextAnchor labelAlignment() { return state().labelAlignment; }
     static void SetLabelAlignment(TextAnchor a) { state().labelAlignment = a; }
-    static GUIState& state() { return state_; }
+    static GUIState& state() { return Engine::Current().Get<GUIState>(); }
 
     // The texture stretched over `r`. A null texture draws nothing and logs once.
     static void DrawTexture(const Rect& r, const Texture* texture);
@@ -55,7 +56,7 @@ public:
     // Called by the GUI pass: clears the list and resets color and depth (before OnGUI).
     static void BeginFrame();
     // What this frame recorded, in call order.
-    static const std::vector<Command>& commands() { return commands_; }
+    static const std::vector<Command>& commands();
     // The order to draw in: by depth from the highest to the lowest, then by call order.
     static void SortedForDrawing(std::vector<const Command*>& out);
 
@@ -63,9 +64,8 @@ private:
     // A new command carrying the current colour, depth and text settings.
     static Command& Record(Command::Kind kind);
 
-    static inline GUIState state_{};
-    static inline std::vector<Command> commands_;
-    static inline int count_ = 0;
+    struct Frame;
+    static Frame& frame();
 };
 
 }  // namespace engine

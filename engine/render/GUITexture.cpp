@@ -1,6 +1,7 @@
 // GUI textures recorded into the GUI pass.
 #include "engine/render/GUITexture.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
@@ -11,10 +12,11 @@
 namespace engine {
 
 namespace {
-std::vector<GUITexture*>& Registry() {
-    static std::vector<GUITexture*> all;
-    return all;
-}
+// Every live GUITexture of the engine, in creation order.
+struct GUITextureRegistry {
+    std::vector<GUITexture*> all;
+};
+std::vector<GUITexture*>& Registry() { return Engine::Current().Get<GUITextureRegistry>().all; }
 }  // namespace
 
 GUITexture::GUITexture() { Registry().push_back(this); }

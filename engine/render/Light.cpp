@@ -1,6 +1,7 @@
 // Lights and the choice of the sun.
 #include "engine/render/Light.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/render/RenderSettings.h"
@@ -10,10 +11,11 @@
 namespace engine {
 
 namespace {
-std::vector<Light*>& Registry() {
-    static std::vector<Light*> all;
-    return all;
-}
+// Every live Light of the engine, in creation order.
+struct LightRegistry {
+    std::vector<Light*> all;
+};
+std::vector<Light*>& Registry() { return Engine::Current().Get<LightRegistry>().all; }
 bool Shines(const Light* l) {
     return l->isActiveAndEnabled() && !l->destroyPending() && &l->gameObject().scene() == &Scene::Loaded();
 }

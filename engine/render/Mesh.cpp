@@ -26,7 +26,37 @@ void Mesh::SetNormals(std::vector<Vector3> n) {
     ++version_;
 }
 
+void Mesh::SetVertices(std::span<const Vector3> v) {
+    vertices_.assign(v.begin(), v.end());
+    RecalculateBounds();
+    ++version_;
+}
+
+void Mesh::SetUVs(std::span<const Vector2> uv) {
+    uv_.assign(uv.begin(), uv.end());
+    ++version_;
+}
+
+void Mesh::SetColors(std::span<const Color> c) {
+    colors_.assign(c.begin(), c.end());
+    ++version_;
+}
+
 bool Mesh::SetTriangles(std::vector<int> t) {
+    if (!TrianglesFit(t)) return false;
+    triangles_ = std::move(t);
+    ++version_;
+    return true;
+}
+
+bool Mesh::SetTriangles(std::span<const int> t) {
+    if (!TrianglesFit(t)) return false;
+    triangles_.assign(t.begin(), t.end());
+    ++version_;
+    return true;
+}
+
+bool Mesh::TrianglesFit(std::span<const int> t) const {
     if (t.size() % 3 != 0) {
         Log::Error("Mesh \"" + name + "\": " + std::to_string(t.size()) + " triangle indices is not a multiple of 3");
         return false;
@@ -37,8 +67,6 @@ bool Mesh::SetTriangles(std::vector<int> t) {
                        std::to_string(vertexCount()) + " vertices");
             return false;
         }
-    triangles_ = std::move(t);
-    ++version_;
     return true;
 }
 

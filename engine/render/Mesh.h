@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,12 @@ public:
     // Indices three by three; a count that is not a multiple of 3 or an index outside the vertices is
     // refused with a log line and the triangles stay as they were. Returns whether they were taken.
     bool SetTriangles(std::vector<int> t);
+    // The same, copied into the mesh's own storage: no allocation once the counts are unchanged, for
+    // meshes rewritten every frame (sprite quads).
+    void SetVertices(std::span<const Vector3> v);
+    void SetUVs(std::span<const Vector2> uv);
+    void SetColors(std::span<const Color> c);
+    bool SetTriangles(std::span<const int> t);
     void Clear();
 
     const Bounds& bounds() const { return bounds_; }
@@ -56,6 +63,9 @@ public:
     std::uint64_t version() const { return version_; }
 
 private:
+    // Indices three by three, each naming a vertex; logs why not.
+    bool TrianglesFit(std::span<const int> t) const;
+
     std::vector<Vector3> vertices_;
     std::vector<Vector2> uv_;
     std::vector<Color> colors_;

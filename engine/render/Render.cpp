@@ -1,6 +1,7 @@
 // Frame-loop hooks for rendering: cameras by depth, then the GUI list, then any screenshot.
 #include "engine/render/Render.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -32,10 +33,7 @@ struct State {
     bool screenshotOk = false;
     std::string lastScreenshotPath;
 };
-State& S() {
-    static State s;
-    return s;
-}
+State& S() { return Engine::Current().Get<State>(); }
 }  // namespace
 
 namespace {

@@ -1,6 +1,7 @@
 // Scene-wide look: sky material, ambient light, fog and the sun. Scene builders set these.
 #pragma once
 
+#include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
 #include "engine/render/FogMode.h"
@@ -50,10 +51,7 @@ public:
     // A "Skybox/Gradient" material with the given colours.
     static std::shared_ptr<Material> MakeGradientSky(const Color& top, const Color& horizon, const Color& ground);
 
-    static RenderSettingsState& state() { return state_; }
-
-private:
-    static inline RenderSettingsState state_{};
+    static RenderSettingsState& state() { return Engine::Current().Get<RenderSettingsState>(); }
 };
 
 }  // namespace engine

@@ -1,18 +1,21 @@
 // Renderer materials and the registry the draw list walks.
 #include "engine/render/Renderer.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace engine {
 
 namespace {
-std::vector<Renderer*>& Registry() {
-    static std::vector<Renderer*> all;
-    return all;
-}
+// Every live Renderer of the engine, in creation order.
+struct RendererRegistry {
+    std::vector<Renderer*> all;
+};
+std::vector<Renderer*>& Registry() { return Engine::Current().Get<RendererRegistry>().all; }
 }  // namespace
 
 Renderer::Renderer() { Registry().push_back(this); }
@@ -24,8 +27,10 @@ Renderer::Renderer(const Renderer& o)
 }
 
 Renderer::~Renderer() {
+    // From the back: an unload destroys the last-made first, so this search stays short.
     auto& r = Registry();
-    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+    auto it = std::find(r.rbegin(), r.rend(), this);
+    if (it != r.rend()) r.erase(std::next(it).base());
 }
 
 const std::vector<Renderer*>& Renderer::All() { return Registry(); }

@@ -1,6 +1,7 @@
 // The engine-wide game-services instance and the delivery of answers on a later frame.
 #include "engine/services/GameServices.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -12,6 +13,12 @@
 namespace engine {
 
 namespace {
+
+// The delivery hook of the current engine.
+struct HookState {
+    int id = 0;
+    bool installed = false;
+};
 
 std::unique_ptr<GameServices>& Instance() {
     static std::unique_ptr<GameServices> instance;
@@ -42,10 +49,12 @@ void GameServices::Close() { Instance().reset(); }
 void GameServices::Use(std::unique_ptr<GameServices> services) { Instance() = std::move(services); }
 
 void GameServices::Install() {
+    // One hook per engine; removing first brings it back after FrameLoop::ClearHooks dropped it.
+    HookState& h = Engine::Current().Get<HookState>();
+    if (h.installed) FrameLoop::RemoveHook(h.id);
     // After the devices have been read, before anything of the frame runs.
-    static int hook = -1;
-    FrameLoop::RemoveHook(hook);
-    hook = FrameLoop::AddHook(FramePhase::PollInput, [] { DeliverAnswers(); }, 150);
+    h.id = FrameLoop::AddHook(FramePhase::PollInput, [] { DeliverAnswers(); }, 150);
+    h.installed = true;
 }
 
 void GameServices::DeliverAnswers() {

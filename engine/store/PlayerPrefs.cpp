@@ -1,7 +1,6 @@
 // The engine-wide store instance and the default data directory.
 #include "engine/store/PlayerPrefs.h"
 
-#include "engine/core/Log.h"
 #include "engine/store/PrefsStore.h"
 
 #ifdef COURIER_HAVE_SDL
@@ -13,11 +12,8 @@
 namespace engine {
 
 namespace {
-// The log is made first so that it outlives the store, whose destructor may log a last failed commit.
-struct LogFirst {
-    LogFirst() { Log::History(); }
-};
-struct Holder : LogFirst {
+// A last failed commit logged by the destructor at exit, after the engine is gone, goes to stderr.
+struct Holder {
     PrefsStore store;
 };
 }  // namespace

@@ -2,6 +2,7 @@
 #include "engine/store/PrefsStore.h"
 
 #include "engine/core/Log.h"
+#include "engine/store/PrefsCheckpointer.h"
 
 #include <sqlite3.h>
 #include <unistd.h>
@@ -227,6 +228,8 @@ struct PrefsStore::Impl {
     std::string path;  // "" unless a file takes the commits
     sqlite3* db = nullptr;
     Stmt upsert, remove, removeAll, begin, commit, rollback;
+    std::unique_ptr<PrefsCheckpointer> checkpointer;
+    std::string lastCheckpointFailure;
 
     // Commit failures are logged once per run of failures with the same error.
     int failedCommits = 0;
@@ -235,6 +238,8 @@ struct PrefsStore::Impl {
     ~Impl() { CloseDb(); }
 
     void CloseDb() {
+        PrefsCheckpointer::Stop(std::move(checkpointer));
+        lastCheckpointFailure.clear();
         upsert.Reset();
         remove.Reset();
         removeAll.Reset();
@@ -342,7 +347,10 @@ struct PrefsStore::Impl {
         rc = QueryText(conn, "PRAGMA journal_mode=WAL", &mode);
         if (rc != SQLITE_OK) return Fail(conn, rc);
         if (Lower(mode) != "wal") return {Verdict::Error, "it can't be put in WAL mode (" + mode + ")"};
-        rc = sqlite3_exec(conn, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+        // NORMAL: a commit is in the OS when it returns, so a killed process loses nothing; only a
+        // power cut can take the last commits back (never the file's consistency). PrefsCheckpointer
+        // syncs the log in the background soon after each commit, which bounds what that takes.
+        rc = sqlite3_exec(conn, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK && prefsType.empty()) rc = sqlite3_exec(conn, kCreateTable, nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK && appId != kApplicationId)
             rc = sqlite3_exec(conn, ("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str(), nullptr,
@@ -389,6 +397,7 @@ struct PrefsStore::Impl {
         sqlite3_db_config(conn, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         db = conn;
         path = file;
+        checkpointer = std::make_unique<PrefsCheckpointer>(conn, file);
         return c;
     }
 
@@ -529,6 +538,12 @@ struct PrefsStore::Impl {
         lastFailure = SQLITE_OK;
         dirty.clear();
         clearAll = false;
+        std::string failed = checkpointer ? checkpointer->TakeFailure() : std::string();
+        if (!failed.empty() && failed != lastCheckpointFailure) {
+            Log::Warning("store: a background checkpoint of " + path + " failed (" + failed +
+                         "); commits go on, and the log is copied back once one succeeds");
+            lastCheckpointFailure = failed;
+        }
         return true;
     }
 

@@ -1,6 +1,7 @@
 // The tween list, advanced once per frame in the tween phase.
 #include "engine/tween/Tween.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -65,10 +66,7 @@ struct State {
     State() { list.reserve(kReserved); }
 };
 
-State& S() {
-    static State s;
-    return s;
-}
+State& S() { return Engine::Current().Get<State>(); }
 
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 

@@ -167,3 +167,56 @@ TEST_F(AppTest, AutopilotDrivesTheCourseAndSaysSoElsewhere) {
     EXPECT_EQ(none.code, 0);
     EXPECT_NE(none.err.find("Autopilot: this scene has no course"), std::string::npos) << none.err;
 }
+
+TEST_F(AppTest, LevelVehicleAndModeOutOfRangeGetOneLineAndExitCode2) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--level", "0"}, {"--level", "21"}, {"--level", "x"}, {"--vehicle", "3"}, {"--vehicle", "-1"}, {"--mode", "teen"},
+    };
+    for (const auto& args : cases) {
+        const Result r = Run(args);
+        EXPECT_EQ(r.code, 2) << args[0] << " " << args[1] << ": " << r.err;
+        EXPECT_EQ(Lines(r.err), 1) << r.err;
+    }
+}
+
+TEST_F(AppTest, TheAutopilotClearsTheLevelTheCommandLineChose) {
+    const Result r = Run({"--headless", "--scene", "gameplay", "--level", "3", "--vehicle", "1", "--mode", "adult",
+                          "--autopilot", "--frames", "3600", "--data-dir", data});
+    ASSERT_EQ(r.code, 0) << r.err;
+    // Level index 2 of vehicle 1 in Adult mode: base 5400, doubled for the vehicle, within its time.
+    EXPECT_EQ(Run({"prefs", "get", "totalscore_adult", "--data-dir", data}).out, "10800\n");
+    EXPECT_EQ(Run({"prefs", "get", "type1level2zone1locked", "--data-dir", data}).out, "2\n");
+    EXPECT_EQ(Run({"prefs", "get", "selectedcar", "--data-dir", data}).out, "1\n");
+}
+
+TEST_F(AppTest, AScriptSwitchesTheAutopilotOnAndOff) {
+    const std::string script = Write("s.txt",
+                                     "wait-scene gameplay 5\n"
+                                     "autopilot on\n"
+                                     "wait 3\n"
+                                     "autopilot off\n"
+                                     "print-position Player0\n"
+                                     "wait 1\n"
+                                     "print-position Player0\n"
+                                     "wait 4\n"
+                                     "print-position Player0\n"
+                                     "wait 1\n"
+                                     "print-position Player0\n"
+                                     "expect-log Autopilot: off\n");
+    const Result r = Run({"--headless", "--scene", "gameplay", "--script", script, "--data-dir", data});
+    ASSERT_EQ(r.code, 0) << r.err;
+    float z[4], x, y;
+    const char* at = r.out.c_str();
+    for (float& zi : z) {
+        int used = 0;
+        ASSERT_EQ(std::sscanf(at, "position Player0 %f %f %f\n%n", &x, &y, &zi, &used), 3) << r.out;
+        at += used;
+    }
+    EXPECT_GT(z[0], 30.0f) << "it drove";
+    EXPECT_LT(z[3] - z[2], z[1] - z[0]) << "and let go of the accelerator: the van coasts, slowing";
+
+    const std::string bad = Write("b.txt", "autopilot maybe\n");
+    const Result b = Run({"--headless", "--scene", "gameplay", "--script", bad, "--data-dir", data});
+    EXPECT_EQ(b.code, 3);
+    EXPECT_NE(b.err.find("usage: autopilot on|off"), std::string::npos) << b.err;
+}

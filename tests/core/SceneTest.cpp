@@ -83,3 +83,66 @@ TEST_F(CoreTest, FindObjectOfTypeSkipsInactiveUnlessAsked) {
     GameObject::Create("b")->AddComponent<Marker>();
     EXPECT_EQ(FindObjectsOfType<Marker>().size(), 1u);
 }
+
+namespace {
+// From its first Update asks for a scene change (a load, or "" for a reset), then goes on using
+// itself, as a screen's handler does after it loads the next screen.
+class SceneChanger : public Component {
+public:
+    SceneChanger(std::vector<std::string>* journal, std::string scene) : journal_(journal), scene_(std::move(scene)) {}
+    void Update() override {
+        if (asked_) return;
+        asked_ = true;
+        if (scene_.empty()) SceneManager::Reset();
+        else SceneManager::LoadSceneNow(scene_);
+        journal_->push_back(gameObject().name() + " asked in frame " + std::to_string(Time::frameCount()));
+    }
+
+private:
+    std::vector<std::string>* journal_;
+    std::string scene_;
+    bool asked_ = false;
+};
+
+// Notes the frame it wakes in.
+class Waker : public Component {
+public:
+    explicit Waker(std::vector<std::string>* journal) : journal_(journal) {}
+    void Awake() override { journal_->push_back(gameObject().name() + " awake in frame " + std::to_string(Time::frameCount())); }
+
+private:
+    std::vector<std::string>* journal_;
+};
+}  // namespace
+
+TEST_F(CoreTest, SceneChangesAskedForFromUpdateRunWhenTheWalkEndsInOrderInTheSameFrame) {
+    struct Case {
+        const char* what;
+        const char* first;   // what the first object asks for
+        const char* second;  // and then the second, in the same Update pass
+        const char* active;  // the scene after the frame
+        std::vector<std::string> journal;
+    } cases[] = {
+        {"two loads", "b", "c", "c",
+         {"first asked in frame 1", "second asked in frame 1", "inB awake in frame 1", "inC awake in frame 1"}},
+        {"a load, then a reset", "b", "", "", {"first asked in frame 1", "second asked in frame 1", "inB awake in frame 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        j.clear();
+        SceneManager::Register("start", [this, &c] {
+            GameObject::Create("first")->AddComponent<SceneChanger>(&j, c.first);
+            GameObject::Create("second")->AddComponent<SceneChanger>(&j, c.second);
+        });
+        SceneManager::Register("b", [this] { GameObject::Create("inB")->AddComponent<Waker>(&j); });
+        SceneManager::Register("c", [this] { GameObject::Create("inC")->AddComponent<Waker>(&j); });
+        ASSERT_TRUE(SceneManager::LoadSceneNow("start")) << "outside a walk a load is immediate";
+        ASSERT_NE(GameObject::Find("first"), nullptr);
+
+        FrameLoop::RunFrame(1.0f / 60);
+        EXPECT_EQ(j, c.journal);
+        EXPECT_EQ(SceneManager::activeSceneName(), c.active);
+        EXPECT_EQ(GameObject::Find("first"), nullptr);
+    }
+}

@@ -18,12 +18,10 @@ class DeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::ResetEngine();
-        engine::Input::Reset();
         engine::PlayerPrefs::Close();  // an empty store in memory
     }
     void TearDown() override {
         testsupport::TearDownEngine();
-        engine::Input::Reset();
         engine::PlayerPrefs::Close();
     }
 };

@@ -1,6 +1,7 @@
-// Physics steps of the testdrive vehicle allocate nothing in steady driving (counting allocator).
+// Allocation counts: the van's physics steps allocate nothing, and a big course reads in linear work.
 #include "GameFixture.h"
 
+#include "scenes/CourseData.h"
 #include "scenes/CourseInfo.h"
 #include "scenes/CoursePilot.h"
 #include "scenes/Scenes.h"
@@ -74,4 +75,28 @@ TEST_F(GameTest, ASteadyFrameOfTheDrivingScreenWithTheHudAndTheAutopilotAllocate
         EXPECT_EQ(frames, 0);
         EXPECT_FALSE(gameplay::isGameStopped) << "still driving";
     }
+}
+
+TEST_F(GameTest, ABigCourseReadsInWorkLinearInItsCount) {
+    COURIER_SKIP_WITHOUT_ALLOCATION_COUNTER();
+    // Allocations to read a course with n props and n gold tyres: twice the count, at most about
+    // twice the work (a step that copies or searches what was read so far would show as four times).
+    const auto cost = [](int n) {
+        std::string spots;
+        for (int i = 0; i < n; ++i)
+            spots += std::string(i ? "," : "") + "{\"distance\": " + std::to_string(i % 700) + ", \"offset\": 12}";
+        const std::string text = R"({"segments": [{"type": "straight", "length": 800}],
+            "vehicleStart": {"distance": 30}, "finishLine": {"distance": 700},
+            "props": [)" + spots + "], \"goldTyres\": [" + spots + "]}";
+        const long before = testsupport::AllocationCount();
+        const CourseLayout c = ParseCourse(text, "big.json");
+        const long spent = testsupport::AllocationCount() - before;
+        EXPECT_EQ(c.props.size(), static_cast<std::size_t>(n));
+        EXPECT_EQ(c.goldTyres.size(), static_cast<std::size_t>(n));
+        return spent;
+    };
+    const long small = cost(5000), big = cost(10000);
+    EXPECT_TRUE(engine::Log::History().empty());
+    EXPECT_GT(big, small);
+    EXPECT_LT(static_cast<double>(big), 2.1 * static_cast<double>(small));
 }

@@ -5,6 +5,11 @@
 #include "scenes/CourseData.h"
 #include "scenes/CourseGeometry.h"
 
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <iterator>
+
 using namespace courier;
 
 TEST_F(GameTest, TheShippedDataReadsWithoutAComplaint) {
@@ -125,4 +130,106 @@ TEST_F(GameTest, TheCourseGeometryFollowsItsSegments) {
     EXPECT_LT(g.SurfacePoint(mid, 4.0f).y, g.SurfacePoint(mid, -4.0f).y);
     EXPECT_NEAR(g.SurfacePoint(mid, 5.0f).y, CourseGeometry::kRoadLift, 1e-4f) << "the inside edge stays at road height";
     EXPECT_EQ(g.At(1.0f).bank, 0.0f) << "the bank builds up inside the curve";
+}
+
+namespace {
+
+// A small circuit (closed, as testdrive is) with every value in range; cases edit one value.
+const std::string kLoop = R"({"name": "loop", "groundMargin": 100, "origin": [0, 0, -30],
+    "segments": [{"type": "straight", "length": 100}, {"type": "curve", "radius": 30, "angle": 180},
+                 {"type": "straight", "length": 100}, {"type": "curve", "radius": 30, "angle": 180}],
+    "vehicleStart": {"distance": 30}, "finishLine": {"distance": 150}, "sliders": [[0, 0, 0]]})";
+
+std::string Edit(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+// The shipped file cut down to its first vehicle, the van: the cases edit that one vehicle.
+std::string ShippedVehicles() {
+    std::ifstream in(engine::AssetPath("vehicles.json"));
+    nlohmann::json file = nlohmann::json::parse(in);
+    file["vehicles"] = nlohmann::json::array({file["vehicles"].at(0)});
+    return file.dump(2);
+}
+
+std::string Props(int n) {
+    std::string list;
+    for (int i = 0; i < n; ++i) list += std::string(i ? "," : "") + R"({"distance": 10, "offset": 12})";
+    return "\"props\": [" + list + "], ";
+}
+
+}  // namespace
+
+// What a fuzzing pass over the data files turned up, one case per kind: each file is refused, or
+// the bad value replaced by its default, with exactly one line naming file and field, and the
+// course still builds with meshes of a bounded size.
+TEST_F(GameTest, HostileDataIsRefusedOrBoundedWithOneLine) {
+    const std::string van = ShippedVehicles();
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    struct Case {
+        const char* name;
+        std::string course;    // "": no course file
+        std::string vehicles;  // "": no vehicle file
+        const char* line;
+        std::function<void(const CourseLayout&, const VehicleCatalog&)> check;
+    } cases[] = {
+        {"finite double, infinite float", Edit(kLoop, "\"distance\": 30", "\"distance\": 1e39"), "",
+         "x.json: vehicleStart.distance: 1e+39 is outside -20000..20000; using 30",
+         [](const CourseLayout& c, const VehicleCatalog&) { EXPECT_EQ(c.vehicleStart.distance, 30.0f); }},
+        {"finite double, infinite float (vehicle)", "", Edit(van, "\"mass\": 20.0", "\"mass\": -1e39"),
+         "v.json: vehicles[0].body.mass must be a positive number (0.1..10000), not -1e+39; using 20",
+         [](const CourseLayout&, const VehicleCatalog& v) { EXPECT_EQ(v.Get(0).body.mass, 20.0f); }},
+        {"deep nesting", Edit(kLoop, "[[0, 0, 0]]", deep), "",
+         "x.json nests lists and objects deeper than 8 levels; using a plain straight",
+         [](const CourseLayout& c, const VehicleCatalog&) { EXPECT_EQ(c.name, "straight"); }},
+        {"huge segment", Edit(kLoop, "\"length\": 100}", "\"length\": 1e6}"), "",
+         "x.json: segments[0].length: 1e+06 is outside 0.5..5000; using 100",
+         [](const CourseLayout& c, const VehicleCatalog&) { EXPECT_EQ(c.segments[0].length, 100.0f); }},
+        {"huge margin", Edit(kLoop, "\"groundMargin\": 100", "\"groundMargin\": 1e5"), "",
+         "x.json: groundMargin: 1e+05 is outside 1..2000; using 100",
+         [](const CourseLayout& c, const VehicleCatalog&) { EXPECT_EQ(c.groundMargin, 100.0f); }},
+        {"a road of more than 20 km",
+         Edit(kLoop, "{\"type\": \"straight\", \"length\": 100}",
+              R"({"type": "straight", "length": 5000}, {"type": "straight", "length": 5000},
+                 {"type": "straight", "length": 5000}, {"type": "straight", "length": 5000})"),
+         "", "x.json: segments add up to 20288.", [](const CourseLayout& c, const VehicleCatalog&) {
+             EXPECT_EQ(c.name, "straight");
+         }},
+        {"a list over its limit", Edit(kLoop, "\"sliders\"", Props(20001) + "\"sliders\""), "",
+         "x.json: props has 20001 entries, more than 20000; using a plain straight",
+         [](const CourseLayout& c, const VehicleCatalog&) { EXPECT_TRUE(c.props.empty()); }},
+        {"absurd origin", Edit(kLoop, "[0, 0, -30]", "[0, 1e30, -30]"), "",
+         "x.json: origin[1]: 1e+30 is outside -10000..10000; using the default",
+         [](const CourseLayout& c, const VehicleCatalog&) { EXPECT_EQ(c.origin, CourseLayout{}.origin); }},
+        {"absurd wheel", "", Edit(van, "\"wheelRadius\": 0.42", "\"wheelRadius\": 1e30"),
+         "v.json: vehicles[0].wheel.wheelRadius: 1e+30 is outside 0.05..5; using 0.42",
+         [](const CourseLayout&, const VehicleCatalog& v) { EXPECT_EQ(v.Get(0).wheel.wheelRadius, 0.42f); }},
+        {"no vehicle 0", "", Edit(van, "\"index\": 0", "\"index\": 1"),
+         "v.json has no vehicle 0; the built-in van stands in as vehicle 0",
+         [](const CourseLayout&, const VehicleCatalog& v) {
+             ASSERT_EQ(v.vehicles().size(), 2u);
+             EXPECT_EQ(v.Get(0).index, 0);
+             EXPECT_EQ(v.Get(1).index, 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Log::ClearHistory();
+        const CourseLayout course = c.course.empty() ? CourseLayout{} : ParseCourse(c.course, "x.json");
+        const VehicleCatalog cat = c.vehicles.empty() ? VehicleCatalog{} : VehicleCatalog::Parse(c.vehicles, "v.json");
+        EXPECT_EQ(LogCount(c.line), 1);
+        EXPECT_EQ(engine::Log::History().size(), 1u) << engine::Log::History().back();
+        c.check(course, cat);
+
+        const CourseGeometry g(course);
+        MeshBuilder road, ground, markings;
+        g.BuildRoad(road);
+        g.BuildGround(ground);
+        g.BuildMarkings(markings);
+        g.BuildFinishStripes(markings, course.finishLine.distance, 2.0f);
+        EXPECT_LT(road.vertices().size() + ground.vertices().size() + markings.vertices().size(), 100000u);
+        EXPECT_TRUE(std::isfinite(g.At(course.vehicleStart.distance).center.x));
+    }
 }

@@ -15,6 +15,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/tween/Tween.h"
+#include "game/FreshStart.h"
 #include "game/PlayerDriver.h"
 #include "game/SharedState.h"
 #include "game/SteeringControl.h"
@@ -39,22 +40,12 @@
 class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Physics::Shutdown();
-        engine::Tween::Shutdown();
-        testsupport::ResetEngine();
-        engine::Input::Reset();
-        engine::Input::Install();
+        courier::StartFresh({testsupport::Quiet, engine::Input::Install, engine::Physics::Install, engine::Tween::Install});
         // Keys queued by the test reach Input after its BeginFrame, as a device's would.
         engine::FrameLoop::AddHook(engine::FramePhase::PollInput, [this] {
             for (auto [k, down] : keys_) engine::Input::FeedKey(k, down);
             keys_.clear();
         });
-        engine::Physics::SetGravity(engine::Vector3(0, -9.81f, 0));
-        engine::Physics::Install();
-        engine::Tween::Install();
-        engine::Application::SetPlatform(engine::RuntimePlatform::LinuxPlayer);
-        engine::Screen::SetOrientation(engine::ScreenOrientation::LandscapeLeft);
-        courier::ResetSharedState();
 
         std::string tmpl = (std::filesystem::temp_directory_path() / "courier-game-XXXXXX").string();
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
@@ -63,13 +54,9 @@ protected:
     }
 
     void TearDown() override {
-        testsupport::TearDownEngine();
-        engine::Physics::Shutdown();
-        engine::Tween::Shutdown();
-        engine::Input::Reset();
+        // The scene goes while the store is still open: OnDestroy handlers may write settings.
+        courier::StartFresh({testsupport::Quiet});
         engine::PlayerPrefs::Close();
-        engine::Application::SetPlatform(engine::RuntimePlatform::LinuxPlayer);
-        courier::ResetSharedState();
         std::error_code ec;
         std::filesystem::remove_all(dataDir_, ec);
     }

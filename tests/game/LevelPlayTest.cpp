@@ -82,7 +82,9 @@ void BuildLevel() {
 
     GameObject* cleared = Popup("popupLevelCleared");
     GameObject* failed = Popup("popupLevelFailed");
-    for (const char* b : {"btnLCDone", "btnLCRestart", "btnLCHome"}) gp->allColliders.emplace_back(Button(b, cleared));
+    // "btnLCShare" stands for a button the controller has no action for.
+    for (const char* b : {"btnLCDone", "btnLCRestart", "btnLCHome", "btnLCShare"})
+        gp->allColliders.emplace_back(Button(b, cleared));
     for (const char* b : {"btnLFHome", "btnLFReset", "btnLFLevels"}) gp->allColliders.emplace_back(Button(b, failed));
     gp->popupLevelCleared = cleared;
     gp->popupLevelFailed = failed;
@@ -398,10 +400,11 @@ TEST_F(LevelPlayTest, TheResultButtonsLeadOnAndIgnoreReleasesOnceLoading) {
     }
 }
 
-TEST_F(LevelPlayTest, PressAndReleaseScaleTheButtonEvenWhileTheGameIsFrozen) {
+TEST_F(LevelPlayTest, PressAndReleaseScaleTheButtonEvenWhileTheGameIsFrozenAndAnUnknownOneDoesNothingMore) {
     Play(1, 0, 0);
     Finish(1.0);
-    GameObject* btn = GameObject::Find("btnLCHome");
+    GameObject* btn = GameObject::Find("btnLCShare");
+    const auto loads = engine::SceneManager::loadCount();
     ObserverTouch touch(0, nullptr);
     touch.TouchCollider = btn->GetComponent<ObserverCollider>();
     level_->processButtonsDown(touch);
@@ -410,4 +413,8 @@ TEST_F(LevelPlayTest, PressAndReleaseScaleTheButtonEvenWhileTheGameIsFrozen) {
     level_->processButtonsUp(touch);
     engine::FrameLoop::RunFrames(1);
     EXPECT_EQ(btn->transform().localScale(), Vector3(3, 1.5f, 1));
+    EXPECT_FALSE(level_->isLoading);
+    EXPECT_FALSE(Active("popupLoading"));
+    EXPECT_TRUE(Active("popupLevelCleared"));
+    EXPECT_EQ(engine::SceneManager::loadCount(), loads);
 }

@@ -126,6 +126,25 @@ TEST_F(WheelTest, ASteeredMountTurnsItsFrictionAxesWithIt) {
     EXPECT_GT(r.wheel->usedSideFriction, 0.0f);
 }
 
+TEST_F(WheelTest, TheSidewaysFrictionAndDamperEachPushAgainstTheSlide) {
+    // Sliding sideways at 1 unit/s, with no slip yet: the friction pushes back with sidewaysFriction,
+    // the damper with sidewaysDamp, so the body loses (friction + damp) / mass · dt of its slide.
+    struct Case { float friction, damp; } cases[] = {{6.0f, 0.0f}, {0.0f, 6.0f}, {6.0f, 4.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.friction << " " << c.damp);
+        OneWheel r = Build({.tune = [c](Wheel& w) {
+            w.sidewaysFriction = w.sidewaysSlipFriction = c.friction;
+            w.sidewaysDamp = c.damp;
+            w.compressionFrictionFactor = 0.0f;
+            w.frictionSmoothing = 0.0f;
+        }});
+        r.rb->SetVelocity(Vector3(1, 0, 0));
+        r.wheel->Step(dt);
+        engine::Physics::Step(dt);
+        EXPECT_NEAR(r.rb->velocity().x, 1.0f - (c.friction + c.damp) / r.rb->mass() * dt, 1e-4f);
+    }
+}
+
 TEST_F(WheelTest, SlipsKeepTheirSignAndTheTargetsUseTheirSquare) {
     // With the speed term alone the slip is slipV / forwardSlipVelocity, sign included.
     OneWheel r = Build({.tune = [](Wheel& w) { w.forwardStiffnessFactor = 1.0f; }});

@@ -26,18 +26,8 @@
 
 class InputTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        testsupport::ResetEngine();
-        engine::Application::SetEditor(false);
-        engine::Input::Reset();
-        engine::Physics::Install();
-    }
-    void TearDown() override {
-        testsupport::TearDownEngine();
-        engine::Physics::Shutdown();
-        engine::Input::Reset();
-        engine::Application::SetEditor(false);
-    }
+    void SetUp() override { testsupport::ResetEngine({engine::Physics::Install}); }
+    void TearDown() override { testsupport::TearDownEngine(); }
 
     // Camera at z = -10 looking along +z; screen pixel (640, 360) is the world origin, 1 unit = 1 px.
     engine::Camera* MakeCamera(float orthographicSize = 360.0f) {

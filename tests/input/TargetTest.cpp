@@ -59,6 +59,30 @@ TEST_F(TargetTest, AMirroredTargetKeepsItsBox) {
     EXPECT_FALSE(t->HitTest(Vector3(1, 0, 0)));
 }
 
+TEST_F(TargetTest, ANegativeScaleMirrorsTheBoxAboutThePosition) {
+    // ColliderSize (1, 1, 0) and ColliderPos (0.5, 0.5, 0) at (10, 0, 0): the box of scale 2 runs from
+    // 10 to 12 and 0 to 2; each negative axis mirrors it about the position, edges included as ever.
+    struct Case {
+        Vector3 scale;
+        float xMin, yMin;  // of the mirrored box, 2 by 2
+    } cases[] = {{{-2, 2, 2}, 8, 0}, {{2, -2, 2}, 10, -2}, {{-2, -2, 2}, 8, -2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scale.x << "," << c.scale.y);
+        GameObject* go = GameObject::Create("btn");
+        go->transform().SetPosition({10, 0, 0});
+        go->transform().SetLocalScale(c.scale);
+        auto* t = go->AddComponent<ObserverCollider>(Vector3(1, 1, 0), Vector3(0.5f, 0.5f, 0));
+        EXPECT_TRUE(t->HitTest(Vector3(c.xMin, c.yMin, 0)));
+        EXPECT_TRUE(t->HitTest(Vector3(c.xMin + 1.999f, c.yMin + 1.999f, 0)));
+        EXPECT_FALSE(t->HitTest(Vector3(c.xMin + 2, c.yMin + 1, 0)));
+        EXPECT_FALSE(t->HitTest(Vector3(c.xMin + 1, c.yMin + 2, 0)));
+        EXPECT_FLOAT_EQ(t->lastRect().xMin(), c.xMin);
+        EXPECT_FLOAT_EQ(t->lastRect().yMin(), c.yMin);
+        EXPECT_FLOAT_EQ(t->lastRect().width, 2);
+        EXPECT_FLOAT_EQ(t->lastRect().height, 2);
+    }
+}
+
 TEST_F(TargetTest, AZeroBoxNeverHitsAndDisabledOrInactiveTargetsAnswerNoToBothTests) {
     GameObject* go = GameObject::Create("btn");
     auto* zero = go->AddComponent<ObserverCollider>();

@@ -318,3 +318,48 @@ TEST_F(InputTest, TheTrackerRunsBeforeOtherUpdates) {
 }
 
 }  // namespace
+
+namespace {
+
+// As a screen's release handler does: act on the touched button, load the next screen, go on.
+struct ScreenLoader : engine::Component {
+    ScreenLoader(J* j, std::vector<ObserverCollider*> buttons) : journal(j), targets(std::move(buttons)) {}
+    void Awake() override {
+        for (ObserverCollider* t : targets)
+            t->TouchUp += courier::ObserverColliderTouchEventHandler::Bind<&ScreenLoader::OnRelease>(this);
+    }
+    void OnRelease(ObserverTouch& touch) {
+        engine::SceneManager::LoadSceneNow("next");
+        journal->push_back(touch.TouchCollider->gameObject().name() + " released by finger " +
+                           std::to_string(touch.FingerId));
+    }
+    J* journal;
+    std::vector<ObserverCollider*> targets;
+};
+
+TEST_F(InputTest, ASceneLoadFromATouchHandlerWaitsUntilTheTrackerIsDone) {
+    J released;
+    engine::SceneManager::Register("next", [] { engine::GameObject::Create("inNext"); });
+    engine::SceneManager::Register("menu", [this, &released] {
+        MakeTracker();
+        ObserverCollider* play = MakeTarget("btnPlay", 590, 310, 100, 100);
+        ObserverCollider* more = MakeTarget("btnMore", 900, 310, 100, 100);
+        engine::GameObject::Create("menu")->AddComponent<ScreenLoader>(&released, std::vector{play, more});
+    });
+    ASSERT_TRUE(engine::SceneManager::LoadSceneNow("menu"));
+    Frame();  // the targets start and register
+    Frame([] {
+        engine::Input::FeedTouchDown(0, {640, 360});
+        engine::Input::FeedTouchDown(1, {950, 360});
+    });
+    // Both fingers lift in one frame: the second release still reaches a live screen.
+    Frame([] {
+        engine::Input::FeedTouchUp(0);
+        engine::Input::FeedTouchUp(1);
+    });
+    EXPECT_EQ(released, (J{"btnPlay released by finger 0", "btnMore released by finger 1"}));
+    EXPECT_EQ(engine::SceneManager::activeSceneName(), "next");
+    EXPECT_NE(engine::GameObject::Find("inNext"), nullptr);
+}
+
+}  // namespace

@@ -76,6 +76,26 @@ TEST_F(PhysicsTest, ForceAtPositionPushesAndTurns) {
     ExpectNear(offset->angularVelocity(), w, 1e-5f);
 }
 
+TEST_F(PhysicsTest, DragDividesTheVelocitiesEachStep) {
+    // Each step multiplies the velocity by 1 / (1 + dt · drag), and the spin likewise by its own drag.
+    struct Case { float drag, angularDrag; } cases[] = {{0.0f, 0.0f}, {5.0f, 0.0f}, {0.0f, 5.0f}, {2.0f, 30.0f}};
+    Physics::SetGravity(Vector3(0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.drag << " " << c.angularDrag);
+        Rigidbody* rb = DynamicBox("crate", Vector3(0, 0, 0));
+        rb->SetDrag(c.drag);
+        rb->SetAngularDrag(c.angularDrag);
+        rb->SetVelocity(Vector3(0, 0, 10));
+        rb->SetAngularVelocity(Vector3(0, 2, 0));
+        Steps(3);
+        const float steps = 3.0f;
+        EXPECT_NEAR(rb->velocity().z, 10.0f / std::pow(1.0f + 0.02f * c.drag, steps), 1e-4f);
+        EXPECT_NEAR(rb->angularVelocity().y, 2.0f / std::pow(1.0f + 0.02f * c.angularDrag, steps), 1e-4f);
+        Destroy(&rb->gameObject());
+        FrameLoop::RunFrame(0.0f);
+    }
+}
+
 TEST_F(PhysicsTest, CentreOfMassAwayFromTheOriginKeepsTheVisualTransform) {
     Physics::SetGravity(Vector3(0));
     Rigidbody* rb = DynamicBox("van", Vector3(0, 0, 0), 1.0f, Vector3(4, 1, 2));

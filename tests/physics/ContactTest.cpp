@@ -207,9 +207,7 @@ TEST_F(PhysicsTest, TriggerBoxOverlapIsExact) {
     };
     for (const OverlapCase& c : table) {
         SCOPED_TRACE(c.name);
-        testsupport::ResetEngine();
-        Physics::Shutdown();
-        Physics::Install();
+        testsupport::ResetEngine({Physics::Install});
         j.clear();
         TriggerBox(&j, "zone", Vector3(0), Vector3(2, 2, 2));
         GameObject* box = GameObject::Create("box");
@@ -221,5 +219,41 @@ TEST_F(PhysicsTest, TriggerBoxOverlapIsExact) {
         Steps(2);
         EXPECT_EQ(CountOf(j, "zone: enter box"), c.inside ? 1 : 0);
         testsupport::TearDownEngine();
+    }
+}
+
+namespace {
+// As a finish line that loads the next screen: asks for the load, then goes on using itself.
+struct FinishLoader : Component {
+    explicit FinishLoader(Journal* j) : journal(j) {}
+    void OnTriggerEnter(Collider& other) override {
+        SceneManager::LoadSceneNow("next");
+        journal->push_back(gameObject().name() + ": loaded on " + other.gameObject().name());
+    }
+    Journal* journal;
+};
+}  // namespace
+
+TEST_F(PhysicsTest, ASceneLoadFromAContactCallbackWaitsUntilTheStepIsOver) {
+    for (bool throughTheFrame : {false, true}) {
+        SCOPED_TRACE(throughTheFrame ? "step in a frame" : "step called directly");
+        SetUp();
+        j.clear();
+        SceneManager::Register("next", [] { GameObject::Create("inNext"); });
+        SceneManager::Register("course", [this] {
+            TriggerBox(&j, "finish", Vector3(0), Vector3(4, 4, 4))->AddComponent<FinishLoader>(&j);
+            Ball(&j, "van", Vector3(0), 0.0f);
+            Ball(&j, "trailer", Vector3(1, 0, 0), 0.0f);
+        });
+        ASSERT_TRUE(SceneManager::LoadSceneNow("course"));
+        if (throughTheFrame) FrameLoop::RunFrame(0.02f);
+        else Steps(1);
+        // Every callback of the step reached live objects; the loads came after them, in order.
+        EXPECT_EQ(CountOf(j, "finish: loaded on van"), 1);
+        EXPECT_EQ(CountOf(j, "finish: loaded on trailer"), 1);
+        EXPECT_EQ(CountOf(j, "trailer: enter finish"), 1);
+        EXPECT_EQ(SceneManager::activeSceneName(), "next");
+        EXPECT_EQ(SceneManager::loadCount(), 3);
+        EXPECT_NE(GameObject::Find("inNext"), nullptr);
     }
 }

@@ -25,18 +25,8 @@
 
 class PhysicsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::Physics::Shutdown();
-        testsupport::ResetEngine();
-        engine::Physics::SetGravity(engine::Vector3(0, -9.81f, 0));
-        engine::Physics::SetQueriesHitTriggers(true);
-        engine::Physics::SetWorldBottom(-1000.0f);
-        engine::Physics::Install();
-    }
-    void TearDown() override {
-        testsupport::TearDownEngine();
-        engine::Physics::Shutdown();
-    }
+    void SetUp() override { testsupport::ResetEngine({engine::Physics::Install}); }
+    void TearDown() override { testsupport::TearDownEngine(); }
 
     static void Steps(int n) {
         for (int i = 0; i < n; ++i) engine::Physics::Step(0.02f);

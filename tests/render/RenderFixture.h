@@ -18,17 +18,8 @@ namespace courier::test {
 
 class RenderFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::Render::Shutdown();
-        testsupport::ResetEngine();
-        engine::RenderSettings::Reset();
-    }
-    void TearDown() override {
-        engine::Render::Shutdown();
-        testsupport::TearDownEngine();
-        engine::RenderSettings::Reset();
-        engine::Screen::SetResolution(1280, 720);
-    }
+    void SetUp() override { testsupport::ResetEngine(); }
+    void TearDown() override { testsupport::TearDownEngine(); }
 };
 
 }  // namespace courier::test

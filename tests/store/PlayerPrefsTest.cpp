@@ -1,6 +1,7 @@
 // PlayerPrefs: kinds, exact floats, bound keys, and what survives a killed process or a full disk.
 #include "StoreTestSupport.h"
 
+#include "engine/store/PrefsCheckpointer.h"
 #include "engine/store/PrefsStore.h"
 
 #include <sys/resource.h>
@@ -208,6 +209,27 @@ TEST_F(StoreTest, KilledAfterEndFrameLosesNothing) {
     EXPECT_EQ(PlayerPrefs::GetString("type0level1zone0locked"), "1");
     EXPECT_EQ(PlayerPrefs::GetInt("totalscore_adult"), 2600);
     EXPECT_EQ(PlayerPrefs::GetFloat("SteeringSensitivity"), 3.0f);
+}
+
+TEST_F(StoreTest, ManyCommitsKeepTheLogBoundedAndLoseNothingWhenKilled) {
+    // Checkpoints run off the main thread; however far behind that thread is, the log stays bounded.
+    constexpr int kFrames = 2500;
+    int status = RunInChild([&] {
+        if (PlayerPrefs::Open(dir.path()) != PrefsOpenResult::Opened) _exit(10);
+        for (int i = 1; i <= kFrames; ++i) {
+            PlayerPrefs::SetInt("totalscore_adult", i);
+            PlayerPrefs::SetString("replay", std::string(6000, static_cast<char>('a' + i % 26)));  // 2 pages
+            PlayerPrefs::EndFrame();
+        }
+        raise(SIGKILL);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
+    const auto wal = std::filesystem::file_size(dir.prefs() + "-wal");
+    EXPECT_LT(wal, (engine::PrefsCheckpointer::kForcePages + 100) * (4096u + 24u)) << "log bytes";
+
+    ASSERT_EQ(PlayerPrefs::Open(dir.path()), PrefsOpenResult::Opened);
+    EXPECT_EQ(PlayerPrefs::GetInt("totalscore_adult"), kFrames);
+    EXPECT_EQ(PlayerPrefs::GetString("replay"), std::string(6000, static_cast<char>('a' + kFrames % 26)));
 }
 
 TEST_F(StoreTest, FailedCommitIsReportedKeptAndRetried) {

@@ -1,30 +1,24 @@
-// The clean start every engine test fixture shares: no scene, no frame hooks, the clocks at zero,
-// default screen, a quiet and empty log.
+// The clean start every engine test fixture shares: a fresh engine (no scene, no frame hooks, the
+// clocks at zero, default screen, an empty log) that writes nothing to stderr.
 #pragma once
 
-#include "engine/core/Application.h"
-#include "engine/core/FrameLoop.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/SceneManager.h"
-#include "engine/core/Screen.h"
-#include "engine/core/Time.h"
+
+#include <initializer_list>
 
 namespace testsupport {
 
-inline void ResetEngine() {
-    engine::Log::SetEcho(false);
-    engine::SceneManager::Reset();
-    engine::FrameLoop::ClearHooks();
-    engine::Time::Reset();
-    engine::Log::ClearHistory();
-    engine::Application::ResetQuit();
-    engine::Screen::SetResolution(1280, 720);
+inline void Quiet() { engine::Log::SetEcho(false); }
+
+// A fresh engine, then `installs` in order.
+inline void ResetEngine(std::initializer_list<engine::Engine::Install> installs = {}) {
+    engine::Engine::Start({Quiet});
+    for (engine::Engine::Install install : installs) install();
 }
 
-// Tears the scene down while the test's own objects (journals, counters) still exist.
-inline void TearDownEngine() {
-    engine::SceneManager::Reset();
-    engine::FrameLoop::ClearHooks();
-}
+// Tears the scene down while the test's own objects (journals, counters) still exist, and leaves a
+// fresh engine for whatever runs next.
+inline void TearDownEngine() { ResetEngine(); }
 
 }  // namespace testsupport

@@ -18,15 +18,8 @@
 
 class TweenTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        testsupport::ResetEngine();
-        engine::Tween::Shutdown();
-        engine::Tween::Install();
-    }
-    void TearDown() override {
-        engine::Tween::Shutdown();
-        testsupport::TearDownEngine();
-    }
+    void SetUp() override { testsupport::ResetEngine({engine::Tween::Install}); }
+    void TearDown() override { testsupport::TearDownEngine(); }
 
     // Frames of 1/60 s until `seconds` of unscaled time have passed.
     static void RunSeconds(float seconds) { engine::FrameLoop::RunFrames(static_cast<int>(seconds * 60.0f + 0.5f)); }

@@ -2,6 +2,7 @@
 #include "engine/device/sdl/SdlInput.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/Engine.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
@@ -47,12 +48,28 @@ struct SdlState {
     bool minimized = false;
     bool paused = false;
     std::function<void(int, int)> resize;
+
+    SdlState() = default;
+    SdlState(const SdlState&) = delete;
+    SdlState& operator=(const SdlState&) = delete;
+    SdlState(SdlState&&) = default;
+    SdlState& operator=(SdlState&&) = default;
+    // An engine freed without SdlInput::Shutdown still gives back what Install took from SDL.
+    ~SdlState() { Release(); }
+    void Release() {
+        if (!installed) return;
+        for (auto& [id, c] : controllers) SDL_GameControllerClose(c);
+        controllers.clear();
+        if (accel) SDL_SensorClose(accel);
+        accel = nullptr;
+        SDL_QuitSubSystem(initialised & ~Uint32(SDL_INIT_EVENTS));
+        SDL_QuitSubSystem(initialised & SDL_INIT_EVENTS);
+        initialised = 0;
+        installed = false;
+    }
 };
 
-SdlState& S() {
-    static SdlState s;
-    return s;
-}
+SdlState& S() { return Engine::Current().Get<SdlState>(); }
 
 int AllocFinger() {
     auto& used = S().fingerUsed;
@@ -342,10 +359,7 @@ void SdlInput::Shutdown() {
     SdlState& s = S();
     if (!s.installed) return;
     FrameLoop::RemoveHook(s.hookId);
-    for (auto& [id, c] : s.controllers) SDL_GameControllerClose(c);
-    if (s.accel) SDL_SensorClose(s.accel);
-    SDL_QuitSubSystem(s.initialised & ~Uint32(SDL_INIT_EVENTS));
-    SDL_QuitSubSystem(s.initialised & SDL_INIT_EVENTS);
+    s.Release();
     auto resize = std::move(s.resize);
     s = SdlState{};
     s.resize = std::move(resize);

@@ -1,0 +1,123 @@
+// PNG decoding through stb_image (kept private to this file) and the fringe fix.
+#include "sprite/SpriteSheet.h"
+
+#include "engine/render/Texture2D.h"
+
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#endif
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+namespace courier {
+
+namespace {
+
+constexpr int kMaxSide = 8192;  // more than any sheet needs; a larger header is damage
+
+// Gives every clear pixel the average colour of its coloured neighbours, a few rings out from
+// each sprite, so bilinear filtering at a sprite's edge mixes in its own colour, not black.
+void BleedColours(std::vector<std::uint8_t>& px, int w, int h) {
+    std::vector<std::uint8_t> known(static_cast<std::size_t>(w) * h);
+    for (std::size_t i = 0; i < known.size(); ++i) known[i] = px[i * 4 + 3] > 0;
+    std::vector<std::uint8_t> next = known;
+    for (int ring = 0; ring < 4; ++ring) {
+        bool changed = false;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::size_t i = static_cast<std::size_t>(y) * w + x;
+                if (known[i]) continue;
+                int r = 0, g = 0, b = 0, n = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                        const std::size_t j = static_cast<std::size_t>(ny) * w + nx;
+                        if (!known[j]) continue;
+                        r += px[j * 4], g += px[j * 4 + 1], b += px[j * 4 + 2], ++n;
+                    }
+                if (!n) continue;
+                px[i * 4] = static_cast<std::uint8_t>(r / n);
+                px[i * 4 + 1] = static_cast<std::uint8_t>(g / n);
+                px[i * 4 + 2] = static_cast<std::uint8_t>(b / n);
+                next[i] = 1;
+                changed = true;
+            }
+        if (!changed) break;
+        known = next;
+    }
+}
+
+// The size a PNG's header states, which the decoder refuses to report when it is 0.
+bool HeaderSize(const std::string& path, long& width, long& height) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char h[24] = {};
+    if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return false;
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (std::memcmp(h, kSignature, 8) != 0 || std::memcmp(h + 12, "IHDR", 4) != 0) return false;
+    width = (long(h[16]) << 24) | (long(h[17]) << 16) | (long(h[18]) << 8) | long(h[19]);
+    height = (long(h[20]) << 24) | (long(h[21]) << 16) | (long(h[22]) << 8) | long(h[23]);
+    return true;
+}
+
+}  // namespace
+
+bool SpriteSheet::Size(const std::string& path, int& width, int& height, std::string& why) {
+    long hw = 0, hh = 0;
+    if (HeaderSize(path, hw, hh) && (hw == 0 || hh == 0)) {
+        why = path + " has a sheet size of " + std::to_string(hw) + "x" + std::to_string(hh);
+        return false;
+    }
+    int comp = 0;
+    if (!stbi_info(path.c_str(), &width, &height, &comp)) {
+        const char* reason = stbi_failure_reason();
+        why = "cannot read " + path + (reason ? std::string(" (") + reason + ")" : std::string());
+        return false;
+    }
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
+        why = path + " has a sheet size of " + std::to_string(width) + "x" + std::to_string(height);
+        return false;
+    }
+    return true;
+}
+
+std::shared_ptr<engine::Texture2D> SpriteSheet::Load(const std::string& path, std::string& why) {
+    int w = 0, h = 0;
+    if (!Size(path, w, h, why)) return nullptr;
+    int comp = 0;
+    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &comp, 4);
+    if (!data) {
+        const char* reason = stbi_failure_reason();
+        why = "cannot decode " + path + (reason ? std::string(" (") + reason + ")" : std::string());
+        return nullptr;
+    }
+    // Files store the top row first; textures the bottom row.
+    const std::size_t row = static_cast<std::size_t>(w) * 4;
+    std::vector<std::uint8_t> px(row * static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y) std::memcpy(&px[static_cast<std::size_t>(h - 1 - y) * row], data + y * row, row);
+    stbi_image_free(data);
+    BleedColours(px, w, h);
+
+    auto tex = engine::Texture2D::Create(w, h);
+    tex->LoadRawTextureData(px);
+    tex->SetWrapMode(engine::TextureWrapMode::Clamp);
+    tex->SetFilterMode(engine::FilterMode::Bilinear);
+    tex->name = path;
+    return tex;
+}
+
+}  // namespace courier

@@ -25,6 +25,9 @@ std::map<std::string, std::shared_ptr<CourseArt>>& Cache() {
 }
 
 constexpr int kTapeCells = 24;
+// The road is sampled finely in bumps and curves, sparsely on flat straights.
+constexpr float kStep = 0.5f;
+constexpr float kCoarseStep = 4.0f;
 constexpr float kTileSize = 100.0f;  // world units a scenery tile covers, each way
 
 engine::Quaternion Yaw(float deg) { return engine::Math::AngleAxis(deg, Vector3(0, 1, 0)); }
@@ -49,14 +52,14 @@ std::shared_ptr<const CourseArt> CourseArt::Get(const std::string& path, const s
     }
     auto art = std::make_shared<CourseArt>();
     art->source = file;
-    art->geometry = std::make_shared<const CourseGeometry>(LoadCourse(file));
+    art->geometry = std::make_shared<const CourseGeometry>(LoadCourse(file), kStep, kCoarseStep);
     art->fault = FindCourseFault(*art->geometry);
     if (!art->fault.empty()) {
         const bool other = file != fallback;
         engine::Log::Error("Course data: " + file + ": " + art->fault + (other ? "; driving " + fallback + " instead" : ""));
         if (other) {
             art->source = fallback;
-            art->geometry = std::make_shared<const CourseGeometry>(LoadCourse(fallback));
+            art->geometry = std::make_shared<const CourseGeometry>(LoadCourse(fallback), kStep, kCoarseStep);
         }
     }
     art->Make();

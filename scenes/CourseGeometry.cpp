@@ -101,7 +101,7 @@ float SmoothStep(float t) {
 
 }  // namespace
 
-CourseGeometry::CourseGeometry(const CourseLayout& layout, float step) : layout_(layout) {
+CourseGeometry::CourseGeometry(const CourseLayout& layout, float step, float coarseStep) : layout_(layout) {
     Vector3 pos = layout.origin;
     pos.y += kRoadLift;
     float heading = layout.heading;
@@ -114,7 +114,14 @@ CourseGeometry::CourseGeometry(const CourseLayout& layout, float step) : layout_
         const bool curve = seg.kind == CourseSegment::Kind::Curve;
         const float len = curve ? seg.radius * std::fabs(seg.angle) * kDeg : seg.length;
         if (!(len > 0.0f) || !std::isfinite(len)) continue;
-        const int n = CountOf(std::ceil(len / step), kMaxSamplesPerSegment);
+        float segStep = step;
+        if (coarseStep > step && !(seg.bumpSpacing > 0.0f)) {
+            // A chord of c on a radius r strays c² / 8r from the arc: 0.35 √r keeps it near 0.015.
+            if (curve) segStep = std::clamp(0.35f * std::sqrt(seg.radius), step, coarseStep);
+            else if (seg.rise != 0.0f) segStep = std::clamp(2.0f, step, coarseStep);
+            else segStep = coarseStep;
+        }
+        const int n = CountOf(std::ceil(len / segStep), kMaxSamplesPerSegment);
         const float ds = len / static_cast<float>(n);
         const float turn = curve ? (seg.angle > 0 ? 1.0f : -1.0f) : 0.0f;
         const Vector3 centre = pos + HeadingRight(heading) * (seg.radius * turn);
@@ -269,9 +276,17 @@ void CourseGeometry::BuildMarkings(MeshBuilder& out) const {
             out.AddQuad(PointOn(a, ea, lift), PointOn(b, eb, lift), PointOn(b, eb + 0.2f, lift),
                         PointOn(a, ea + 0.2f, lift), kLine, up);
         }
-        if (std::fmod(a.distance, 6.0f) < 3.0f)
-            out.AddQuad(PointOn(a, -0.1f, lift), PointOn(b, -0.1f, lift), PointOn(b, 0.1f, lift),
-                        PointOn(a, 0.1f, lift), kCentre, up);
+    }
+    // The centre line's dashes, three units on and three off, by distance (samples may be sparse).
+    for (float d0 = 0.0f; d0 < length(); d0 += 6.0f) {
+        const float d1 = std::min(d0 + 3.0f, length());
+        const int pieces = std::max(1, static_cast<int>(std::ceil(d1 - d0)));
+        for (int k = 0; k < pieces; ++k) {
+            const CourseSample a = At(d0 + (d1 - d0) * static_cast<float>(k) / static_cast<float>(pieces));
+            const CourseSample b = At(d0 + (d1 - d0) * static_cast<float>(k + 1) / static_cast<float>(pieces));
+            out.AddQuad(PointOn(a, -0.1f, lift), PointOn(b, -0.1f, lift), PointOn(b, 0.1f, lift), PointOn(a, 0.1f, lift),
+                        kCentre, up);
+        }
     }
 }
 

@@ -33,7 +33,10 @@ public:
     // The road surface sits this far above the grass, so the two never fight on screen.
     static constexpr float kRoadLift = 0.03f;
 
-    explicit CourseGeometry(const CourseLayout& layout, float step = 0.5f);
+    // Samples every `step` units; with a `coarseStep` above it, flat straights are sampled that
+    // sparsely and gentle curves in between (their chords stay within a hair of the arc), which
+    // keeps the road's meshes and collider small. Bump fields keep `step`.
+    explicit CourseGeometry(const CourseLayout& layout, float step = 0.5f, float coarseStep = 0.0f);
 
     const CourseLayout& layout() const { return layout_; }
     const std::vector<CourseSample>& samples() const { return samples_; }

@@ -10,6 +10,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "scenes/CourseInfo.h"
+#include "scenes/FarScenery.h"
 #include "scenes/FinishTape.h"
 #include "scenes/SceneryKit.h"
 #include "scenes/VehicleFactory.h"
@@ -94,12 +95,17 @@ void Obstacles(engine::Transform* parent, const CourseArt& art) {
     }
 }
 
+// Flat surfaces cast no shadow worth drawing into the shadow map.
+void Flat(GameObject* go) { go->GetComponent<engine::MeshRenderer>()->castShadows = false; }
+
 void Scenery(engine::Transform* parent, const CourseArt& art) {
+    auto* far = parent->gameObject().AddComponent<FarScenery>();
     for (const CourseArt::SceneryTile& tile : art.scenery) {
         GameObject* go = Drawn("Scenery", parent, tile.mesh);
         if (!tile.solids.empty()) go->AddComponent<engine::CompoundCollider>(tile.solids);
+        far->Add(*go->GetComponent<engine::MeshRenderer>());
     }
-    if (art.water) Drawn("Water", parent, art.water);
+    if (art.water) Flat(Drawn("Water", parent, art.water));
     if (art.bridges) Drawn("Bridges", parent, art.bridges);
     if (!art.railings.empty()) GameObject::Create("Railings", parent)->AddComponent<engine::CompoundCollider>(art.railings);
 }
@@ -146,9 +152,11 @@ void Props(engine::Transform* parent, const CourseArt& art) {
 void BuildCourse(GameObject& parent, const CourseArt& art) {
     engine::Transform* p = &parent.transform();
     parent.AddComponent<CourseInfo>(art.geometry);
-    Drawn("Ground", p, art.ground)->AddComponent<engine::BoxCollider>(art.groundCenter, art.groundSize);
+    GameObject* ground = Drawn("Ground", p, art.ground);
+    ground->AddComponent<engine::BoxCollider>(art.groundCenter, art.groundSize);
+    Flat(ground);
     Drawn("Road", p, art.road)->AddComponent<engine::MeshCollider>()->SetMesh(art.roadVertices, art.roadIndices);
-    Drawn("Markings", p, art.markings);
+    Flat(Drawn("Markings", p, art.markings));
     Finish(p, art);
     GoldTyres(p, art);
     Exit(p, art);

@@ -49,6 +49,7 @@ struct Palette {
     Color asphalt, verge, grassA, grassB;
     Color fields[4];
     int fieldCount = 0;
+    float cell = 20.0f;  // the ground's grid, world units: its colours vary cell by cell
 };
 
 const Palette& PaletteOf(CourseTheme theme) {
@@ -56,21 +57,21 @@ const Palette& PaletteOf(CourseTheme theme) {
                                 {0.42f, 0.64f, 0.27f, 1}, {}, 0};
     // Pavements beside the road; parkland beyond.
     static const Palette town{{0.22f, 0.23f, 0.25f, 1}, {0.66f, 0.65f, 0.62f, 1}, {0.33f, 0.55f, 0.26f, 1},
-                              {0.38f, 0.60f, 0.28f, 1}, {}, 0};
+                              {0.38f, 0.60f, 0.28f, 1}, {}, 0, 40.0f};
     // Grass verges and a patchwork of fields: wheat, ploughed earth, pasture, rape.
     static const Palette country{{0.26f, 0.26f, 0.27f, 1},
                                  {0.40f, 0.56f, 0.24f, 1},
                                  {0.36f, 0.60f, 0.25f, 1},
                                  {0.44f, 0.66f, 0.28f, 1},
-                                 {{0.86f, 0.74f, 0.38f, 1}, {0.52f, 0.38f, 0.24f, 1}, {0.30f, 0.55f, 0.22f, 1}, {0.85f, 0.80f, 0.30f, 1}},
-                                 4};
+                                 {{0.86f, 0.74f, 0.38f, 1}, {0.52f, 0.38f, 0.24f, 1}, {0.30f, 0.55f, 0.22f, 1}, {0.78f, 0.74f, 0.34f, 1}},
+                                 4, 40.0f};
     // Sandy verges, dry grass and heath.
     static const Palette coast{{0.25f, 0.25f, 0.27f, 1},
                                {0.80f, 0.72f, 0.52f, 1},
                                {0.44f, 0.58f, 0.30f, 1},
                                {0.56f, 0.62f, 0.36f, 1},
                                {{0.62f, 0.60f, 0.34f, 1}, {0.40f, 0.52f, 0.28f, 1}, {0.84f, 0.76f, 0.56f, 1}, {}},
-                               3};
+                               3, 40.0f};
     switch (theme) {
         case CourseTheme::Town: return town;
         case CourseTheme::Country: return country;
@@ -310,7 +311,7 @@ void CourseGeometry::BuildGround(MeshBuilder& out) const {
     const float m = layout_.groundMargin;
     const float x0 = bounds_.min().x - m, x1 = bounds_.max().x + m;
     const float z0 = bounds_.min().z - m, z1 = bounds_.max().z + m;
-    const float cell = std::max(20.0f, std::max(x1 - x0, z1 - z0) / static_cast<float>(kMaxGroundCells));
+    const float cell = std::max(PaletteOf(layout_.theme).cell, std::max(x1 - x0, z1 - z0) / static_cast<float>(kMaxGroundCells));
     const int nx = CountOf(std::ceil((x1 - x0) / cell), kMaxGroundCells);
     const int nz = CountOf(std::ceil((z1 - z0) / cell), kMaxGroundCells);
     const Palette& pal = PaletteOf(layout_.theme);
@@ -318,7 +319,7 @@ void CourseGeometry::BuildGround(MeshBuilder& out) const {
     const auto colour = [&](int i, int j) {
         const Color grass = Color::Lerp(pal.grassA, pal.grassB, Hash(i, j));
         if (pal.fieldCount == 0) return grass;
-        const int bi = (i + 1000) / 3, bj = (j + 1000) / 3;
+        const int bi = (i + 1000) / 2, bj = (j + 1000) / 2;
         const float pick = Hash(bi * 7 + 3, bj * 13 + 5);
         if (pick < 0.45f) return grass;
         const Color& crop = pal.fields[static_cast<int>(pick * 977.0f) % pal.fieldCount];

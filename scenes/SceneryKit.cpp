@@ -114,8 +114,8 @@ void Flats(MeshBuilder& b, int v) {
 void Tree(MeshBuilder& b, int v) {
     const Color& leaves = Pick(kLeaves, v);
     SceneryKit::Box(b, Vector3(0, 1.4f, 0), Vector3(0.45f, 2.8f, 0.45f), kBark);
-    SceneryKit::Blob(b, Vector3(0, 4.0f, 0), Vector3(2.3f, 2.2f, 2.3f), leaves, 11 + v, 8, 5);
-    SceneryKit::Blob(b, Vector3(0.9f, 5.1f, 0.4f), Vector3(1.4f, 1.3f, 1.4f), Shade(leaves, 1.12f), 23 + v, 7, 4);
+    SceneryKit::Blob(b, Vector3(0, 4.0f, 0), Vector3(2.3f, 2.2f, 2.3f), leaves, 11 + v, 7, 4);
+    SceneryKit::Blob(b, Vector3(0.9f, 5.1f, 0.4f), Vector3(1.4f, 1.3f, 1.4f), Shade(leaves, 1.12f), 23 + v, 6, 3);
 }
 
 void Pine(MeshBuilder& b, int v) {

@@ -7,6 +7,9 @@
 #include "engine/core/Time.h"
 #include "engine/tween/TweenAlpha.h"
 
+#include "animate/easing/EaseCurves.h"
+#include "animate/easing/Equations.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -19,7 +22,6 @@ namespace engine {
 namespace {
 
 constexpr unsigned kAllAxes = 7u;
-constexpr float kBackOvershoot = 1.70158f;
 // Room for every tween the screens run at once, so the steady frame never grows the list.
 constexpr std::size_t kReserved = 256;
 // 1/60 s frames do not sum exactly to a duration; this keeps the last frame from running one late.
@@ -453,19 +455,20 @@ int Tween::Count(GameObject* target, TweenProperty property) {
 }
 
 float Tween::Evaluate(TweenEase ease, float t) {
+    // The curves come from the game's easing library, over the unit interval.
+    using courier::Equations;
     t = Math::Clamp01(t);
     switch (ease) {
         case TweenEase::Linear:
-            return t;
+            return Equations::EaseNone(t, 0.0f, 1.0f, 1.0f);
         case TweenEase::InBack:
-            return t * t * ((kBackOvershoot + 1.0f) * t - kBackOvershoot);
-        case TweenEase::OutBack: {
-            const float u = t - 1.0f;
-            return u * u * ((kBackOvershoot + 1.0f) * u + kBackOvershoot) + 1.0f;
-        }
+            return Equations::EaseInBack(t, 0.0f, 1.0f, 1.0f);
+        case TweenEase::OutBack:
+            return Equations::EaseOutBack(t, 0.0f, 1.0f, 1.0f);
         case TweenEase::OutExpo:
-            // The plain curve stops at 1 - 2^-10; the end is exact.
-            return t >= 1.0f ? 1.0f : 1.0f - std::exp2(-10.0f * t);
+            // The package's curve is the plain one, without the easing kinds' end corrections;
+            // it stops at 1 - 2^-10, so the end is made exact here.
+            return t >= 1.0f ? 1.0f : courier::EaseCurves::OutExpo(t);
     }
     return t;
 }

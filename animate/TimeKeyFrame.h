@@ -1,0 +1,35 @@
+// Waits StartTime seconds of frame time, then starts one keyframe and passes its updates on.
+#pragma once
+
+#include "animate/IAnimateKeyFrame.h"
+
+namespace courier {
+
+class TimeKeyFrame final : public IAnimateKeyFrame {
+public:
+    TimeKeyFrame(int id, float startTime, KeyFramePtr keyFrame)
+        : StartTime(startTime), KeyFrame(std::move(keyFrame)), Id(id) {}
+
+    float StartTime = 0;  // seconds to wait
+    float Elapsed = 0;
+    KeyFramePtr KeyFrame;
+    bool Started = false;
+    int Id = 0;
+
+    void Start() override;
+    // The child is left as it stands.
+    void Stop() override {}
+    // When the wait is over: a running keyframe equal to the child is stopped and dropped from the
+    // director, then the child starts; from the next frame on it answers what the child answers.
+    bool Update() override;
+    // A timed keyframe holding the same child, or whatever the child counts as equal.
+    bool IsEqual(const IAnimateKeyFrame& obj) const override;
+    int GetId() const override { return Id; }
+
+private:
+    // While the director is searched for the child's rival, this keyframe (and a composite holding
+    // it, which asks it) must not answer for the child, or it would find and drop itself.
+    bool searching = false;
+};
+
+}  // namespace courier

@@ -22,6 +22,8 @@
 #include "scenes/DeliveryLoad.h"
 #include "scenes/HudBuilder.h"
 #include "scenes/MeshBuilder.h"
+#include "scenes/Skies.h"
+#include "scenes/SkyLighting.h"
 #include "scenes/UiKit.h"
 #include "scenes/VehicleFactory.h"
 #include "vehicle/Car.h"
@@ -53,34 +55,16 @@ const VehicleCatalog& Vehicles() {
 
 std::string CoursePath(const std::string& file) { return engine::AssetPath("courses/" + file); }
 
-const std::vector<std::shared_ptr<engine::Material>>& Skies() {
-    static const std::vector<std::shared_ptr<engine::Material>> skies{
-        engine::RenderSettings::MakeGradientSky(Color(0.22f, 0.45f, 0.85f, 1), Color(0.80f, 0.88f, 0.96f, 1),
-                                                Color(0.42f, 0.50f, 0.40f, 1)),
-        engine::RenderSettings::MakeGradientSky(Color(0.35f, 0.55f, 0.90f, 1), Color(0.98f, 0.84f, 0.62f, 1),
-                                                Color(0.45f, 0.48f, 0.36f, 1)),
-        engine::RenderSettings::MakeGradientSky(Color(0.12f, 0.52f, 0.78f, 1), Color(0.72f, 0.92f, 0.95f, 1),
-                                                Color(0.38f, 0.50f, 0.42f, 1)),
-        engine::RenderSettings::MakeGradientSky(Color(0.45f, 0.52f, 0.70f, 1), Color(0.86f, 0.86f, 0.90f, 1),
-                                                Color(0.44f, 0.46f, 0.42f, 1)),
-    };
-    return skies;
-}
-
 void Look() {
-    engine::RenderSettings::SetSkybox(Skies().front());
-    engine::RenderSettings::SetAmbientLight(Color(0.50f, 0.54f, 0.60f, 1));
-    engine::RenderSettings::SetFog(true);
-    engine::RenderSettings::SetFogMode(engine::FogMode::Linear);
-    engine::RenderSettings::SetFogColor(Color(0.80f, 0.88f, 0.96f, 1));
-    engine::RenderSettings::SetFogStartDistance(180.0f);
-    engine::RenderSettings::SetFogEndDistance(800.0f);
-    engine::RenderSettings::SetShadowDistance(70.0f);
     GameObject* sun = GameObject::Create("Sun");
-    sun->transform().SetEulerAngles(Vector3(50, -35, 0));
     auto* light = sun->AddComponent<engine::Light>();
     light->type = engine::LightType::Directional;
     engine::RenderSettings::SetSun(light);
+    // Each sky brings its sun, ambient light and fog; the level controller picks one when it starts.
+    engine::RenderSettings::SetSkybox(LoadSkies().front());
+    ApplySkyLighting(*LoadSkies().front());
+    sun->AddComponent<SkyLighting>();
+    engine::RenderSettings::SetShadowDistance(70.0f);
 }
 
 // Height of the mount plane above the road once the springs carry the body.
@@ -115,7 +99,8 @@ void Vehicles(gameplay& level, const CourseGeometry& course) {
         t.index = v;
         GameObject* car = BuildVehicle(t, course.SurfacePoint(start.distance, start.offset, RestHeight(t) + 0.05f), heading);
         auto* hum = car->AddComponent<engine::AudioSource>();
-        hum->clip = engine::SoundSynth::Get("enginehum");
+        hum->clip = engine::SoundSynth::Get(t.sound.engine);
+        hum->volume = t.sound.volume;
         hum->loop = true;
         hum->pitch = 0.7f;
         hum->playOnAwake = engine::PlayerPrefs::GetInt("GameSound") == 1;
@@ -143,7 +128,7 @@ void Courses(gameplay& level) {
         }
 }
 
-void MainCamera(const CourseGeometry& course) {
+void MainCamera(const CourseGeometry& course, const CameraTuning& view) {
     GameObject* cam = GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");
     auto* c = cam->AddComponent<engine::Camera>();
@@ -152,8 +137,8 @@ void MainCamera(const CourseGeometry& course) {
     c->farClipPlane = 1500.0f;
     c->cullingMask = ~(1 << UiKit::kLayer);
     auto* follow = cam->AddComponent<SmoothFollow>();
-    follow->distance = 9.0f;
-    follow->height = 4.0f;
+    follow->distance = view.distance;
+    follow->height = view.height;
     const CourseSpot& start = course.layout().vehicleStart;
     cam->transform().SetPosition(course.SurfacePoint(start.distance - follow->distance, start.offset, follow->height));
     cam->transform().SetRotation(engine::Math::EulerToQuaternion(Vector3(23.0f, course.At(start.distance).heading, 0)));
@@ -172,7 +157,7 @@ void BuildGameplayScene() {
     Look();
     GameObject* script = GameObject::Create("scriptObject");
     auto* level = script->AddComponent<gameplay>();
-    level->matSkyBox = Skies();
+    level->matSkyBox = LoadSkies();
 
     GameObject* click = GameObject::Create("sndButtonClick");
     auto* au = click->AddComponent<engine::AudioSource>();
@@ -180,7 +165,7 @@ void BuildGameplayScene() {
     au->playOnAwake = false;
     level->auClick = au;
 
-    MainCamera(*art->geometry);
+    MainCamera(*art->geometry, Vehicles().Get(v).camera);
     BuildHud(*level);
     Vehicles(*level, *art->geometry);
     Courses(*level);

@@ -24,6 +24,8 @@
 #include "scenes/CourseInfo.h"
 #include "scenes/FinishTape.h"
 #include "scenes/MeshBuilder.h"
+#include "scenes/Skies.h"
+#include "scenes/SkyLighting.h"
 #include "scenes/VehicleFactory.h"
 #include "vehicle/CarInput.h"
 #include "vehicle/RotateObject.h"
@@ -59,27 +61,16 @@ GameObject* Surface(const char* name, const MeshBuilder& b) {
 
 engine::Quaternion Yaw(float deg) { return engine::Math::AngleAxis(deg, Vector3(0, 1, 0)); }
 
-std::shared_ptr<engine::Material> Sky() {
-    static const auto sky = engine::RenderSettings::MakeGradientSky(
-        Color(0.22f, 0.45f, 0.85f, 1), Color(0.80f, 0.88f, 0.96f, 1), Color(0.42f, 0.50f, 0.40f, 1));
-    return sky;
-}
-
 void BuildLook() {
-    engine::RenderSettings::SetSkybox(Sky());
-    engine::RenderSettings::SetAmbientLight(Color(0.50f, 0.54f, 0.60f, 1));
-    engine::RenderSettings::SetFog(true);
-    engine::RenderSettings::SetFogMode(engine::FogMode::Linear);
-    engine::RenderSettings::SetFogColor(Color(0.80f, 0.88f, 0.96f, 1));
-    engine::RenderSettings::SetFogStartDistance(180.0f);
-    engine::RenderSettings::SetFogEndDistance(800.0f);
-    engine::RenderSettings::SetShadowDistance(70.0f);
-
     GameObject* sun = GameObject::Create("Sun");
-    sun->transform().SetEulerAngles(Vector3(50, -35, 0));
     auto* light = sun->AddComponent<engine::Light>();
     light->type = engine::LightType::Directional;
     engine::RenderSettings::SetSun(light);
+    // The sky brings its sun, ambient light and fog; the level controller may pick another.
+    engine::RenderSettings::SetSkybox(LoadSkies().front());
+    ApplySkyLighting(*LoadSkies().front());
+    sun->AddComponent<SkyLighting>();
+    engine::RenderSettings::SetShadowDistance(70.0f);
 }
 
 // The objects the vehicle and camera look up by name, with their controllers.
@@ -88,7 +79,7 @@ gameplay* BuildControllers() {
     // control mode (the buttons) itself; a stored mode is kept.
     if (!PrefKeys::GameControl.Has()) PrefKeys::GameControl.Set(CarInput::Buttons);
     auto* level = GameObject::Create("scriptObject")->AddComponent<gameplay>();
-    level->matSkyBox = {Sky()};
+    level->matSkyBox = LoadSkies();
     GameObject::Create("sndButtonClick")->AddComponent<engine::AudioSource>();
     GameObject* ui = GameObject::Create("controlsUI");
     ui->AddComponent<controls>();
@@ -245,8 +236,7 @@ float RestHeight(const VehicleTuning& t) {
     return ray * (1.0f - std::fmin(load, 0.9f));
 }
 
-GameObject* BuildVehicles(const CourseGeometry& course, gameplay& level) {
-    const VehicleCatalog catalog = VehicleCatalog::Load(engine::AssetPath("vehicles.json"));
+GameObject* BuildVehicles(const CourseGeometry& course, const VehicleCatalog& catalog, gameplay& level) {
     const int wanted = PrefKeys::selectedcar.Get();
     const CourseSpot& start = course.layout().vehicleStart;
     const float heading = course.At(start.distance).heading;
@@ -265,7 +255,7 @@ GameObject* BuildVehicles(const CourseGeometry& course, gameplay& level) {
     return chosen;
 }
 
-void BuildCamera(const CourseGeometry& course, GameObject* vehicle) {
+void BuildCamera(const CourseGeometry& course, GameObject* vehicle, const CameraTuning& view) {
     GameObject* cam = GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");
     auto* c = cam->AddComponent<engine::Camera>();
@@ -273,8 +263,8 @@ void BuildCamera(const CourseGeometry& course, GameObject* vehicle) {
     c->nearClipPlane = 0.3f;
     c->farClipPlane = 1500.0f;
     auto* follow = cam->AddComponent<SmoothFollow>();
-    follow->distance = 9.0f;
-    follow->height = 4.0f;
+    follow->distance = view.distance;
+    follow->height = view.height;
     const CourseSpot& start = course.layout().vehicleStart;
     cam->transform().SetPosition(course.SurfacePoint(start.distance - follow->distance, start.offset, follow->height));
     cam->transform().SetRotation(engine::Math::EulerToQuaternion(Vector3(23.0f, course.At(start.distance).heading, 0)));
@@ -307,9 +297,10 @@ void BuildTestDriveScene() {
     BuildGoldTyres(*course);
     BuildExit(*course);
     BuildProps(*course);
-    GameObject* vehicle = BuildVehicles(*course, *level);
+    const VehicleCatalog catalog = VehicleCatalog::Load(engine::AssetPath("vehicles.json"));
+    GameObject* vehicle = BuildVehicles(*course, catalog, *level);
     GiveTheLevel(*level, info);
-    BuildCamera(*course, vehicle);
+    BuildCamera(*course, vehicle, catalog.Get(PrefKeys::selectedcar.Get()).camera);
 }
 
 }  // namespace courier

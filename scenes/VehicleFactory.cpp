@@ -1,7 +1,8 @@
-// The vehicle's object graph and its procedural van body and tyres.
+// The vehicle's object graph and its model: the body from its parts (or over its collider boxes) and the tyres.
 #include "scenes/VehicleFactory.h"
 
 #include "engine/physics/CompoundCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
@@ -11,6 +12,8 @@
 #include "vehicle/Car.h"
 #include "vehicle/Wheel.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace courier {
@@ -84,15 +87,100 @@ MeshBuilder VanBody(const VehicleTuning& t) {
     return b;
 }
 
-GameObject* BuildMount(GameObject* root, const char* name, const Vector3& local, const VehicleTuning& t) {
+// A box with its edges and corners cut off by `bevel`: flat faces, so it still reads as a box
+// but catches the light along its edges like a pressed panel.
+void AddBevelBox(MeshBuilder& b, const Vector3& center, const Vector3& size, const Color& colour,
+                 const engine::Quaternion& rotation, float bevel) {
+    const Vector3 h = size * 0.5f;
+    const float cut = std::fmin(bevel, 0.45f * std::fmin(h.x, std::fmin(h.y, h.z)) * 2.0f);
+    if (cut <= 1e-4f) {
+        b.AddBox(center, size, colour, rotation);
+        return;
+    }
+    const Vector3 in = h - Vector3(cut);
+    const auto at = [&](const Vector3& p) { return center + rotation * p; };
+    const auto turn = [&](const Vector3& n) { return rotation * n; };
+    // The six faces, inset by the cut.
+    for (int a = 0; a < 3; ++a)
+        for (float s : {-1.0f, 1.0f}) {
+            const int u = (a + 1) % 3, v = (a + 2) % 3;
+            Vector3 p[4];
+            const float du[4] = {-1, 1, 1, -1}, dv[4] = {-1, -1, 1, 1};
+            for (int k = 0; k < 4; ++k) {
+                p[k][a] = s * h[a];
+                p[k][u] = du[k] * in[u];
+                p[k][v] = dv[k] * in[v];
+            }
+            Vector3 n(0);
+            n[a] = s;
+            b.AddQuad(at(p[0]), at(p[1]), at(p[2]), at(p[3]), colour, turn(n));
+        }
+    // The twelve edges, between the faces they join.
+    for (int a = 0; a < 3; ++a) {
+        const int c = (a + 2) % 3, d = (a + 1) % 3;  // the edge runs along c, between faces a and d
+        for (float sa : {-1.0f, 1.0f})
+            for (float sd : {-1.0f, 1.0f}) {
+                Vector3 p1(0), p2(0);
+                p1[a] = sa * h[a];
+                p1[d] = sd * in[d];
+                p2[a] = sa * in[a];
+                p2[d] = sd * h[d];
+                Vector3 q1 = p1, q2 = p2;
+                p1[c] = p2[c] = -in[c];
+                q1[c] = q2[c] = in[c];
+                Vector3 n(0);
+                n[a] = sa;
+                n[d] = sd;
+                b.AddQuad(at(p1), at(q1), at(q2), at(p2), colour, turn(n));
+            }
+    }
+    // The eight corners.
+    for (float sx : {-1.0f, 1.0f})
+        for (float sy : {-1.0f, 1.0f})
+            for (float sz : {-1.0f, 1.0f}) {
+                const Vector3 s(sx, sy, sz);
+                b.AddTriangle(at(s * Vector3(h.x, in.y, in.z)), at(s * Vector3(in.x, h.y, in.z)),
+                              at(s * Vector3(in.x, in.y, h.z)), colour, turn(s));
+            }
+}
+
+MeshBuilder PartsBody(const VehicleTuning& t) {
+    MeshBuilder b;
+    for (const ModelPart& p : t.look.parts)
+        AddBevelBox(b, p.center, p.size, t.look.ColourOf(p), engine::Math::EulerToQuaternion(p.rotation), p.bevel);
+    return b;
+}
+
+MeshBuilder BodyMesh(const VehicleTuning& t) { return t.look.parts.empty() ? VanBody(t) : PartsBody(t); }
+
+// One tyre across the mount's x axis at `x`: tread and sidewalls, a rim and a hub nut.
+void AddTyre(MeshBuilder& b, float x, const WheelTuning& w, const LookTuning& look) {
+    const float r = w.wheelRadius, width = w.wheelWidth;
+    b.AddCylinderX(Vector3(x, 0, 0), r, width, 20, look.tyre, look.tyre);
+    b.AddCylinderX(Vector3(x, 0, 0), r * 0.6f, width + 0.02f, 16, look.hub, look.hub);
+    b.AddCylinderX(Vector3(x, 0, 0), r * 0.18f, width + 0.05f, 8, look.trim, look.trim);
+}
+
+// The tyres of one mount: a single tyre, or a pair side by side on twin-tyred rear mounts.
+MeshBuilder TyreMesh(const VehicleTuning& t, bool rear, float side) {
+    MeshBuilder b;
+    if (rear && t.look.twinRear) {
+        const float gap = t.wheel.wheelWidth * 0.5f + 0.02f;
+        AddTyre(b, -side * gap, t.wheel, t.look);  // inboard
+        AddTyre(b, side * gap, t.wheel, t.look);   // outboard
+    } else {
+        AddTyre(b, 0.0f, t.wheel, t.look);
+    }
+    return b;
+}
+
+GameObject* BuildMount(GameObject* root, const char* name, const Vector3& local, const VehicleTuning& t, bool rear) {
     GameObject* mount = GameObject::Create(name, &root->transform());
     mount->transform().SetLocalPosition(local);
     ApplyTuning(t.wheel, *mount->AddComponent<Wheel>());
 
     GameObject* tyre = GameObject::Create("Graphic", &mount->transform());
-    MeshBuilder b;
-    b.AddCylinderX(Vector3(0), t.wheel.wheelRadius, t.wheel.wheelWidth, 18, t.look.tyre, t.look.hub);
-    AddMesh(tyre, b, "Tyre");
+    AddMesh(tyre, TyreMesh(t, rear, local.x < 0 ? -1.0f : 1.0f), "Tyre");
     return mount;
 }
 
@@ -117,12 +205,41 @@ GameObject* BuildVehicle(const VehicleTuning& t, const Vector3& position, float 
     root->AddComponent<GameOver>();  // leaving the course's "exitcollider" fails the level
 
     GameObject* looks = GameObject::Create("Body", &root->transform());
-    AddMesh(looks, VanBody(t), "VanBody");
+    AddMesh(looks, BodyMesh(t), "VehicleBody");
 
-    car->wheelFL = &BuildMount(root, "wheelFL", t.mounts.frontLeft, t)->transform();
-    car->wheelFR = &BuildMount(root, "wheelFR", t.mounts.frontRight, t)->transform();
-    car->wheelBL = &BuildMount(root, "wheelBL", t.mounts.backLeft, t)->transform();
-    car->wheelBR = &BuildMount(root, "wheelBR", t.mounts.backRight, t)->transform();
+    car->wheelFL = &BuildMount(root, "wheelFL", t.mounts.frontLeft, t, false)->transform();
+    car->wheelFR = &BuildMount(root, "wheelFR", t.mounts.frontRight, t, false)->transform();
+    car->wheelBL = &BuildMount(root, "wheelBL", t.mounts.backLeft, t, true)->transform();
+    car->wheelBR = &BuildMount(root, "wheelBR", t.mounts.backRight, t, true)->transform();
+    return root;
+}
+
+float RestDrop(const VehicleTuning& t) {
+    const float ray = t.wheel.suspensionRange + t.wheel.wheelRadius;
+    const float load = t.body.mass * std::fabs(engine::Physics::gravity().y) / (4.0f * std::fmax(1.0f, t.wheel.suspensionForce));
+    return ray * (1.0f - std::clamp(load, 0.0f, 0.9f));
+}
+
+GameObject* BuildVehicleModel(const VehicleTuning& t, engine::Transform* parent) {
+    GameObject* root = GameObject::Create("Model" + std::to_string(t.index), parent);
+    // Standing on y = 0: the mounts ride at their resting height.
+    const float drop = RestDrop(t);
+    GameObject* body = GameObject::Create("Body", &root->transform());
+    body->transform().SetLocalPosition(Vector3(0, drop, 0));
+    AddMesh(body, BodyMesh(t), "VehicleBody");
+    const struct {
+        const char* name;
+        Vector3 at;
+        bool rear;
+    } mounts[] = {{"wheelFL", t.mounts.frontLeft, false},
+                  {"wheelFR", t.mounts.frontRight, false},
+                  {"wheelBL", t.mounts.backLeft, true},
+                  {"wheelBR", t.mounts.backRight, true}};
+    for (const auto& m : mounts) {
+        GameObject* tyre = GameObject::Create(m.name, &root->transform());
+        tyre->transform().SetLocalPosition(m.at + Vector3(0, t.wheel.wheelRadius, 0) - Vector3(0, m.at.y, 0));
+        AddMesh(tyre, TyreMesh(t, m.rear, m.at.x < 0 ? -1.0f : 1.0f), "Tyre");
+    }
     return root;
 }
 

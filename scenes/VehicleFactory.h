@@ -17,4 +17,11 @@ std::shared_ptr<engine::Material> VertexColourMaterial();
 // "wheelBR" carry a Wheel each, with the tyre as their child "Graphic". Call inside a scene build.
 engine::GameObject* BuildVehicle(const VehicleTuning& tuning, const engine::Vector3& position, float headingDeg);
 
+// The mount plane's height above flat ground once the springs carry the body, world units.
+float RestDrop(const VehicleTuning& tuning);
+
+// The same model without physics, standing on the parent's y = 0 with its front along +z: for the
+// selection screen's turntable. The object is "Model" + index, with "Body" and four tyres below it.
+engine::GameObject* BuildVehicleModel(const VehicleTuning& tuning, engine::Transform* parent = nullptr);
+
 }  // namespace courier

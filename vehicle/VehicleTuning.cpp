@@ -42,6 +42,13 @@ constexpr DataRange kReverseSpeed{0.0f, 1000.0f};
 constexpr DataRange kMotorMass{0.01f, 1e4f};
 constexpr DataRange kMotor{0.0f, 1e5f};           // motor drag, acceleration and torques
 constexpr DataRange kInputStep{0.0f, 100.0f};
+constexpr DataRange kAngle{-360.0f, 360.0f};      // a model part's turn, degrees
+constexpr DataRange kBevel{0.0f, 1.0f};           // world units
+constexpr DataRange kVolume{0.0f, 1.0f};
+constexpr DataRange kCameraDistance{1.0f, 100.0f};  // world units
+constexpr DataRange kCameraHeight{0.0f, 100.0f};
+constexpr std::size_t kMaxParts = 256;
+constexpr std::size_t kMaxSoundName = 32;
 
 void ReadBody(const DataReader& j, BodyTuning& b) {
     j.Float("mass", b.mass, kMass);
@@ -116,12 +123,55 @@ void ReadCar(const DataReader& j, CarTuning& c) {
     j.Float("motorInputIncr", c.motorInputIncr, kInputStep);
 }
 
+// A part's colour: a colour name of the look, or three numbers of its own.
+bool ReadPaint(const DataReader& c, const LookTuning& look, ModelPart& part) {
+    if (c.isString()) return c.ReadString(part.paint, kMaxName) && look.Paint(part.paint);
+    return c.ReadColour(part.colour);
+}
+
+// Each bad part is named in one line and left out; the rest of the model stands.
+void ReadParts(const DataReader& list, LookTuning& l) {
+    if (!list.ReadArray(kMaxParts)) return;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const DataReader j = list.At(i).Quiet();
+        ModelPart part;
+        bool ok = j.isObject() && j.Vec3("center", part.center, kLocal) && j.Vec3("size", part.size, kBoxSize) &&
+                  ReadPaint(j.Field("colour"), l, part);
+        // Optional: most parts are upright boxes with sharp edges.
+        if (ok && j.Field("rotation").present()) ok = j.Vec3("rotation", part.rotation, kAngle);
+        if (ok && j.Field("bevel").present()) ok = j.Float("bevel", part.bevel, kBevel);
+        if (!ok) {
+            list.At(i).Note(" needs a centre, a positive size, a colour (three numbers from 0 to 1, or body, cab, "
+                            "stripe, glass, trim, lamp, tail, tyre or hub) and at most a turn and a bevel; left out");
+            continue;
+        }
+        l.parts.push_back(std::move(part));
+    }
+}
+
 void ReadLook(const DataReader& j, LookTuning& l) {
     j.Colour("body", l.body);
+    j.Colour("cab", l.cab);
     j.Colour("stripe", l.stripe);
     j.Colour("glass", l.glass);
+    j.Colour("trim", l.trim);
+    j.Colour("lamp", l.lamp);
+    j.Colour("tail", l.tail);
     j.Colour("tyre", l.tyre);
     j.Colour("hub", l.hub);
+    j.Bool("twinRear", l.twinRear);
+    // Optional: without parts the body is drawn over the collider boxes.
+    if (const DataReader parts = j.Field("parts"); parts.present()) ReadParts(parts, l);
+}
+
+void ReadCamera(const DataReader& j, CameraTuning& c) {
+    j.Float("distance", c.distance, kCameraDistance);
+    j.Float("height", c.height, kCameraHeight);
+}
+
+void ReadSound(const DataReader& j, SoundTuning& s) {
+    j.String("engine", s.engine, kMaxSoundName);
+    j.Float("volume", s.volume, kVolume);
 }
 
 VehicleTuning ReadVehicle(const DataReader& j, int position) {
@@ -134,10 +184,26 @@ VehicleTuning ReadVehicle(const DataReader& j, int position) {
     if (const DataReader o = j.Field("wheel"); o.ReadObject()) ReadWheel(o, v.wheel);
     if (const DataReader o = j.Field("car"); o.ReadObject()) ReadCar(o, v.car);
     if (const DataReader o = j.Field("look"); o.ReadObject()) ReadLook(o, v.look);
+    if (const DataReader o = j.Field("sound"); o.ReadObject()) ReadSound(o, v.sound);
+    if (const DataReader o = j.Field("camera"); o.ReadObject()) ReadCamera(o, v.camera);
     return v;
 }
 
 }  // namespace
+
+const engine::Color* LookTuning::Paint(const std::string& name) const {
+    const std::pair<const char*, const engine::Color*> named[] = {
+        {"body", &body}, {"cab", &cab},   {"stripe", &stripe}, {"glass", &glass}, {"trim", &trim},
+        {"lamp", &lamp}, {"tail", &tail}, {"tyre", &tyre},     {"hub", &hub}};
+    for (const auto& [n, c] : named)
+        if (name == n) return c;
+    return nullptr;
+}
+
+engine::Color LookTuning::ColourOf(const ModelPart& part) const {
+    const engine::Color* c = part.paint.empty() ? nullptr : Paint(part.paint);
+    return c ? *c : part.colour;
+}
 
 void ApplyTuning(const WheelTuning& t, Wheel& w) {
     w.wheelRadius = t.wheelRadius;

@@ -25,11 +25,11 @@ struct WheelTuning {
     float suspensionDamp = 32.0f;
     float compressionFrictionFactor = 0.3f;
     float sidewaysFriction = 80.0f;
-    float sidewaysDamp = 2.0f;
+    float sidewaysDamp = 1.0f;
     float sidewaysSlipVelocity = 4.0f;
-    float sidewaysSlipForce = 120.0f;
-    float sidewaysSlipFriction = 50.0f;
-    float sidewaysStiffnessFactor = 0.3f;
+    float sidewaysSlipForce = 100.0f;
+    float sidewaysSlipFriction = 8.0f;
+    float sidewaysStiffnessFactor = 0.0f;
     float forwardFriction = 40.0f;
     float forwardSlipVelocity = 10.0f;
     float forwardSlipForce = 60.0f;
@@ -43,15 +43,15 @@ struct CarTuning {
     bool rearWheelSteering = false;
     bool frontWheelDrive = false;
     bool rearWheelDrive = true;
-    float minSteeringAngle = 9.0f;
-    float maxSteeringAngle = 35.0f;
-    float highSpeed = 12.0f;
+    float minSteeringAngle = 12.0f;
+    float maxSteeringAngle = 38.0f;
+    float highSpeed = 16.0f;
     float motorMass = 1.0f;
-    float motorDrag = 1.0f;
-    float maxAcceleration = 60.0f;
+    float motorDrag = 6.0f;
+    float maxAcceleration = 55.0f;
     float maxMotorSpeed = 40.0f;
-    float minTorque = 35.0f;
-    float maxTorque = 45.0f;
+    float minTorque = 90.0f;
+    float maxTorque = 110.0f;
     float maxReverseSpeed = 10.0f;
     float steeringInputIncr = 1.0f;
     float motorInputIncr = 1.0f;
@@ -67,7 +67,7 @@ struct BodyTuning {
     float mass = 20.0f;           // engine mass units
     float drag = 0.02f;
     float angularDrag = 0.5f;
-    engine::Vector3 centerOfMass{0.0f, -0.4f, 0.1f};
+    engine::Vector3 centerOfMass{0.0f, -0.45f, 0.15f};
     std::vector<BodyBox> colliders{{{0.0f, 1.05f, -0.45f}, {1.9f, 1.9f, 3.5f}},
                                    {{0.0f, 0.75f, 1.75f}, {1.9f, 1.3f, 1.3f}}};
 };
@@ -80,12 +80,47 @@ struct MountTuning {
     engine::Vector3 backRight{0.85f, 0.0f, -1.5f};
 };
 
+// One piece of the model, vehicle-local: a box, turned by Euler angles (degrees), its edges
+// bevelled by `bevel` world units, painted with a named colour of the look or a colour of its own.
+struct ModelPart {
+    engine::Vector3 center{0};
+    engine::Vector3 size{1};
+    engine::Vector3 rotation{0};
+    float bevel = 0.0f;
+    std::string paint;  // a colour name of LookTuning ("body", "cab", ...); empty: `colour`
+    engine::Color colour{1, 1, 1, 1};
+};
+
+// The model's colours and pieces. Without pieces the body is drawn over the collider boxes.
 struct LookTuning {
     engine::Color body{0.95f, 0.95f, 0.93f, 1.0f};
+    engine::Color cab{0.95f, 0.95f, 0.93f, 1.0f};
     engine::Color stripe{0.90f, 0.35f, 0.10f, 1.0f};
     engine::Color glass{0.15f, 0.20f, 0.28f, 1.0f};
+    engine::Color trim{0.16f, 0.16f, 0.17f, 1.0f};  // bumpers, arches, grille
+    engine::Color lamp{1.0f, 0.95f, 0.75f, 1.0f};
+    engine::Color tail{0.85f, 0.10f, 0.08f, 1.0f};
     engine::Color tyre{0.08f, 0.08f, 0.09f, 1.0f};
     engine::Color hub{0.70f, 0.72f, 0.75f, 1.0f};
+    bool twinRear = false;  // two tyres side by side on each rear mount
+    std::vector<ModelPart> parts;
+
+    // The named colour, or null for a name the look does not have.
+    const engine::Color* Paint(const std::string& name) const;
+    // What a part is painted with.
+    engine::Color ColourOf(const ModelPart& part) const;
+};
+
+// The engine's sound: a synthesised clip by name and its volume.
+struct SoundTuning {
+    std::string engine = "enginevan";
+    float volume = 0.8f;
+};
+
+// Where the chase camera rides: behind and above the vehicle's origin, world units.
+struct CameraTuning {
+    float distance = 9.0f;
+    float height = 4.0f;
 };
 
 struct VehicleTuning {
@@ -96,6 +131,8 @@ struct VehicleTuning {
     WheelTuning wheel;
     CarTuning car;
     LookTuning look;
+    SoundTuning sound;
+    CameraTuning camera;
 };
 
 // Copies the tuning into the components; run-time state is left alone.

@@ -1,5 +1,6 @@
-// Synthesised sounds. Every clip starts and ends at rest (short fades) so nothing clicks; the hum is built only
-// from whole-hertz partials over exactly one second, so its end meets its start.
+// Synthesised sounds. Every one-shot starts and ends at rest (short fades) so nothing clicks; the engine
+// loops repeat exactly once a second (whole-hertz firing, filters run round the loop), so each end
+// meets its start.
 #include "engine/audio/SoundSynth.h"
 
 #include "engine/core/Log.h"
@@ -75,6 +76,14 @@ std::vector<float> Finish(std::vector<double>& s, double peak, double tailFade) 
     return out;
 }
 
+// A loop that sits off zero thumps when it starts and stops.
+void RemoveMean(std::vector<double>& s) {
+    double mean = 0.0;
+    for (double v : s) mean += v;
+    mean /= static_cast<double>(s.empty() ? 1 : s.size());
+    for (double& v : s) v -= mean;
+}
+
 std::size_t Samples(double seconds) { return static_cast<std::size_t>(std::lround(seconds * kRate)); }
 
 // A warm low drone: 110 Hz with falling harmonics, a 55 Hz undertone, a slow throb and a little rumble.
@@ -103,7 +112,167 @@ std::vector<float> EngineHum() {
         v *= 1.0 + 0.12 * std::sin(kTwoPi * 5.0 * t);  // 5 whole cycles a second: the loop stays seamless
         s[i] = std::tanh(0.8 * v);                       // gentle saturation rounds the peaks
     }
+    RemoveMean(s);
     return Finish(s, 0.55, 0.0);
+}
+
+// An engine as a loop: firing pulses at a whole number of hertz ring a few body resonances, with
+// combustion noise that rides on each pulse, a steady undertone and a soft saturation. The
+// excitation is made for one second and filtered twice round it, so the second pass is already the
+// steady state and the loop's end runs on into its start.
+struct EngineVoice {
+    int firingHz;          // pulses a second at pitch 1
+    double lope;           // 0..1: alternate pulses weaker, as an uneven firing order gives
+    double jitter;         // 0..1: pulse-to-pulse strength variation
+    double pulseDecay;     // seconds: how long each pulse's push lasts
+    struct Band {
+        double hz, bandwidth, gain;
+    };
+    std::vector<Band> bands;  // the block's and exhaust's resonances
+    double noise;             // combustion noise, riding on the pulses
+    double noiseHz;           // centre of that noise
+    double clatter;           // a diesel's sharp injection tick, on every pulse
+    double undertone;         // a sine at the firing rate
+    double whine;             // a turbo's thin whistle
+    double whineHz;
+    double drive;             // saturation
+    std::uint32_t seed;
+};
+
+std::vector<float> Engine(const EngineVoice& e) {
+    const std::size_t n = Samples(1.0);
+    Noise noise(e.seed);
+    // One second of excitation: the pulses and the noise that rides on them.
+    std::vector<double> pulse(n, 0.0), hiss(n, 0.0), tick(n, 0.0);
+    for (int k = 0; k < e.firingHz; ++k) {
+        const double strength = (k % 2 ? 1.0 - e.lope : 1.0) * (1.0 - e.jitter * (0.5 + 0.5 * noise.Next()));
+        const std::size_t start = static_cast<std::size_t>(std::llround(static_cast<double>(k) * kRate / e.firingHz));
+        for (std::size_t j = 0; j < n; ++j) {
+            const double t = static_cast<double>(j) / kRate;
+            const double env = std::exp(-t / e.pulseDecay);
+            if (env < 1e-4) break;
+            const std::size_t i = (start + j) % n;  // a pulse late in the second wraps to its start
+            const double shape = RiseCos(t, 0.0008) * env;
+            pulse[i] += strength * shape;
+            hiss[i] += strength * shape;
+            tick[i] += strength * RiseCos(t, 0.0002) * std::exp(-t / 0.0025);
+        }
+    }
+    // The pulses push one way only: without their mean the low resonances ring, not drift.
+    double mean = 0.0;
+    for (double v : pulse) mean += v;
+    mean /= static_cast<double>(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        pulse[i] -= mean;
+        hiss[i] *= noise.Next();
+        tick[i] *= noise.Next();
+    }
+
+    // Each band scaled to the same height at its centre (a resonator's peak grows as its centre falls).
+    std::vector<Resonator> bands;
+    std::vector<double> gains;
+    for (const EngineVoice::Band& b : e.bands) {
+        bands.emplace_back(b.hz, b.bandwidth);
+        gains.push_back(b.gain * 2.0 * std::sin(std::numbers::pi * b.hz / kRate) * b.hz / b.bandwidth);
+    }
+    Resonator hissBand(e.noiseHz, e.noiseHz * 0.8);
+    Resonator tickBand(3800.0, 2500.0);
+    std::vector<double> s(n);
+    for (int pass = 0; pass < 2; ++pass)
+        for (std::size_t i = 0; i < n; ++i) {
+            const double t = static_cast<double>(i) / kRate;
+            double v = 0.0;
+            for (std::size_t b = 0; b < bands.size(); ++b) v += gains[b] * bands[b].Process(pulse[i]);
+            v += e.noise * hissBand.Process(hiss[i]);
+            v += e.clatter * tickBand.Process(tick[i]);
+            v += e.undertone * std::sin(kTwoPi * e.firingHz * t);
+            v += e.whine * std::sin(kTwoPi * e.whineHz * t) * (1.0 + 0.3 * std::sin(kTwoPi * 3.0 * t));
+            s[i] = std::tanh(e.drive * v);
+        }
+    RemoveMean(s);
+    return Finish(s, 0.55, 0.0);
+}
+
+// The van: a light petrol four, quick even pulses and a bright hum.
+std::vector<float> EngineVan() {
+    return Engine({.firingHz = 70, .lope = 0.05, .jitter = 0.15, .pulseDecay = 0.006,
+                   .bands = {{140.0, 60.0, 6.0}, {420.0, 140.0, 3.0}, {1150.0, 400.0, 1.2}},
+                   .noise = 1.2, .noiseHz = 1400.0, .clatter = 0.0, .undertone = 0.35, .whine = 0.0, .whineHz = 0.0,
+                   .drive = 1.0, .seed = 0xa11ce5u});
+}
+
+// The box truck: a diesel, slower and harder pulses, a knock on each and a rougher note.
+std::vector<float> EngineTruck() {
+    return Engine({.firingHz = 45, .lope = 0.15, .jitter = 0.3, .pulseDecay = 0.009,
+                   .bands = {{95.0, 45.0, 7.0}, {260.0, 90.0, 4.0}, {700.0, 250.0, 2.0}},
+                   .noise = 1.6, .noiseHz = 900.0, .clatter = 2.4, .undertone = 0.3, .whine = 0.0, .whineHz = 0.0,
+                   .drive = 1.2, .seed = 0xd1e5e1u});
+}
+
+// The lorry: a big slow diesel rumble, uneven and deep, with a turbo's whistle above it.
+std::vector<float> EngineLorry() {
+    return Engine({.firingHz = 30, .lope = 0.3, .jitter = 0.35, .pulseDecay = 0.014,
+                   .bands = {{60.0, 30.0, 8.0}, {160.0, 60.0, 5.0}, {420.0, 160.0, 2.0}},
+                   .noise = 1.4, .noiseHz = 500.0, .clatter = 1.2, .undertone = 0.45, .whine = 0.035, .whineHz = 2600.0,
+                   .drive = 1.3, .seed = 0x10771eu});
+}
+
+// A short melody of soft mallet notes, each with a rounded attack and a decaying overtone.
+struct Note {
+    double start, hz, length, level;
+};
+
+double Mallet(double u, double hz, double length) {
+    if (u <= 0.0) return 0.0;
+    const double attack = RiseCos(u, 0.006);
+    const double body = std::exp(-u / (0.35 * length));
+    return attack * body *
+           (std::sin(kTwoPi * hz * u) + 0.35 * std::sin(kTwoPi * 2.0 * hz * u) * std::exp(-u / 0.12) +
+            0.12 * std::sin(kTwoPi * 3.0 * hz * u) * std::exp(-u / 0.05));
+}
+
+std::vector<float> Melody(const std::vector<Note>& notes, double seconds, double peak) {
+    const std::size_t n = Samples(seconds);
+    std::vector<double> s(n, 0.0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        for (const Note& note : notes) s[i] += note.level * Mallet(t - note.start, note.hz, note.length);
+    }
+    return Finish(s, peak, 0.12);
+}
+
+// Level cleared: a rising major arpeggio that lands on a held chord.
+std::vector<float> LevelCleared() {
+    return Melody({{0.00, 523.25, 0.4, 0.8},    // C5
+                   {0.11, 659.25, 0.4, 0.8},    // E5
+                   {0.22, 783.99, 0.4, 0.8},    // G5
+                   {0.36, 1046.50, 1.0, 1.0},   // C6, held
+                   {0.36, 659.25, 1.0, 0.45},   // with E5
+                   {0.36, 783.99, 1.0, 0.45}},  // and G5 under it
+                  1.5, 0.6);
+}
+
+// Level failed: a falling figure, soft and low, that ends on a sagging note.
+std::vector<float> LevelFailed() {
+    const std::size_t n = Samples(1.6);
+    std::vector<double> s(n, 0.0);
+    const Note notes[] = {{0.00, 392.00, 0.3, 0.8}, {0.22, 369.99, 0.3, 0.8}, {0.44, 349.23, 0.3, 0.8}};
+    double phase = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        double v = 0.0;
+        for (const Note& note : notes) v += note.level * Mallet(t - note.start, note.hz, note.length);
+        // The last note, E4, slides down a little with a slow wobble, like a sad horn.
+        const double u = t - 0.68;
+        if (u > 0.0) {
+            const double hz = 329.63 * (1.0 - 0.03 * RiseCos(u, 0.7)) * (1.0 + 0.012 * std::sin(kTwoPi * 5.0 * u));
+            phase += kTwoPi * hz / kRate;
+            const double env = RiseCos(u, 0.03) * std::exp(-u / 0.6);
+            v += env * (std::sin(phase) + 0.3 * std::sin(2.0 * phase) + 0.1 * std::sin(3.0 * phase));
+        }
+        s[i] = v;
+    }
+    return Finish(s, 0.55, 0.15);
 }
 
 // A soft tick: a few milliseconds of a bright tone over a short body, no hard edge.
@@ -180,6 +349,11 @@ std::shared_ptr<const AudioClip> Make(std::string_view name) {
     else if (name == "click") samples = Click();
     else if (name == "gearclunk") samples = GearClunk();
     else if (name == "chime") samples = Chime();
+    else if (name == "enginevan") samples = EngineVan();
+    else if (name == "enginetruck") samples = EngineTruck();
+    else if (name == "enginelorry") samples = EngineLorry();
+    else if (name == "levelcleared") samples = LevelCleared();
+    else if (name == "levelfailed") samples = LevelFailed();
     else return nullptr;
     return AudioClip::Create(std::string(name), std::move(samples), SoundSynth::kSampleRate);
 }
@@ -187,7 +361,8 @@ std::shared_ptr<const AudioClip> Make(std::string_view name) {
 }  // namespace
 
 const std::vector<std::string_view>& SoundSynth::Names() {
-    static const std::vector<std::string_view> names{"enginehum", "click", "gearclunk", "chime"};
+    static const std::vector<std::string_view> names{"enginehum",   "enginevan",    "enginetruck", "enginelorry", "click",
+                                                     "gearclunk",   "chime",        "levelcleared", "levelfailed"};
     return names;
 }
 

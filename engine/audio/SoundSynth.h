@@ -1,4 +1,5 @@
-// The sounds the game has no file for, made at start-up: engine hum, button click, gear clunk, pick-up chime.
+// The sounds the game has no file for, made at start-up: the engines, button click, gear clunk,
+// pick-up chime and the level's end jingles.
 #pragma once
 
 #include "engine/audio/AudioClip.h"
@@ -13,8 +14,10 @@ class SoundSynth {
 public:
     static constexpr int kSampleRate = 44100;
 
-    // "enginehum" (a seamless loop to be pitched by the caller), "click", "gearclunk", "chime". Each is made
-    // once and shared. Any other name is logged and gives null.
+    // Seamless loops to be pitched by the caller: "enginehum", and each vehicle's engine, "enginevan"
+    // (a light petrol hum), "enginetruck" (a diesel) and "enginelorry" (a big diesel's rumble).
+    // One-shots: "click", "gearclunk", "chime" (a gold tyre), "levelcleared" and "levelfailed".
+    // Each is made once and shared. Any other name is logged and gives null.
     static std::shared_ptr<const AudioClip> Get(std::string_view name);
     // Makes every clip now, so the first play of each costs nothing.
     static void CreateAll();

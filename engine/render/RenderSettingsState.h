@@ -23,7 +23,7 @@ struct RenderSettingsState {
     float fogDensity = 0.01f;        // exponential modes
     Ref<Light> sun;
     float shadowDistance = 60.0f;  // world units
-    int shadowResolution = 1024;   // texels per side; 0 turns shadows off
+    int shadowResolution = 2048;   // texels per side; 0 turns shadows off
 };
 
 }  // namespace engine

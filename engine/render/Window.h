@@ -13,16 +13,20 @@ struct WindowOptions {
     bool fullscreen = false;
     bool vsync = true;
     bool resizable = true;
+    int samples = 4;  // multisampling for smooth edges; without it the window still opens
     std::string title = "Courier Drive";
 };
 
 class Window {
 public:
-    // Opens the window (OpenGL 3.3 core) and sets Screen::width()/height to its drawable size.
+    // Opens the window (OpenGL 3.3 core, multisampled when the driver can) and sets
+    // Screen::width()/height to its drawable size.
     // False, with a log line saying why, when there is no display or no GL (or no GL in this build).
     static bool Open(const WindowOptions& options = {});
     static void Close();
     static bool isOpen();
+    // Samples per pixel of the window's framebuffer (0 or 1: not multisampled).
+    static int samples();
 
     // Presents the frame.
     static void Swap();

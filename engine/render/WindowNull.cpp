@@ -12,6 +12,7 @@ bool Window::Open(const WindowOptions&) {
 }
 void Window::Close() {}
 bool Window::isOpen() { return false; }
+int Window::samples() { return 0; }
 void Window::Swap() {}
 void Window::OnResize(int, int) {}
 void Window::SetFullscreen(bool) {}

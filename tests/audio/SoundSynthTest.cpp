@@ -1,4 +1,5 @@
-// The synthesised sounds: present, audible, in range, free of clicks, and the hum loops seamlessly.
+// The synthesised sounds: present, audible, in range, free of clicks, the engines loop seamlessly and
+// each vehicle's engine has its own beat.
 #include "engine/audio/SoundSynth.h"
 #include "engine/core/Log.h"
 #include "tests/audio/AudioTestSupport.h"
@@ -12,8 +13,31 @@ namespace {
 
 using engine::SoundSynth;
 
+const char* const kLoops[] = {"enginehum", "enginevan", "enginetruck", "enginelorry"};
+const char* const kOneShots[] = {"click", "gearclunk", "chime", "levelcleared", "levelfailed"};
+
+// The strongest repeat in a clip between minHz and maxHz, by autocorrelation: an engine's firing rate.
+double BeatHz(const std::vector<float>& d, int rate, double minHz, double maxHz) {
+    double best = -1e30;
+    int bestLag = 1;
+    for (int lag = static_cast<int>(rate / maxHz); lag <= static_cast<int>(rate / minHz); ++lag) {
+        double sum = 0.0;
+        for (std::size_t i = 0; i + static_cast<std::size_t>(lag) < d.size(); i += 2) sum += d[i] * d[i + static_cast<std::size_t>(lag)];
+        if (sum > best) {
+            best = sum;
+            bestLag = lag;
+        }
+    }
+    return static_cast<double>(rate) / bestLag;
+}
+
 TEST(SoundSynth, EveryNamedSoundIsAudibleAndInRange) {
-    ASSERT_EQ(SoundSynth::Names().size(), 4u);
+    ASSERT_EQ(SoundSynth::Names().size(), std::size(kLoops) + std::size(kOneShots));
+    for (auto list : {std::vector<const char*>(std::begin(kLoops), std::end(kLoops)),
+                      std::vector<const char*>(std::begin(kOneShots), std::end(kOneShots))})
+        for (const char* name : list)
+            EXPECT_NE(std::find(SoundSynth::Names().begin(), SoundSynth::Names().end(), name), SoundSynth::Names().end())
+                << name;
     for (std::string_view name : SoundSynth::Names()) {
         SCOPED_TRACE(std::string(name));
         auto clip = SoundSynth::Get(name);
@@ -34,7 +58,7 @@ TEST(SoundSynth, EveryNamedSoundIsAudibleAndInRange) {
 }
 
 TEST(SoundSynth, OneShotSoundsStartAndEndAtRest) {
-    for (std::string_view name : {"click", "gearclunk", "chime"}) {
+    for (std::string_view name : kOneShots) {
         SCOPED_TRACE(std::string(name));
         const auto& d = SoundSynth::Get(name)->data();
         EXPECT_LT(std::abs(d.front()), 0.01f);
@@ -44,24 +68,42 @@ TEST(SoundSynth, OneShotSoundsStartAndEndAtRest) {
     }
 }
 
-TEST(SoundSynth, TheEngineHumLoopsWithoutAJumpAtTheSeam) {
-    auto hum = SoundSynth::Get("enginehum");
-    const auto& d = hum->data();
-    ASSERT_GT(d.size(), 3u);
-    // The step from the last sample back to the first must look like any other step, in value and in slope.
-    float maxStep = 0.0f, maxBend = 0.0f;
-    for (std::size_t i = 2; i < d.size(); ++i) {
-        maxStep = std::max(maxStep, std::abs(d[i] - d[i - 1]));
-        maxBend = std::max(maxBend, std::abs(d[i] - 2 * d[i - 1] + d[i - 2]));
+TEST(SoundSynth, TheEngineLoopsRunOnWithoutAJumpAtTheSeam) {
+    for (const char* name : kLoops) {
+        SCOPED_TRACE(name);
+        auto hum = SoundSynth::Get(name);
+        const auto& d = hum->data();
+        ASSERT_GT(d.size(), 3u);
+        // The step from the last sample back to the first must look like any other step, in value and in slope.
+        float maxStep = 0.0f, maxBend = 0.0f;
+        for (std::size_t i = 2; i < d.size(); ++i) {
+            maxStep = std::max(maxStep, std::abs(d[i] - d[i - 1]));
+            maxBend = std::max(maxBend, std::abs(d[i] - 2 * d[i - 1] + d[i - 2]));
+        }
+        const std::size_t n = d.size();
+        EXPECT_LE(std::abs(d[0] - d[n - 1]), maxStep);
+        EXPECT_LE(std::abs(d[0] - 2 * d[n - 1] + d[n - 2]), maxBend);
+        EXPECT_LE(std::abs(d[1] - 2 * d[0] + d[n - 1]), maxBend);
+        // An engine, not a hiss: most of its swings are slow.
+        const double hz = audiotest::ZeroCrossingHz(d, 1, hum->frequency());
+        EXPECT_GT(hz, 50.0);
+        EXPECT_LT(hz, 700.0);
+        // It sits on zero, so starting and stopping it does not thump.
+        double mean = 0.0;
+        for (float v : d) mean += v;
+        EXPECT_LT(std::abs(mean / static_cast<double>(n)), 0.01);
     }
-    const std::size_t n = d.size();
-    EXPECT_LE(std::abs(d[0] - d[n - 1]), maxStep);
-    EXPECT_LE(std::abs(d[0] - 2 * d[n - 1] + d[n - 2]), maxBend);
-    EXPECT_LE(std::abs(d[1] - 2 * d[0] + d[n - 1]), maxBend);
-    // A hum, not a hiss: most of its swings are slow (a 110 Hz tone crosses zero a few hundred times a second).
-    const double hz = audiotest::ZeroCrossingHz(d, 1, hum->frequency());
-    EXPECT_GT(hz, 50.0);
-    EXPECT_LT(hz, 700.0);
+}
+
+TEST(SoundSynth, EachVehiclesEngineBeatsAtItsOwnRate) {
+    const int rate = SoundSynth::kSampleRate;
+    const double van = BeatHz(SoundSynth::Get("enginevan")->data(), rate, 20, 120);
+    const double truck = BeatHz(SoundSynth::Get("enginetruck")->data(), rate, 20, 120);
+    const double lorry = BeatHz(SoundSynth::Get("enginelorry")->data(), rate, 20, 120);
+    // The van hums quickest, the truck's diesel slower, the lorry rumbles slowest.
+    EXPECT_GT(van, 1.25 * truck);
+    EXPECT_GT(truck, 1.25 * lorry);
+    EXPECT_GT(lorry, 20.0);
 }
 
 TEST(SoundSynth, ClipsAreMadeOnceAndShared) {

@@ -154,6 +154,15 @@ std::string ShippedVehicles() {
     return file.dump(2);
 }
 
+// The shipped file cut down to its first vehicle, renumbered: a file without vehicle 0.
+std::string FirstVehicleAs(const std::string& shipped, int index) {
+    nlohmann::json j = nlohmann::json::parse(shipped);
+    nlohmann::json first = j["vehicles"].at(0);
+    first["index"] = index;
+    j["vehicles"] = nlohmann::json::array({first});
+    return j.dump();
+}
+
 std::string Props(int n) {
     std::string list;
     for (int i = 0; i < n; ++i) list += std::string(i ? "," : "") + R"({"distance": 10, "offset": 12})";
@@ -206,7 +215,7 @@ TEST_F(GameTest, HostileDataIsRefusedOrBoundedWithOneLine) {
         {"absurd wheel", "", Edit(van, "\"wheelRadius\": 0.42", "\"wheelRadius\": 1e30"),
          "v.json: vehicles[0].wheel.wheelRadius: 1e+30 is outside 0.05..5; using 0.42",
          [](const CourseLayout&, const VehicleCatalog& v) { EXPECT_EQ(v.Get(0).wheel.wheelRadius, 0.42f); }},
-        {"no vehicle 0", "", Edit(van, "\"index\": 0", "\"index\": 1"),
+        {"no vehicle 0", "", FirstVehicleAs(van, 1),
          "v.json has no vehicle 0; the built-in van stands in as vehicle 0",
          [](const CourseLayout&, const VehicleCatalog& v) {
              ASSERT_EQ(v.vehicles().size(), 2u);

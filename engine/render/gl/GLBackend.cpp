@@ -93,6 +93,7 @@ private:
     int shadowSize_ = 0;
     bool shadowBroken_ = false;
     Matrix4x4 shadowMat_{1};
+    float shadowTexelWorld_ = 0.0f;  // world units per shadow-map texel
     bool shadowReady_ = false;
     DrawList casters_;
     gl::FontAtlas atlas_;
@@ -366,9 +367,13 @@ void GLBackend::RenderShadowMap(const Camera& cam) {
     if (!EnsureShadowMap() || !sun || sun->shadows == LightShadows::None || sun->shadowStrength <= 0) return;
     const float dist = std::max(RenderSettings::shadowDistance(), 1.0f);
     const Vector3 forward = cam.transform().forward();
-    // The map covers a disc ahead of the camera; its centre snaps to texels so edges do not crawl.
-    const Vector3 focus = cam.transform().position() + forward * (dist * 0.45f);
-    const float radius = dist * 0.6f;
+    // The map covers a disc over the ground the camera looks at, nearest first (a chase camera
+    // looks down on the vehicle): tight, so a texel stays a few centimetres. Its centre snaps to
+    // texels so edges do not crawl as it follows.
+    Vector3 flat(forward.x, 0.0f, forward.z);
+    flat = glm::dot(flat, flat) > 1e-6f ? glm::normalize(flat) : Vector3(0, 0, 1);
+    const Vector3 focus = cam.transform().position() + flat * (dist * 0.4f);
+    const float radius = dist * 0.5f;
     const Vector3 dir = glm::normalize(sun->transform().forward());
     const Vector3 up = std::abs(dir.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
     Matrix4x4 view = glm::lookAtLH(Vector3(0), dir, up);
@@ -390,7 +395,7 @@ void GLBackend::RenderShadowMap(const Camera& cam) {
     SetBlend(false);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 2.0f);
+    glPolygonOffset(2.0f, 2.0f);  // slope-scaled: steep casters push their depth back further
     // Only faces turned away from the sun go into the map: open surfaces such as the ground and the
     // road cost nothing there, and lit faces never shadow themselves.
     glCullFace(GL_FRONT);
@@ -414,6 +419,7 @@ void GLBackend::RenderShadowMap(const Camera& cam) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     const Matrix4x4 bias = glm::translate(Matrix4x4(1), Vector3(0.5f)) * glm::scale(Matrix4x4(1), Vector3(0.5f));
     shadowMat_ = bias * lightVP;
+    shadowTexelWorld_ = texel;
     shadowReady_ = true;
 }
 
@@ -590,6 +596,8 @@ void GLBackend::RenderCamera(const Camera& cam, const DrawList& list) {
                 glUniform4f(p.fog, RenderSettings::fogStartDistance(), RenderSettings::fogEndDistance(),
                             RenderSettings::fogDensity(), fogMode);
                 glUniformMatrix4fv(p.shadowMat, 1, GL_FALSE, glm::value_ptr(shadowMat_));
+                glUniform1f(p.shadowTexel, shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
+                glUniform1f(p.shadowNormalOffset, 1.5f * shadowTexelWorld_);
                 glActiveTexture(GL_TEXTURE2);
                 glBindTexture(GL_TEXTURE_2D, shadowTex_);
                 glActiveTexture(GL_TEXTURE0);

@@ -19,6 +19,7 @@ uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform vec4 uMainST;
 uniform mat4 uShadowMat;
+uniform float uShadowNormalOffset;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
@@ -30,7 +31,9 @@ void main() {
     vNormal = uNormalMat * aNormal;
     vUV = aUV * uMainST.xy + uMainST.zw;
     vColor = aColor;
-    vShadow = uShadowMat * w;
+    // Looked up a texel or so off the surface along its normal: no acne on faces the sun grazes.
+    vec3 n = dot(vNormal, vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0);
+    vShadow = uShadowMat * vec4(w.xyz + n * uShadowNormalOffset, 1.0);
     gl_Position = uViewProj * w;
 }
 )";
@@ -46,19 +49,30 @@ uniform vec4 uFogColor;
 uniform vec4 uFog;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
+uniform float uShadowTexel;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
 in vec4 vShadow;
 layout(location = 0) out vec4 oColor;
-// One hardware-filtered compare (2x2 texels) softens the edge at a quarter of a four-tap cost.
+// Four hardware-filtered compares (2x2 texels each) half a texel apart: a smooth 3x3-texel edge
+// with no stair steps at the cost of four lookups. The bias grows as the sun grazes the face; the
+// shadow fades out before the map's edge, so the map's border never shows as it follows the camera.
 float Shadow(float ndl) {
     if (uShadowStrength <= 0.0 || ndl <= 0.0) return 1.0;
     vec3 p = vShadow.xyz / vShadow.w;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float ref = p.z - (0.0006 + 0.002 * (1.0 - ndl));
-    return mix(1.0, texture(uShadowMap, vec3(p.xy, ref)), uShadowStrength);
+    float slope = sqrt(max(1.0 - ndl * ndl, 0.0)) / max(ndl, 0.2);
+    float ref = p.z - 0.0003 - 0.0006 * slope;
+    float h = 0.5 * uShadowTexel;
+    float lit = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-h, -h), ref)) +
+                        texture(uShadowMap, vec3(p.xy + vec2(h, -h), ref)) +
+                        texture(uShadowMap, vec3(p.xy + vec2(-h, h), ref)) +
+                        texture(uShadowMap, vec3(p.xy + vec2(h, h), ref)));
+    vec2 edge = min(p.xy, 1.0 - p.xy);
+    float fade = clamp(min(edge.x, edge.y) * 6.0, 0.0, 1.0);
+    return mix(1.0, lit, uShadowStrength * fade);
 }
 void main() {
     vec4 base = texture(uMainTex, vUV) * uColor * vColor;
@@ -257,6 +271,8 @@ bool BuildProgram(ProgramKind kind, Program& out) {
     out.shadowMap = U("uShadowMap");
     out.shadowMat = U("uShadowMat");
     out.shadowStrength = U("uShadowStrength");
+    out.shadowTexel = U("uShadowTexel");
+    out.shadowNormalOffset = U("uShadowNormalOffset");
     out.invViewProj = U("uInvViewProj");
     out.skyTop = U("uSkyTop");
     out.skyHorizon = U("uSkyHorizon");

@@ -16,7 +16,7 @@ struct Program {
     GLint model = -1, viewProj = -1, normalMat = -1, mainST = -1, color = -1, mainTex = -1;
     GLint subTex = -1, subColor = -1, subST = -1, blend = -1, alphaCut = -1;
     GLint sunDir = -1, sunColor = -1, ambient = -1, camPos = -1, fogColor = -1, fog = -1;
-    GLint shadowMap = -1, shadowMat = -1, shadowStrength = -1;
+    GLint shadowMap = -1, shadowMat = -1, shadowStrength = -1, shadowTexel = -1, shadowNormalOffset = -1;
     GLint invViewProj = -1, skyTop = -1, skyHorizon = -1, skyGround = -1, skyExponent = -1;
 };
 

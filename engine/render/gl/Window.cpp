@@ -7,6 +7,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <string>
+
 namespace engine {
 
 namespace {
@@ -39,13 +42,24 @@ bool Window::Open(const WindowOptions& o) {
     if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const int w = o.width > 0 ? o.width : 1280, h = o.height > 0 ? o.height : 720;
-    window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    // A multisampled framebuffer first; a driver without one gets a plain window and a log line.
+    for (const int want : {std::clamp(o.samples, 0, 16), 0}) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, want > 1 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, want > 1 ? want : 0);
+        window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        if (window) context = SDL_GL_CreateContext(window);
+        if (window && context) break;
+        if (window) SDL_DestroyWindow(window);
+        window = nullptr;
+        if (want <= 1) break;
+        Log::Warning(std::string("Window: no ") + std::to_string(want) + "x multisampled OpenGL context (" +
+                     SDL_GetError() + "); edges are drawn without smoothing");
+    }
     if (!window) {
         Log::Error(std::string("Window: cannot create the window (") + SDL_GetError() + ")");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    context = SDL_GL_CreateContext(window);
     if (!context) {
         Log::Error(std::string("Window: no OpenGL 3.3 core context (") + SDL_GetError() + ")");
         SDL_DestroyWindow(window);
@@ -76,6 +90,12 @@ void Window::Close() {
 }
 
 bool Window::isOpen() { return window != nullptr; }
+
+int Window::samples() {
+    int buffers = 0, n = 0;
+    if (!window || SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &buffers) != 0 || buffers == 0) return 0;
+    return SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &n) == 0 ? n : 0;
+}
 
 void Window::Swap() {
     if (window) SDL_GL_SwapWindow(window);

@@ -2,6 +2,7 @@
 #include "animate/Animate.h"
 
 #include "animate/AlphaToParam.h"
+#include "animate/AnimateTime.h"
 #include "animate/AnnRotateToKeyFrame.h"
 #include "animate/MoveToAnimation2DKeyFrame.h"
 #include "animate/MoveToKeyFrame.h"
@@ -31,7 +32,7 @@ constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 Animate::Animate() { animations_.reserve(kReserved); }
 
-Animate::Animate(const Animate& o) : Component(o) { animations_.reserve(kReserved); }
+Animate::Animate(const Animate& o) : Component(o), ignoreTimeScale(o.ignoreTimeScale) { animations_.reserve(kReserved); }
 
 Animate::~Animate() = default;
 
@@ -86,6 +87,7 @@ KeyFramePtr Animate::FindKeyframe(const IAnimateKeyFrame& keyFrame) const {
 }
 
 void Animate::StartKeyFrame(KeyFramePtr keyFrame) {
+    const AnimateTime::Scope clock(ignoreTimeScale);
     if (!keyFrame) {
         engine::Log::Error("Animate.StartKeyFrame: no keyframe given");
         return;
@@ -102,6 +104,7 @@ void Animate::StartKeyFrame(KeyFramePtr keyFrame) {
 }
 
 void Animate::StopKeyFrame(const KeyFramePtr& keyFrame) {
+    const AnimateTime::Scope clock(ignoreTimeScale);
     if (!keyFrame) return;
     const KeyFramePtr hold = keyFrame;  // the caller's handle may be an entry of the list
     hold->Stop();
@@ -109,6 +112,7 @@ void Animate::StopKeyFrame(const KeyFramePtr& keyFrame) {
 }
 
 void Animate::Stop(int eventName) {
+    const AnimateTime::Scope clock(ignoreTimeScale);
     // The matches as they stand now; a Stop that starts keyframes of the same id leaves those running.
     KeyFrameArray matches;
     for (const KeyFramePtr& k : animations_)
@@ -121,6 +125,7 @@ void Animate::Stop(int eventName) {
 }
 
 void Animate::StopAll() {
+    const AnimateTime::Scope clock(ignoreTimeScale);
     const KeyFrameArray all = animations_;
     for (const KeyFramePtr& k : all) {
         if (IndexOf(k.get()) == kNone) continue;
@@ -148,6 +153,7 @@ void Animate::DebugLog() const {
 
 void Animate::Update() {
     if (animations_.empty()) return;
+    const AnimateTime::Scope clock(ignoreTimeScale);
     // The pass walks the live list: keyframes started from handlers are appended and advanced in
     // this same pass. Removals made meanwhile go through RemoveAt, which keeps passIndex_ on the
     // entry after the current one, whatever position it moved to.
@@ -195,21 +201,25 @@ std::shared_ptr<ScaleToKeyFrame> Animate::ScaleTo(int id, engine::Transform* obj
 
 std::shared_ptr<MoveToKeyFrameParam> Animate::MoveTo(int id, engine::Transform* obj, const engine::Vector3& dst,
                                                      float speed, float delay, Ease ease) {
+    const AnimateTime::Scope clock(ignoreTimeScale);  // its start time is taken as it is made
     return Launch(std::make_shared<MoveToKeyFrameParam>(id, obj, dst, speed, delay, ease));
 }
 
 std::shared_ptr<RotateToKeyFrameParam> Animate::RotateTo(int id, engine::Transform* obj, const engine::Vector3& dst,
                                                          float speed, float delay, Ease ease) {
+    const AnimateTime::Scope clock(ignoreTimeScale);  // its start time is taken as it is made
     return Launch(std::make_shared<RotateToKeyFrameParam>(id, obj, dst, speed, delay, ease));
 }
 
 std::shared_ptr<ScaleToKeyFrameParam> Animate::ScaleTo(int id, engine::Transform* obj, const engine::Vector3& dst,
                                                        float speed, float delay, Ease ease) {
+    const AnimateTime::Scope clock(ignoreTimeScale);  // its start time is taken as it is made
     return Launch(std::make_shared<ScaleToKeyFrameParam>(id, obj, dst, speed, delay, ease));
 }
 
 std::shared_ptr<AlphaToParam> Animate::AlphaTo(int id, std::shared_ptr<engine::Material> obj, float dst, float speed,
                                                float delay, Ease ease) {
+    const AnimateTime::Scope clock(ignoreTimeScale);  // its start time is taken as it is made
     return Launch(std::make_shared<AlphaToParam>(id, std::move(obj), dst, speed, delay, ease));
 }
 

@@ -102,6 +102,10 @@ public:
     // there and clears it.
     static inline bool StopSequence = false;
 
+    // When set, this director's keyframes count unscaled time: they keep moving at time scale 0.
+    // Off by default, so keyframes follow the time scale.
+    bool ignoreTimeScale = false;
+
     Animate();
     // A copy is a director of its own: no keyframes, no subscribers.
     Animate(const Animate& o);

@@ -16,6 +16,8 @@
 #include "engine/render/Render.h"
 #include "engine/render/Window.h"
 #include "engine/services/GameServices.h"
+#include "engine/services/ads/AdScriptCommands.h"
+#include "engine/services/ads/Ads.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/PrefsCommand.h"
 #include "engine/tween/Tween.h"
@@ -26,6 +28,7 @@
 #include "scenes/CourseMap.h"
 #include "scenes/CoursePilot.h"
 #include "scenes/LevelCommands.h"
+#include "scenes/SceneFade.h"
 #include "scenes/Scenes.h"
 #include "sprite/SpriteCommand.h"
 
@@ -48,7 +51,7 @@ namespace courier {
 namespace {
 
 // The scene a run starts in unless --scene names another: the first of these that exists.
-constexpr const char* kFirstScenes[] = {"testdrive", "placeholder"};
+constexpr const char* kFirstScenes[] = {"splash", "testdrive", "placeholder"};
 constexpr float kVirtualFrame = 1.0f / 60.0f;
 // A wall-clock frame longer than this (a stall, a debugger stop) counts as this long.
 constexpr float kMaxWallFrame = 0.25f;
@@ -66,6 +69,7 @@ void OnSignal(int sig) { g_signal = sig; }
 struct Run {
     Run() {
         StartFresh();
+        engine::Ads::Reset();  // the simulated networks keep their state outside the engine
         g_signal = 0;
         g_autopilot = false;
     }
@@ -119,6 +123,15 @@ void SetPlatform(const AppOptions& o) {
                             : o.platform == "android" ? RuntimePlatform::Android
                                                       : RuntimePlatform::LinuxPlayer);
     Application::SetDevelopmentBuild(o.dev);
+}
+
+// The simulated ad networks: defaults, then the save folder's ads.json, then --ads (checked already).
+void ConfigureAds(const std::string& dataDir, const std::string& overrides) {
+    engine::AdsConfig config;
+    config.LoadFile(dataDir + "/" + engine::AdsConfig::kFileName);
+    std::string error;
+    if (!overrides.empty() && !config.ApplyOverrides(overrides, error)) engine::Log::Error("--ads: " + error);
+    engine::Ads::Configure(config);
 }
 
 // --screenshot: asks for the shot once the moment comes, quits when it is written.
@@ -207,6 +220,8 @@ void StopSubsystems(bool windowed) {
 #ifdef COURIER_HAVE_SDL
     if (windowed) engine::SdlInput::Shutdown();
 #endif
+    engine::Ads::Shutdown();
+    engine::Ads::Reset();
     engine::Tween::Shutdown();
     engine::Physics::Shutdown();
     engine::Audio::Shutdown();
@@ -230,6 +245,15 @@ int RunApp(int argc, char** argv) {
     if (const int code = AppOptions::Parse(argc, argv, o, std::cout, std::cerr); code >= 0) return code;
 
     SetPlatform(o);
+    // Nobody would see a browser open from a headless run: the address goes to the log instead.
+    struct UrlOpenerReset {
+        ~UrlOpenerReset() { engine::Application::SetUrlOpener(nullptr); }
+    } resetOpener;
+    if (o.headless)
+        engine::Application::SetUrlOpener([](const std::string& url) {
+            engine::Log::Info("OpenURL " + url + ": no browser in headless runs");
+            return true;
+        });
     engine::Screen::SetResolution(o.windowWidth, o.windowHeight);
     engine::Screen::SetFullScreen(o.fullscreen && !o.headless);
 
@@ -242,6 +266,7 @@ int RunApp(int argc, char** argv) {
     } closeLog;
 
     RegisterScenes();
+    SceneFade::HoldLoads();  // every scene change fades out first
     std::string scene = o.scene;
     for (const char* name : kFirstScenes)
         if (scene.empty() && engine::SceneManager::IsRegistered(name)) scene = name;
@@ -258,6 +283,7 @@ int RunApp(int argc, char** argv) {
     engine::ObjectCommands::Register();  // tap, press, release, drag
     RegisterAutopilotCommand();
     RegisterLevelCommands();  // wait-level-end, print-level
+    engine::AdScriptCommands::Register();  // ad-close, expect-ad
     engine::ScriptedFeed feed;
     if (!o.script.empty()) {
         std::string error;
@@ -271,6 +297,7 @@ int RunApp(int argc, char** argv) {
     engine::PlayerPrefs::Open(dataDir);  // every outcome leaves a usable store; problems are logged
     ApplySelection(o);
     engine::GameServices::Open(dataDir);  // the local leaderboards beside the save, likewise
+    ConfigureAds(dataDir, o.ads);
 
     engine::Input::Install();
     const bool windowed = !o.headless;
@@ -288,6 +315,7 @@ int RunApp(int argc, char** argv) {
     engine::Physics::Install();
     engine::Tween::Install();
     engine::GameServices::Install();
+    engine::Ads::Install();
     // The store commits last, after everything else the frame wrote.
     engine::FrameLoop::AddHook(engine::FramePhase::EndOfFrame, [] { engine::PlayerPrefs::EndFrame(); }, 1000);
 

@@ -1,6 +1,8 @@
 // Parsing courier-drive's options with CLI11; every mistake is one line and exit code 2.
 #include "app/AppOptions.h"
 
+#include "engine/services/ads/AdsConfig.h"
+
 #include <CLI/CLI.hpp>
 
 #include <cmath>
@@ -83,6 +85,14 @@ int AppOptions::Parse(int argc, char** argv, AppOptions& o, std::ostream& out, s
         ->check(CLI::Range(0, 2))
         ->type_name("N");
     app.add_option("--mode", o.mode, "Game mode: adult or kids")->check(CLI::IsMember({"adult", "kids"}));
+    app.add_option("--ads", o.ads, "Simulated ad networks: NETWORK=ready|failed|off[:DELAY],... (over DATA_DIR/ads.json)")
+        ->type_name("SPEC")
+        ->check(CLI::Validator(
+            [](std::string& v) {
+                std::string error;
+                return engine::AdsConfig::CheckOverrides(v, error) ? std::string() : error;
+            },
+            "SPEC"));
     app.add_option("--log", o.log, "Also append the log to FILE")->check(kNonEmpty)->type_name("FILE");
     try {
         app.parse(argc, argv);

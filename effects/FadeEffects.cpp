@@ -43,7 +43,7 @@ void FadeEffects::FadeOut() {
 void FadeEffects::OnEffectFinished() { EffectFinished.Dispatch(this); }
 
 void FadeEffects::OnGUI() {
-    Alpha = engine::Math::Clamp01(Alpha + FadeDir * FadeSpeed * engine::Time::deltaTime());
+    Alpha = engine::Math::Clamp01(Alpha + FadeDir * FadeSpeed * (ignoreTimeScale ? engine::Time::unscaledDeltaTime() : engine::Time::deltaTime()));
     // In front of every other GUI; the tint and depth go back to what later handlers expect.
     const engine::Color tint = engine::GUI::color();
     const int depth = engine::GUI::depth();

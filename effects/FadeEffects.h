@@ -14,7 +14,7 @@ class FadeEffects : public engine::Component {
 public:
     FadeEffects() = default;
     // A copy keeps the scene values; its listeners start empty, as a new object's do.
-    FadeEffects(const FadeEffects& o) : Component(o), FadeSpeed(o.FadeSpeed), FadeOutTexture(o.FadeOutTexture) {}
+    FadeEffects(const FadeEffects& o) : Component(o), FadeSpeed(o.FadeSpeed), ignoreTimeScale(o.ignoreTimeScale), FadeOutTexture(o.FadeOutTexture) {}
 
     // The scene's fade, found on first use; none (with a log line) when the scene has none.
     static FadeEffects* Instance();
@@ -24,6 +24,8 @@ public:
     float Alpha = 0;     // opacity of the overlay, 0 .. 1
     float FadeDir = -1;  // -1 clearing, 1 darkening
     float FadeSpeed = 1;  // opacity change per second (a scene value)
+    // Runs on the unscaled clock, so a fade still moves while a popup holds the time scale at 0.
+    bool ignoreTimeScale = false;
     // The overlay's texture, tinted black; a white pixel is made at start when the scene gives none.
     std::shared_ptr<engine::Texture> FadeOutTexture;
 

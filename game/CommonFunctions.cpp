@@ -141,19 +141,13 @@ bool CommonFunctions::CheckInternetConnection() {
     return engine::Application::internetReachability() != engine::NetworkReachability::NotReachable;
 }
 
-void CommonFunctions::ShowFullScreenAds() {
-    if (engine::Application::platform() != engine::RuntimePlatform::Android) return;
-    // The networks' rotation needs the ad SDKs, which this build does not link yet: say so rather
-    // than pretend a request was made.
-    engine::Log::Warning("ads: this build has no ad networks; no full-screen ad is requested");
-}
-
 void CommonFunctions::ResetStatics() {
     LBadultId = std::string(BuildConfig::leaderboardAdult);
     LBkidsId = std::string(BuildConfig::leaderboardKids);
     FillDefaults(gameDictionary());
     points = {};
     pos = {};
+    ResetAdStatics();
 }
 
 }  // namespace courier

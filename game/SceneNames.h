@@ -5,6 +5,8 @@
 
 namespace courier::SceneNames {
 
+// The first scene of the build: the splash picture, then "menu".
+inline constexpr std::string_view splash = "splash";
 inline constexpr std::string_view menu = "menu";
 inline constexpr std::string_view mainmenu = "mainmenu";
 inline constexpr std::string_view carselection = "carselection";

@@ -6,6 +6,8 @@
 #include "game/controls.h"
 #include "game/gameplay.h"
 #include "game/menu.h"
+#include "game/UnlockReveal.h"
+#include "game/showMyAds.h"
 #include "vehicle/SmoothFollow.h"
 
 namespace courier {
@@ -17,6 +19,8 @@ void ResetSharedState() {
     controls::ResetStatics();
     SmoothFollow::target.reset();
     CommonFunctions::ResetStatics();
+    showMyAds::ResetStatics();
+    UnlockReveal::ResetStatics();
 }
 
 }  // namespace courier

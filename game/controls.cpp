@@ -2,6 +2,7 @@
 #include "game/controls.h"
 
 #include "effects/AutomaticPositioning.h"
+#include "effects/NamedSound.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -16,6 +17,7 @@
 #include "engine/store/PrefsStore.h"
 #include "engine/tween/Tween.h"
 #include "game/CommonFunctions.h"
+#include "game/EngineSoundFade.h"
 #include "game/SteeringControl.h"
 #include "game/carselection.h"
 #include "game/gameplay.h"
@@ -452,7 +454,13 @@ void controls::RefreshSensitivity(bool includeInactive) {
 
 void controls::OpenPopup() {
     stopWatch.Stop();
-    if (engine::AudioSource* sound = EngineSound()) sound->Stop();
+    if (engine::AudioSource* sound = EngineSound()) {
+        // Faded out where the vehicle carries a fader, else cut.
+        if (auto* fade = sound->GetComponent<EngineSoundFade>())
+            fade->FadeOut();
+        else
+            sound->Stop();
+    }
     CommonFunctions::EnableColliders(false, allColliders);
     if (engine::GameObject* popup = popupSettings.get()) {
         popup->SetActive(true);
@@ -487,7 +495,7 @@ void controls::LoadWithPanel(const char* scene) {
 
 void controls::popupButtonsDown(ObserverTouch& touch) {
     gameplay* gp = objGamePlay.get();
-    if (engine::AudioSource* click = gp ? gp->auClick.get() : nullptr) click->Play();
+    NamedSound::Play("click", gp ? gp->auClick.get() : nullptr);
     engine::GameObject* go = Touched(touch);
     if (!go) return;
     const std::string& n = go->name();
@@ -508,7 +516,12 @@ void controls::popupButtonsUp(ObserverTouch& touch) {
     if (n == "btnContinue") {
         stopWatch.Start();
         if (PlayerPrefs::GetInt("GameSound") == 1)
-            if (engine::AudioSource* sound = EngineSound()) sound->Play();
+            if (engine::AudioSource* sound = EngineSound()) {
+                if (auto* fade = sound->GetComponent<EngineSoundFade>())
+                    fade->FadeIn();
+                else
+                    sound->Play();
+            }
         CommonFunctions::scaleAnim(go, wide, 0.0f);
         CommonFunctions::EnableColliders(true, allColliders);
         ClosePopup();

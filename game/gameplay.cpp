@@ -1,6 +1,12 @@
 // The level controller: what a level switches on, how it ends, what a cleared level is worth.
 #include "game/gameplay.h"
 
+#include "animate/Animate.h"
+#include "animate/AnimateTime.h"
+#include "animate/EaseFloatKeyFrame.h"
+#include "animate/ScaleToKeyFrameParam.h"
+#include "animate/SequenceKeyFrame.h"
+#include "effects/NamedSound.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -10,7 +16,10 @@
 #include "engine/services/GameServices.h"
 #include "engine/tween/Tween.h"
 #include "game/CommonFunctions.h"
+#include "game/EngineSoundFade.h"
 #include "game/PrefKeys.h"
+#include "game/ScoreCountUp.h"
+#include "game/UnlockReveal.h"
 #include "game/SceneNames.h"
 #include "game/carselection.h"
 #include "game/controls.h"
@@ -148,12 +157,19 @@ int gameplay::LevelScore(int level, int vehicle, double seconds) {
     return part(0.25f);
 }
 
+int gameplay::Tier(int level, int vehicle, int score) {
+    const int full = LevelScore(level, vehicle, 0.0);
+    if (score >= full) return 3;
+    return static_cast<std::int64_t>(score) * 4 > full ? 2 : 1;  // above the last tier's quarter
+}
+
 void gameplay::showLevelFailed() {
     if (isGameStopped) return;
     CommonFunctions::ShowFullScreenAds();
     isGameStopped = true;
     StopEngineSound();
     RevealPopup(popupLevelFailed.get(), "level-failed");
+    NamedSound::Play("levelfailed");
     if (const PrefKey<int>* total = TotalKey(menu::selectedType))
         SetText(tmTotalScoreLF, "Total Score\n" + std::to_string(total->Get()));
     SetText(tmTimeLF, "Time: " + HudTime());
@@ -199,12 +215,15 @@ void gameplay::showLevelCleared() {
         if (CommonFunctions::getGameDictionaryData(next) == CommonFunctions::kLocked) {
             engine::Log::Info(next);
             CommonFunctions::changeGameDictionary(next, std::string(CommonFunctions::kUnlocked));
+            UnlockReveal::Unlocked(next);  // its tile cross-fades when the list next shows it
         }
     }
 
     RevealPopup(popupLevelCleared.get(), "level-cleared");
+    NamedSound::Play("levelcleared");
     DisableHudButtons();
     SetText(tmScore, "Level Score\n" + std::to_string(score));
+    PlayScoreShow(score, Tier(level, v, score));
     SetText(tmTotalScore, "Total Score\n" + std::to_string(reportScore));
     SetText(tmTime, "Time: " + HudTime());
     engine::Time::SetTimeScale(0.0f);
@@ -223,7 +242,7 @@ void gameplay::processButtonsUp(ObserverTouch& touch) {
     const std::string& name = go->name();
     const bool adult = menu::gameMode == GameMode::Adult;
     const auto click = [this] {
-        if (engine::AudioSource* au = auButton.get()) au->Play();
+        NamedSound::Play("click", auButton.get());
     };
     const auto hide = [](const engine::Ref<GameObject>& popup) {
         if (GameObject* p = popup.get()) p->SetActive(false);
@@ -268,7 +287,12 @@ void gameplay::LoadWithPanel(const char* scene) {
 
 void gameplay::StopEngineSound() {
     if (Car* car = objCar.get())
-        if (engine::AudioSource* au = car->GetComponent<engine::AudioSource>()) au->Stop();
+        if (engine::AudioSource* au = car->GetComponent<engine::AudioSource>()) {
+            if (auto* fade = car->GetComponent<EngineSoundFade>())
+                fade->FadeOut();
+            else
+                au->Stop();
+        }
 }
 
 void gameplay::RevealPopup(GameObject* popup, const char* which) {
@@ -292,6 +316,30 @@ std::string gameplay::HudTime() const {
 
 void gameplay::DisableHudButtons() {
     if (const controls* hud = objControls.get()) CommonFunctions::EnableColliders(false, hud->allColliders);
+}
+
+void gameplay::PlayScoreShow(int score, int tier) {
+    ScoreCountUp* counter = scoreCountUp.get();
+    if (!counter) return;
+    Animate* director = Animate::Instance();
+    if (!director) return;  // logged; the line keeps the score as written
+    // The eased keyframes take their start time as they are made: made on the director's clock.
+    const AnimateTime::Scope clock(director->ignoreTimeScale);
+    counter->caption = "Level Score\n";
+    counter->Show(0);
+    KeyFrameArray steps;
+    steps.push_back(std::make_shared<EaseFloatKeyFrame>(kScoreShowId, "shown", counter, 0.0f, static_cast<float>(score),
+                                                        kCountSeconds, Ease::EaseOutQuad));
+    if (GameObject* s = stamp.get()) {
+        for (std::size_t i = 0; i < stampTiers.size(); ++i)
+            if (GameObject* face = stampTiers[i].get()) face->SetActive(static_cast<int>(i) + 1 == tier);
+        s->transform().SetLocalScale(Vector3(0));
+        s->SetActive(true);
+        // Lands once the count is done, overshooting a little.
+        steps.push_back(std::make_shared<ScaleToKeyFrameParam>(kScoreShowId, &s->transform(), Vector3(1), kStampSeconds,
+                                                               kCountSeconds, Ease::EaseOutBack));
+    }
+    director->PlaySequence(kScoreShowId, std::move(steps));
 }
 
 void gameplay::ResetStatics() { isGameStopped = false; }

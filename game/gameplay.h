@@ -18,6 +18,7 @@
 namespace courier {
 
 class Car;
+class ScoreCountUp;
 class controls;
 
 // Lives on "scriptObject". At creation it switches on the chosen vehicle, its course and the
@@ -56,6 +57,15 @@ public:
     // The result popups' lines: level score, total and time (cleared); total and time (failed).
     engine::Ref<engine::TextMesh> tmScore, tmTotalScore, tmTime;
     engine::Ref<engine::TextMesh> tmTotalScoreLF, tmTimeLF;
+    // The cleared popup's show, set by the scene (the popup works without it): the level score
+    // counts up on its line, then the stamp of the level's tier lands. stampTiers hold the stamp's
+    // faces for one, two and three stars.
+    engine::Ref<ScoreCountUp> scoreCountUp;
+    engine::Ref<engine::GameObject> stamp;
+    std::vector<engine::Ref<engine::GameObject>> stampTiers;
+    static constexpr int kScoreShowId = 7001;
+    static constexpr float kCountSeconds = 1.0f;
+    static constexpr float kStampSeconds = 0.35f;
 
     void Awake() override;
     void Start() override;
@@ -73,6 +83,8 @@ public:
     // The score of level `level` of vehicle `vehicle` driven in `seconds`, from the level table
     // with the vehicle adjustment and the grace tiers.
     static int LevelScore(int level, int vehicle, double seconds);
+    // 3 for a level driven within its time, 2 within the grace tiers, else 1.
+    static int Tier(int level, int vehicle, int score);
 
     static void ResetStatics();
 
@@ -85,6 +97,7 @@ private:
     void RevealPopup(engine::GameObject* popup, const char* which);
     std::string HudTime() const;
     void DisableHudButtons();
+    void PlayScoreShow(int score, int tier);
 };
 
 }  // namespace courier

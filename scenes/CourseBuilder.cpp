@@ -10,6 +10,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "scenes/CourseInfo.h"
+#include "scenes/CourseSprites.h"
 #include "scenes/FarScenery.h"
 #include "scenes/FinishTape.h"
 #include "scenes/SceneryKit.h"
@@ -163,6 +164,7 @@ void BuildCourse(GameObject& parent, const CourseArt& art) {
     Props(p, art);
     Obstacles(p, art);
     Scenery(p, art);
+    AddCourseSprites(parent, art);
 }
 
 }  // namespace courier

@@ -2,6 +2,7 @@
 // (when the level controller switches it on); every mesh and material is kept across loads.
 #include "scenes/GameplayScene.h"
 
+#include "animate/Animate.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundSynth.h"
 #include "engine/core/GameObject.h"
@@ -13,6 +14,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "game/EngineSoundFade.h"
 #include "game/PrefKeys.h"
 #include "game/gameplay.h"
 #include "game/menu.h"
@@ -22,6 +24,7 @@
 #include "scenes/DeliveryLoad.h"
 #include "scenes/HudBuilder.h"
 #include "scenes/MeshBuilder.h"
+#include "scenes/SceneEffects.h"
 #include "scenes/Skies.h"
 #include "scenes/SkyLighting.h"
 #include "scenes/UiKit.h"
@@ -67,13 +70,6 @@ void Look() {
     engine::RenderSettings::SetShadowDistance(70.0f);
 }
 
-// Height of the mount plane above the road once the springs carry the body.
-float RestHeight(const VehicleTuning& t) {
-    const float ray = t.wheel.suspensionRange + t.wheel.wheelRadius;
-    const float load = t.body.mass * std::fabs(engine::Physics::gravity().y) / (4.0f * std::fmax(1.0f, t.wheel.suspensionForce));
-    return ray * (1.0f - std::fmin(load, 0.9f));
-}
-
 GameObject* Load(const char* name, GameObject& vehicle, const VehicleTuning& t, bool kids) {
     GameObject* go = GameObject::Create(name, &vehicle.transform());
     // On the roof of the cargo body.
@@ -97,13 +93,14 @@ void Vehicles(gameplay& level, const CourseGeometry& course) {
     for (int v = 0; v < CourseTable::kVehicles; ++v) {
         VehicleTuning t = Vehicles().Get(v);  // the first vehicle, with a log line, when the file lacks one
         t.index = v;
-        GameObject* car = BuildVehicle(t, course.SurfacePoint(start.distance, start.offset, RestHeight(t) + 0.05f), heading);
+        GameObject* car = BuildVehicle(t, course.SurfacePoint(start.distance, start.offset, RestDrop(t) + 0.05f), heading);
         auto* hum = car->AddComponent<engine::AudioSource>();
         hum->clip = engine::SoundSynth::Get(t.sound.engine);
         hum->volume = t.sound.volume;
         hum->loop = true;
         hum->pitch = 0.7f;
         hum->playOnAwake = engine::PlayerPrefs::GetInt("GameSound") == 1;
+        car->AddComponent<EngineSoundFade>()->source = hum;
         auto* chime = car->AddComponent<engine::AudioSource>();
         chime->clip = engine::SoundSynth::Get("chime");
         chime->playOnAwake = false;
@@ -157,6 +154,8 @@ void BuildGameplayScene() {
     Look();
     GameObject* script = GameObject::Create("scriptObject");
     auto* level = script->AddComponent<gameplay>();
+    // The screen's director: its fades and the result popup's show run while the game is frozen.
+    GameObject::Create("Director")->AddComponent<Animate>()->ignoreTimeScale = true;
     level->matSkyBox = LoadSkies();
 
     GameObject* click = GameObject::Create("sndButtonClick");
@@ -164,6 +163,7 @@ void BuildGameplayScene() {
     au->clip = engine::SoundSynth::Get("click");
     au->playOnAwake = false;
     level->auClick = au;
+    SceneEffects::Add(au);
 
     MainCamera(*art->geometry, Vehicles().Get(v).camera);
     BuildHud(*level);

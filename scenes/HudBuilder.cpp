@@ -7,6 +7,7 @@
 #include "engine/audio/SoundSynth.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/ScoreCountUp.h"
 #include "game/SteeringControl.h"
 #include "game/controls.h"
 #include "game/gameplay.h"
@@ -28,17 +29,15 @@ namespace {
 // Far below every course: nothing that drives there meets the interface's touch boxes.
 const Vector3 kHudOrigin(0.0f, -3000.0f, 0.0f);
 constexpr float kControlsY = -2.6f;  // controlsUI's height: the layout's y = -1.1 sits near the bottom
-const Color kInk(0.16f, 0.20f, 0.33f, 1);
-const Color kWhite(1, 1, 1, 1);
+constexpr Color kInk = UiKit::kInk;
+constexpr Color kWhite = UiKit::kWhite;
 
 Vector3 At(float x, float y, float z = 0.0f) { return Vector3(x, y, z); }
 
 GameObject* Button(const std::string& name, engine::Transform* parent, const Vector3& local, const Vector2& mesh,
                    const Vector3& scale, const std::string& art, std::vector<engine::Ref<ObserverCollider>>& list,
                    const Vector2& onScreen = Vector2(1, 1)) {
-    GameObject* go = UiKit::Picture(name, parent, local, mesh, scale, art, onScreen);
-    list.emplace_back(UiKit::Touchable(*go, mesh));
-    return go;
+    return UiKit::Button(name, parent, local, mesh, scale, art, list, onScreen);
 }
 
 // The layout's buttons: the HUD places them after every layout.
@@ -97,20 +96,13 @@ void DrivingButtons(controls& hud, engine::Transform* ui, engine::Camera* cam) {
     UiKit::Label("caption", &level->transform(), At(-0.38f, -0.02f, -0.1f), "LEVEL", 0.34f, kWhite);
 }
 
-// Art on a scaled button, at an offset and size in the button's unscaled (parent) units; `shown`
-// is the scale the button's parent shows at.
 GameObject* Overlay(GameObject* button, const char* name, float dx, float dy, const Vector2& size, const char* art,
                     const Vector2& shown = Vector2(1, 1)) {
-    const Vector3 s = button->transform().localScale();
-    return UiKit::Picture(name, &button->transform(), At(dx / s.x, dy / s.y, -0.02f), size, Vector3(1.0f / s.x, 1.0f / s.y, 1),
-                          art, Vector2(s.x * shown.x, s.y * shown.y));
+    return UiKit::Overlay(button, name, dx, dy, size, art, shown);
 }
 
 engine::TextMesh* Caption(GameObject* button, float dx, const char* text, float em, const Vector2& shown = Vector2(1, 1)) {
-    const Vector3 s = button->transform().localScale();
-    engine::TextMesh* t = UiKit::Label("caption", &button->transform(), At(dx / s.x, -0.02f / s.y, -0.02f), text, em, kInk);
-    t->transform().SetLocalScale(Vector3(1.0f / s.x, 1.0f / (s.y * shown.y), 1));
-    return t;
+    return UiKit::Caption(button, dx, text, em, shown);
 }
 
 // Popup buttons: a background whose material the HUD swaps, with an icon and a caption on top.
@@ -131,7 +123,7 @@ void PausePopup(controls& hud, engine::Transform* root, engine::Camera* cam) {
     popup->transform().SetPosition(kHudOrigin + At(0, 0, -6.5f));
     hud.popupSettings = popup;
     engine::Transform* p = &popup->transform();
-    UiKit::Picture("shade", p, At(0, 0, 0.3f), Vector2(40, 12), Vector3(1, 1, 1), "shade");
+    UiKit::Shade("shade", p, At(0, 0, 0.3f), Vector2(40, 12));
     UiKit::Picture("panel", p, At(0, 0.35f, 0.2f), Vector2(12.6f, 8.4f), Vector3(1, 1, 1), "panel_pause");
     UiKit::Label("title", p, At(0, 3.85f, 0), "Paused", 0.75f, kInk);
 
@@ -189,7 +181,7 @@ GameObject* ResultPopup(const char* name, engine::Transform* root, const char* t
     popup->transform().SetPosition(kHudOrigin + At(0, 0.2f, -7));
     engine::Transform* p = &popup->transform();
     const Vector2 onScreen(1, kShown);
-    UiKit::Picture("shade", p, At(0, -0.2f / kShown, 0.3f), Vector2(40, 12.0f / kShown), Vector3(1, 1, 1), "shade", onScreen);
+    UiKit::Shade("shade", p, At(0, -0.2f / kShown, 0.3f), Vector2(40, 12.0f / kShown));
     UiKit::Picture("panel", p, At(0, 0, 0.2f), Vector2(12.6f, 14.5f), Vector3(1, 1, 1), "panel_result", onScreen);
     UiKit::Picture("emblem", p, At(-4.4f, 4.5f, 0.1f), Vector2(1.6f, 1.6f / kShown), Vector3(1, 1, 1), emblem, onScreen);
     engine::TextMesh* t = UiKit::Label("title", p, At(0.4f, 4.7f, 0), title, 0.8f, kInk);
@@ -218,6 +210,19 @@ void ResultPopups(gameplay& level, engine::Transform* root) {
     GameObject* cleared = ResultPopup("popupLevelCleared", root, "Delivered!", "trophy");
     engine::Transform* c = &cleared->transform();
     level.tmScore = ResultLine(c, "tmScore", -2.2f, 1.2f, 0.62f);
+    auto* count = level.tmScore->gameObject().AddComponent<ScoreCountUp>();
+    count->text = level.tmScore.get();
+    level.scoreCountUp = count;
+    // The tier's stamp, in the panel's top right corner, opposite the emblem; the level controller lands it.
+    GameObject* stamp = GameObject::Create("stamp", c);
+    stamp->SetLayer(UiKit::kLayer);
+    stamp->transform().SetLocalPosition(At(4.3f, 4.5f, -0.1f));
+    for (int n = 1; n <= 3; ++n)
+        level.stampTiers.emplace_back(UiKit::Picture("stars" + std::to_string(n), &stamp->transform(), At(0, 0, 0),
+                                                     Vector2(2.8f, 1.17f / 0.55f), Vector3(1, 1, 1),
+                                                     "stars_" + std::to_string(n), Vector2(1, 0.55f)));
+    stamp->SetActive(false);
+    level.stamp = stamp;
     level.tmTotalScore = ResultLine(c, "tmTotalScore", 2.6f, 1.2f, 0.62f);
     level.tmTime = ResultLine(c, "tmTime", 0, -1.7f, 0.55f);
     ResultButton(level, c, "btnLCHome", -4.0f, "btn_blue", "icon_home");
@@ -234,13 +239,8 @@ void ResultPopups(gameplay& level, engine::Transform* root) {
     ResultButton(level, f, "btnLFReset", 4.0f, "btn_green", "icon_restart");
     level.popupLevelFailed = failed;
 
-    GameObject* loading = GameObject::Create("popupLoading");
-    loading->SetLayer(UiKit::kLayer);
-    loading->transform().SetPosition(kHudOrigin + At(0, 0, -8));
-    UiKit::Picture("shade", &loading->transform(), At(0, 0, 0.2f), Vector2(40, 12), Vector3(1, 1, 1), "shade");
-    UiKit::Picture("van", &loading->transform(), At(0, 0.6f, 0.1f), Vector2(2.4f, 2.4f), Vector3(1, 1, 1), "loading");
-    UiKit::Label("caption", &loading->transform(), At(0, -1.2f, 0), "Loading...", 0.7f, kWhite);
-    loading->SetActive(false);
+    // A root of its own, like controlsUI.
+    GameObject* loading = UiKit::LoadingPanel("popupLoading", nullptr, kHudOrigin + At(0, 0, -8));
     level.popupLoading = loading;
 }
 
@@ -250,22 +250,8 @@ void BuildHud(gameplay& level) {
     GameObject* root = GameObject::Create("HUD");
     root->transform().SetPosition(kHudOrigin);
 
-    GameObject* camGo = GameObject::Create("HUD Camera", &root->transform());
-    camGo->transform().SetLocalPosition(At(0, 0, -10));
-    auto* cam = camGo->AddComponent<engine::Camera>();
-    cam->orthographic = true;
-    cam->orthographicSize = UiKit::kOrthoSize;
-    cam->nearClipPlane = 0.1f;
-    cam->farClipPlane = 20.0f;
-    cam->depth = 1;
-    cam->clearFlags = engine::CameraClearFlags::Depth;
-    cam->cullingMask = 1 << UiKit::kLayer;
-
-    auto* tracker = root->AddComponent<DragObserver>();
-    tracker->Cam = cam;
-    tracker->UsePhysics = true;  // the collider switch makes buttons behind a popup inert
-    tracker->HitLayers = 1 << UiKit::kLayer;
-    tracker->RayDepth = 30.0f;
+    engine::Camera* cam = UiKit::Camera("HUD Camera", &root->transform(), At(0, 0, -10), 1);
+    DragObserver* tracker = UiKit::Tracker(*root, cam);
     // The buttons are flat boxes facing the camera: testing them directly costs a fraction of a ray
     // through the physics world, every frame a finger is down.
     auto* tester = root->AddComponent<HudHitTest>(cam);

@@ -10,6 +10,10 @@ namespace courier {
 
 void HudResize::Remember(controls& hud) {
     hud_ = &hud;
+    RememberLayout();
+}
+
+void HudResize::RememberLayout() {
     std::vector<AutomaticPositioning1*> all;
     gameObject().GetComponentsInChildren<AutomaticPositioning1>(all, true);
     for (AutomaticPositioning1* ap : all) base_.emplace_back(ap, ap->transform().localPosition().x);

@@ -18,6 +18,8 @@ class HudResize : public engine::Component {
 public:
     // Takes the base layout of every self-placing object under this one; call before they place themselves.
     void Remember(controls& hud);
+    // The same for a screen without the HUD (the menus): only the self-placing objects.
+    void RememberLayout();
 
     void Update() override;
 

@@ -229,20 +229,13 @@ void BuildProps(const CourseGeometry& course) {
     if (!rails.empty()) AddMesh(GameObject::Create("Conveyors"), rails, "Conveyors");
 }
 
-// Height of the mount plane above the road once the springs carry the body.
-float RestHeight(const VehicleTuning& t) {
-    const float ray = t.wheel.suspensionRange + t.wheel.wheelRadius;
-    const float load = t.body.mass * std::fabs(engine::Physics::gravity().y) / (4.0f * std::fmax(1.0f, t.wheel.suspensionForce));
-    return ray * (1.0f - std::fmin(load, 0.9f));
-}
-
 GameObject* BuildVehicles(const CourseGeometry& course, const VehicleCatalog& catalog, gameplay& level) {
     const int wanted = PrefKeys::selectedcar.Get();
     const CourseSpot& start = course.layout().vehicleStart;
     const float heading = course.At(start.distance).heading;
     GameObject* chosen = nullptr;
     for (const VehicleTuning& t : catalog.vehicles()) {
-        const Vector3 at = course.SurfacePoint(start.distance, start.offset, RestHeight(t) + 0.05f);
+        const Vector3 at = course.SurfacePoint(start.distance, start.offset, RestDrop(t) + 0.05f);
         GameObject* v = BuildVehicle(t, at, heading);
         const auto slot = static_cast<std::size_t>(std::max(0, t.index));
         if (level.cars.size() <= slot) level.cars.resize(slot + 1);

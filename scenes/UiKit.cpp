@@ -4,10 +4,12 @@
 #include "engine/core/Screen.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/AssetPath.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SvgTexture.h"
+#include "input/DragObserver.h"
 #include "input/ObserverCollider.h"
 
 #include <algorithm>
@@ -21,6 +23,8 @@ using engine::Vector2;
 using engine::Vector3;
 
 namespace {
+
+const Vector2 kLoadingVan(2.4f, 2.4f);
 
 std::map<std::tuple<std::string, int, int>, std::shared_ptr<engine::Material>>& Materials() {
     static std::map<std::tuple<std::string, int, int>, std::shared_ptr<engine::Material>> m;
@@ -52,7 +56,12 @@ std::shared_ptr<engine::Mesh> QuadMesh(const Vector2& size) {
 float UiKit::PixelsPerUnit() { return static_cast<float>(std::max(1, engine::Screen::height())) / (2.0f * kOrthoSize); }
 
 std::shared_ptr<engine::Material> UiKit::Art(const std::string& name, const Vector2& worldSize) {
-    const float ppu = PixelsPerUnit();
+    // Past the largest texture both sides shrink alike: the art keeps its proportions (a picture
+    // squeezed on one side only would be drawn smaller, inside a transparent margin).
+    constexpr float kMaxPixels = 2048.0f;
+    float ppu = PixelsPerUnit();
+    const float longest = std::max(std::fabs(worldSize.x), std::fabs(worldSize.y)) * ppu;
+    if (longest > kMaxPixels) ppu *= kMaxPixels / longest;
     const int w = std::clamp(static_cast<int>(std::lround(std::fabs(worldSize.x) * ppu)), 2, 2048);
     const int h = std::clamp(static_cast<int>(std::lround(std::fabs(worldSize.y) * ppu)), 2, 2048);
     const auto key = std::make_tuple(name, w, h);
@@ -89,6 +98,81 @@ engine::GameObject* UiKit::Picture(const std::string& objectName, engine::Transf
 ObserverCollider* UiKit::Touchable(engine::GameObject& go, const Vector2& meshSize) {
     go.AddComponent<engine::BoxCollider>(Vector3(0), Vector3(meshSize.x, meshSize.y, 0.05f))->SetIsTrigger(true);
     return go.AddComponent<ObserverCollider>();
+}
+
+engine::GameObject* UiKit::Button(const std::string& objectName, engine::Transform* parent, const Vector3& local,
+                                 const Vector2& meshSize, const Vector3& scale, const std::string& art,
+                                 std::vector<engine::Ref<ObserverCollider>>& list, const Vector2& onScreen) {
+    engine::GameObject* go = Picture(objectName, parent, local, meshSize, scale, art, onScreen);
+    list.emplace_back(Touchable(*go, meshSize));
+    return go;
+}
+
+engine::GameObject* UiKit::Overlay(engine::GameObject* button, const std::string& objectName, float dx, float dy,
+                                  const Vector2& size, const std::string& art, const Vector2& shown) {
+    const Vector3 s = button->transform().localScale();
+    return Picture(objectName, &button->transform(), Vector3(dx / s.x, dy / s.y, -0.02f), size,
+                   Vector3(1.0f / s.x, 1.0f / s.y, 1), art, Vector2(s.x * shown.x, s.y * shown.y));
+}
+
+engine::GameObject* UiKit::Shade(const std::string& objectName, engine::Transform* parent, const Vector3& local,
+                                 const Vector2& meshSize) {
+    return Quad(objectName, parent, local, meshSize, Vector3(1, 1, 1), ShadeArt());
+}
+
+std::shared_ptr<engine::Material> UiKit::ShadeArt() { return Art("shade", Vector2(24.0f, 8.0f) / PixelsPerUnit()); }
+
+void UiKit::QueueKitArt(std::vector<std::function<void()>>& jobs) {
+    jobs.emplace_back([] { ShadeArt(); });
+    jobs.emplace_back([] { Art("loading", kLoadingVan); });
+}
+
+engine::TextMesh* UiKit::Caption(engine::GameObject* button, float dx, const std::string& text, float em, const Vector2& shown,
+                                 const engine::Color& colour, float dy) {
+    const Vector3 s = button->transform().localScale();
+    engine::TextMesh* t = Label("caption", &button->transform(), Vector3(dx / s.x, dy / s.y, -0.02f), text, em, colour);
+    t->transform().SetLocalScale(Vector3(1.0f / s.x, 1.0f / (s.y * shown.y), 1));
+    return t;
+}
+
+engine::GameObject* UiKit::LoadingPanel(const std::string& objectName, engine::Transform* parent, const Vector3& local) {
+    engine::GameObject* loading = engine::GameObject::Create(objectName, parent);
+    loading->SetLayer(kLayer);
+    loading->transform().SetLocalPosition(local);
+    Shade("shade", &loading->transform(), Vector3(0, 0, 0.2f), Vector2(40, 12));
+    Picture("van", &loading->transform(), Vector3(0, 0.6f, 0.1f), kLoadingVan, Vector3(1, 1, 1), "loading");
+    Label("caption", &loading->transform(), Vector3(0, -1.2f, 0), "Loading...", 0.7f, kWhite);
+    loading->SetActive(false);
+    return loading;
+}
+
+engine::Camera* UiKit::Camera(const std::string& objectName, engine::Transform* parent, const Vector3& local, float depth,
+                              const engine::Color& background) {
+    engine::GameObject* go = engine::GameObject::Create(objectName, parent);
+    go->transform().SetLocalPosition(local);
+    auto* cam = go->AddComponent<engine::Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = kOrthoSize;
+    cam->nearClipPlane = 0.1f;
+    cam->farClipPlane = 20.0f;
+    cam->depth = depth;
+    if (background.a > 0.0f) {
+        cam->clearFlags = engine::CameraClearFlags::SolidColor;
+        cam->backgroundColor = background;
+    } else {
+        cam->clearFlags = engine::CameraClearFlags::Depth;
+    }
+    cam->cullingMask = 1 << kLayer;
+    return cam;
+}
+
+DragObserver* UiKit::Tracker(engine::GameObject& holder, engine::Camera* cam) {
+    auto* tracker = holder.AddComponent<DragObserver>();
+    tracker->Cam = cam;
+    tracker->UsePhysics = true;
+    tracker->HitLayers = 1 << kLayer;
+    tracker->RayDepth = 30.0f;
+    return tracker;
 }
 
 engine::TextMesh* UiKit::Label(const std::string& objectName, engine::Transform* parent, const Vector3& local,

@@ -1,6 +1,7 @@
 // The car's physics step (steering input, throttle, brake, mounts, motor) and its contacts.
 #include "vehicle/Car.h"
 
+#include "effects/NamedSound.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -233,7 +234,7 @@ void Car::Step(float dt) {
 void Car::OnTriggerEnter(engine::Collider& other) {
     engine::GameObject& go = other.gameObject();
     if (go.name() != "goldtyre") return;
-    if (engine::AudioSource* au = auTyreCollect.get()) au->Play();
+    NamedSound::Play("chime", auTyreCollect.get());
     engine::Destroy(&go);
 }
 

@@ -1,5 +1,6 @@
 // Frame time at 1280x720 with vsync off, start-up to the first presented frame, and peak memory
-// while driving. Start-up and memory are measured in fresh child processes of this executable.
+// while driving. Start-up and memory are measured in fresh child processes of this executable;
+// the game's own start-up (courier-drive to the first frame of its splash) in the game itself.
 #include "bench/BenchEngine.h"
 #include "bench/Figures.h"
 #include "engine/core/FrameLoop.h"
@@ -30,6 +31,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
@@ -178,6 +182,44 @@ bool SpawnChild(const char* mode, double& ms, std::string& line) {
     return !line.empty() && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+#ifdef COURIER_DRIVE
+// Launches the game in a window and returns the milliseconds until its first frame has been drawn
+// and presented: its script prints a line at the start of the second frame.
+bool SpawnGame(double& ms) {
+    char dir[] = "/tmp/courier-bench-XXXXXX";
+    if (!mkdtemp(dir)) return false;
+    const std::string script = std::string(dir) + "/first-frame.txt";
+    std::ofstream(script) << "wait-frames 1\nprint-pref first-frame\nwait 1000\n";
+    int p[2];
+    if (pipe(p) != 0) return false;
+    const auto t0 = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(p[0]);
+        dup2(p[1], 1);
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) dup2(null, 2);
+        const std::string data = std::string(dir) + "/save";
+        execl(COURIER_DRIVE, "courier-drive", "--script", script.c_str(), "--data-dir", data.c_str(), "--window",
+              "1280x720", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(p[1]);
+    std::string out;
+    char buf[256];
+    ssize_t n;
+    while (out.find("pref first-frame") == std::string::npos && (n = read(p[0], buf, sizeof buf)) > 0)
+        out.append(buf, static_cast<std::size_t>(n));
+    ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(p[0]);
+    std::filesystem::remove_all(dir);
+    return out.find("pref first-frame") != std::string::npos;
+}
+#endif
+
 int sceneRenderers = 0;
 long sceneTriangles = 0;
 std::vector<double> frameMs;
@@ -239,6 +281,13 @@ int main(int argc, char** argv) {
         std::string line;
         if (SpawnChild("startup", ms, line)) startups.push_back(ms);
     }
+#ifdef COURIER_DRIVE
+    std::vector<double> gameStartups;
+    for (int i = 0; i < 5; ++i) {
+        double ms = 0;
+        if (SpawnGame(ms)) gameStartups.push_back(ms);
+    }
+#endif
     double rssMs = 0;
     std::string rss;
     const bool rssOk = SpawnChild("drive", rssMs, rss);
@@ -249,7 +298,14 @@ int main(int argc, char** argv) {
     bench::PrintFigure("frame-ms-median", Percentile(frameMs, 0.5), "ms");
     bench::PrintFigure("frame-ms-p99", Percentile(frameMs, 0.99), "ms");
     bench::PrintFigure("draw-calls", drawCalls, "calls");
+#ifdef COURIER_DRIVE
+    // The game as a player starts it: to the first presented frame of the splash.
+    bench::PrintFigure("startup-ms", Percentile(gameStartups, 0.5), "ms");
+    bench::PrintFigure("scene-startup-ms", Percentile(startups, 0.5), "ms");
+    if (gameStartups.empty()) return 1;
+#else
     bench::PrintFigure("startup-ms", Percentile(startups, 0.5), "ms");
+#endif
     bench::PrintFigure("peak-rss-mb", rssOk ? std::atof(rss.c_str()) : -1, "MB");
     return rc != 0 || startups.empty() || !rssOk ? 1 : 0;
 }

@@ -96,8 +96,11 @@ bool SceneManager::LoadScene(std::string_view name) {
 
 bool SceneManager::loadPending() { return S().hasPending; }
 
+void SceneManager::SetLoadGate(LoadGate gate) { S().gate = std::move(gate); }
+
 void SceneManager::ApplyPendingLoad() {
     if (!S().hasPending) return;
+    if (S().gate && !S().gate(S().pending)) return;
     S().hasPending = false;
     LoadSceneNow(S().pending);
 }

@@ -24,6 +24,10 @@ public:
     // frame and in the order asked for, and true means only that the name is known.
     static bool LoadSceneNow(std::string_view name);
     static bool loadPending();
+    // Asked at the end of each frame before a pending load runs: false holds the load to the next
+    // frame (a transition still playing over the old scene). None set: loads run at once.
+    using LoadGate = std::function<bool(const std::string& name)>;
+    static void SetLoadGate(LoadGate gate);
     // Runs a pending load; called by the frame loop at the end of the frame.
     static void ApplyPendingLoad();
 

@@ -20,6 +20,7 @@ struct SceneManagerState {
     std::map<std::string, SceneManager::Builder, std::less<>> builders;
     std::string pending;
     bool hasPending = false;
+    SceneManager::LoadGate gate;  // may hold a pending load for a frame
     int loads = 0;
     std::string activeName;
     std::unique_ptr<Scene> loaded;  // the empty scene "" until the first load

@@ -56,8 +56,14 @@ struct InputState {
     bool badTouchIndexLogged = false;
     bool multiTouchEnabled = true;
     bool mousePresent = true;
+    bool captured = false;  // a full-screen overlay has the input; the game's readers see none
     int hookId = 0;
 };
+
+const std::vector<Touch>& NoTouches() {
+    static const std::vector<Touch> none;
+    return none;
+}
 
 InputState& S() { return Engine::Current().Get<InputState>(); }
 
@@ -148,10 +154,10 @@ void Lift(std::size_t i, bool canceled) {
 
 }  // namespace
 
-int Input::touchCount() { return static_cast<int>(S().touches.size()); }
+int Input::touchCount() { return static_cast<int>(touches().size()); }
 
 const Touch& Input::GetTouch(int index) {
-    const auto& t = S().touches;
+    const auto& t = touches();
     if (index >= 0 && static_cast<std::size_t>(index) < t.size()) return t[static_cast<std::size_t>(index)];
     static const Touch none{0, Vector2{0.0f}, Vector2{0.0f}, 0.0f, 0, TouchPhase::Canceled};
     if (!S().badTouchIndexLogged) {
@@ -162,23 +168,28 @@ const Touch& Input::GetTouch(int index) {
     return none;
 }
 
-const std::vector<Touch>& Input::touches() { return S().touches; }
+const std::vector<Touch>& Input::touches() { return S().captured ? NoTouches() : S().touches; }
+
+void Input::SetCaptured(bool captured) { S().captured = captured; }
+bool Input::captured() { return S().captured; }
+const std::vector<Touch>& Input::uncapturedTouches() { return S().touches; }
 
 Vector3 Input::acceleration() { return S().acceleration; }
 DeviceOrientation Input::deviceOrientation() { return S().orientation; }
 
-bool Input::GetKey(KeyCode k) { return Held(k); }
+bool Input::GetKey(KeyCode k) { return !S().captured && Held(k); }
 bool Input::GetKeyDown(KeyCode k) {
     const int s = Slot(k);
-    return s >= 0 && S().keyDown[static_cast<std::size_t>(s)];
+    return s >= 0 && !S().captured && S().keyDown[static_cast<std::size_t>(s)];
 }
 bool Input::GetKeyUp(KeyCode k) {
     const int s = Slot(k);
-    return s >= 0 && S().keyUp[static_cast<std::size_t>(s)];
+    return s >= 0 && !S().captured && S().keyUp[static_cast<std::size_t>(s)];
 }
 
 bool Input::anyKey() {
     const InputState& s = S();
+    if (s.captured) return false;
     if (s.keyHeld.any()) return true;
     return std::any_of(s.mouseHeld.begin(), s.mouseHeld.end(), [](bool b) { return b; });
 }
@@ -187,20 +198,25 @@ float Input::GetAxis(std::string_view name) {
     const int i = AxisIndex(name);
     if (i < 0) return 0.0f;
     AdvanceAxes();
+    if (S().captured) return 0.0f;
     return i == 0 ? S().horizontal.value : S().vertical.value;
 }
 
 float Input::GetAxisRaw(std::string_view name) {
     const int i = AxisIndex(name);
-    if (i < 0) return 0.0f;
+    if (i < 0 || S().captured) return 0.0f;
     return i == 0 ? RawHorizontal() : RawVertical();
 }
 
-bool Input::GetMouseButton(int b) { return b >= 0 && b < kMouseButtons && S().mouseHeld[static_cast<std::size_t>(b)]; }
-bool Input::GetMouseButtonDown(int b) {
-    return b >= 0 && b < kMouseButtons && S().mouseDown[static_cast<std::size_t>(b)];
+bool Input::GetMouseButton(int b) {
+    return b >= 0 && b < kMouseButtons && !S().captured && S().mouseHeld[static_cast<std::size_t>(b)];
 }
-bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < kMouseButtons && S().mouseUp[static_cast<std::size_t>(b)]; }
+bool Input::GetMouseButtonDown(int b) {
+    return b >= 0 && b < kMouseButtons && !S().captured && S().mouseDown[static_cast<std::size_t>(b)];
+}
+bool Input::GetMouseButtonUp(int b) {
+    return b >= 0 && b < kMouseButtons && !S().captured && S().mouseUp[static_cast<std::size_t>(b)];
+}
 Vector3 Input::mousePosition() { return Vector3(S().mouse, 0.0f); }
 
 KeyCode Input::KeyFromName(std::string_view name) {

@@ -104,6 +104,13 @@ public:
     // Clears everything (tests, scene-independent).
     static void Reset();
 
+    // While captured (a full-screen ad covers the game), the readers above see no touches, keys,
+    // mouse buttons or axes; the writers go on as usual and the capture's owner reads the fingers
+    // through uncapturedTouches(). Reset ends a capture.
+    static void SetCaptured(bool captured);
+    static bool captured();
+    static const std::vector<Touch>& uncapturedTouches();
+
     // Adds the PollInput hook that runs BeginFrame before any device or script feeds the frame.
     // Idempotent; Shutdown removes it.
     static void Install();

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 namespace engine {
@@ -56,7 +57,7 @@ bool ExistsInactive(std::string_view nameOrPath) {
 int FreeFinger() {
     for (int id = 0;; ++id) {
         if (Input::IsFingerDown(id)) continue;
-        const auto& t = Input::touches();
+        const auto& t = Input::uncapturedTouches();
         if (std::any_of(t.begin(), t.end(), [id](const Touch& x) { return x.fingerId == id; })) continue;
         return id;
     }
@@ -205,6 +206,41 @@ Executor Drag(const Args& a, std::string& e) {
     };
 }
 
+// `wait-object NAME [TIMEOUT]`: a popup or a button that comes up later (a level's result popup).
+Executor WaitObject(const Args& a, std::string& e) {
+    const char* usage = "usage: wait-object NAME [TIMEOUT]";
+    if (a.size() < 1) {
+        e = usage;
+        return {};
+    }
+    float timeout = 10.0f;
+    std::string name = a.Rest(0);
+    // With two words or more, a last word that reads as a number is the timeout: "wait-object 12"
+    // waits for an object named 12, "wait-object 12 5" for it for five seconds.
+    if (a.size() >= 2) {
+        std::string ignored;
+        if (ScriptedFeed::ParseFloat(a.words[a.size() - 1], timeout, ignored)) {
+            if (!(timeout > 0.0f)) {
+                e = "wait-object: TIMEOUT must be above 0";
+                return {};
+            }
+            name = a.line.substr(a.starts[0], a.ends[a.size() - 2] - a.starts[0]);
+        } else {
+            timeout = 10.0f;
+        }
+    }
+    return [name, timeout](Context& c) {
+        if (GameObject::Find(name)) return Step::Next;
+        if (c.elapsed + 1e-6 >= timeout) {
+            std::ostringstream seconds;
+            seconds << timeout;
+            c.Fail("wait-object: " + Quoted(name) + (ExistsInactive(name) ? " stayed inactive" : " did not appear") +
+                   " within " + seconds.str() + " s");
+        }
+        return Step::Wait;
+    };
+}
+
 }  // namespace
 
 bool ObjectCommands::ScreenRect(std::string_view nameOrPath, Rect& rect, std::string& why) {
@@ -276,6 +312,7 @@ void ObjectCommands::Register() {
     ScriptedFeed::RegisterCommand("press", Press);
     ScriptedFeed::RegisterCommand("release", Release);
     ScriptedFeed::RegisterCommand("drag", Drag);
+    ScriptedFeed::RegisterCommand("wait-object", WaitObject);
 }
 
 void ObjectCommands::Reset() { Held().clear(); }

@@ -1,4 +1,5 @@
-// Script commands that touch scene objects by name or path: tap, press, release and drag.
+// Script commands that touch scene objects by name or path: tap, press, release and drag; and
+// wait-object, which waits for one to be switched on.
 #pragma once
 
 #include "engine/math/Math.h"

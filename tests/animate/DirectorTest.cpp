@@ -1,6 +1,7 @@
 // The director: finding it, its list, replacement, stopping, the update pass over the live list and
 // its events.
 #include "AnimateFixture.h"
+#include "animate/AnimateTime.h"
 
 #include "animate/DelayKeyframe.h"
 #include "animate/MoveToKeyFrame.h"
@@ -223,4 +224,31 @@ TEST_F(AnimateTest, FinishedRunsSubscribersInOrderAndWithoutThemDoesNothing) {
     director->Finished += AnimateEventHandler::From([&](int id) { calls.push_back("second " + std::to_string(id)); });
     director->OnFinished(6);
     EXPECT_EQ(calls, (std::vector<std::string>{"first 6", "second 6"}));
+}
+
+// A director set to ignore the time scale moves its keyframes, by the frame delta and by the game
+// clock, while the time scale is 0; one left as it is holds them still.
+TEST_F(AnimateTest, ADirectorOnTheUnscaledClockMovesItsKeyframesAtTimeScaleZero) {
+    for (const bool unscaled : {false, true}) {
+        SCOPED_TRACE(unscaled ? "unscaled" : "scaled");
+        testsupport::ResetEngine();
+        MakeDirector()->ignoreTimeScale = unscaled;
+        engine::Time::SetTimeScale(0.5f);  // the scaled clock falls behind the unscaled one
+        Frames(60);
+        engine::Time::SetTimeScale(0.0f);
+        engine::Transform* byDelta = MakeTransform("byDelta");
+        engine::Transform* byClock = MakeTransform("byClock");
+        director->ScaleTo(1, byDelta, engine::Vector3(2), 4.0f);  // fraction per second, by the frame delta
+        // Seconds after a delay, by the game clock.
+        director->ScaleTo(2, byClock, engine::Vector3(2), 0.5f, 0.25f, courier::Ease::Linear);
+        Frames(10);
+        EXPECT_EQ(byClock->localScale(), engine::Vector3(1)) << "still in its delay";
+        Frames(50);
+        EXPECT_EQ(byDelta->localScale(), engine::Vector3(unscaled ? 2.0f : 1.0f));
+        EXPECT_EQ(byClock->localScale(), engine::Vector3(unscaled ? 2.0f : 1.0f));
+        EXPECT_EQ(director->IsPlaying(1), !unscaled);
+        EXPECT_EQ(director->IsPlaying(2), !unscaled);
+        // The clocks outside the director's work stay the scaled ones.
+        EXPECT_EQ(courier::AnimateTime::delta(), 0.0f);
+    }
 }

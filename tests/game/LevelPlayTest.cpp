@@ -25,7 +25,8 @@ using engine::Vector3;
 
 namespace {
 
-constexpr const char* kNoAdNetworks = "no full-screen ad is requested";
+// The line each full-screen ad request writes on Android (and only there).
+constexpr const char* kFullScreenRequest = "Ads Counter = ";
 
 // A touchable button inside a popup.
 ObserverCollider* Button(const char* name, GameObject* parent) {
@@ -240,7 +241,7 @@ TEST_F(LevelPlayTest, AClearedLevelIsStoredScoredAndReportedBeforeItsPopupShowsO
     EXPECT_EQ(engine::PlayerPrefs::GetString("type1level1zone0locked"), "1");
     EXPECT_EQ(CommonFunctions::getGameDictionaryData("type1level1zone0locked"), "1");
     EXPECT_EQ(LogCount("type1level1zone0locked"), 1);
-    EXPECT_EQ(LogCount(kNoAdNetworks), 1);
+    EXPECT_EQ(LogCount(kFullScreenRequest), 1);
     EXPECT_EQ(Text("tmScore"), "Level Score\n750");
     EXPECT_EQ(Text("tmTotalScore"), "Total Score\n4750");
     EXPECT_EQ(Text("tmTime"), "Time: 00:19");
@@ -278,7 +279,7 @@ TEST_F(LevelPlayTest, OffAndroidTheTotalIsNotReported) {
     EXPECT_EQ(PrefKeys::totalscore_kids.Get(), 2 * 5600);
     EXPECT_EQ(level_->leaderboardID, CommonFunctions::LBkidsId);
     EXPECT_EQ(LogCount("score"), 0);
-    EXPECT_EQ(LogCount(kNoAdNetworks), 0);
+    EXPECT_EQ(LogCount(kFullScreenRequest), 0);
     bool answered = false;
     std::size_t reports = 1;
     engine::GameServices::Get().LoadTopScores(CommonFunctions::LBkidsId, 5, [&](bool, const auto& best) {
@@ -325,7 +326,7 @@ TEST_F(LevelPlayTest, WhicheverEndingComesFirstIsTheOnlyOne) {
             over->OnTriggerExit(*volume);
             Finish(3.0);
         }
-        EXPECT_EQ(LogCount(kNoAdNetworks), 1) << "one full-screen ad request";
+        EXPECT_EQ(LogCount(kFullScreenRequest), 1) << "one full-screen ad request";
         EXPECT_EQ(Active("popupLevelCleared"), finishFirst);
         EXPECT_EQ(Active("popupLevelFailed"), !finishFirst);
         EXPECT_EQ(PrefKeys::totalscore_adult.Get(), finishFirst ? 1000 : 0);

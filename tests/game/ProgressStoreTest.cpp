@@ -189,7 +189,7 @@ TEST_F(ProgressStoreTest, FullScreenAdsAndReachabilityFollowThePlatform) {
     EXPECT_TRUE(engine::Log::History().empty()) << "off Android a request does nothing";
     engine::Application::SetPlatform(engine::RuntimePlatform::Android);
     CommonFunctions::ShowFullScreenAds();
-    EXPECT_EQ(LogCount("no full-screen ad is requested"), 1);
+    EXPECT_EQ(LogCount("Ads Counter = 0"), 1) << "on Android a request goes to the ad networks";
 
     struct Case {
         engine::NetworkReachability reach;

@@ -108,7 +108,7 @@ protected:
         engine::FrameLoop::RunFrames(2);
         ASSERT_TRUE(feed.finished());
     }
-    ButtonsScreen& Screen() { return *engine::FindObjectOfType<ButtonsScreen>(); }
+    static ButtonsScreen& Screen() { return *engine::FindObjectOfType<ButtonsScreen>(); }
 
     engine::ScriptedFeed feed;
     std::ostringstream out;
@@ -186,8 +186,24 @@ TEST_F(ObjectCommandsTest, ABadTargetFailsTheScriptWithOneLine) {
     }
 }
 
+TEST_F(ObjectCommandsTest, WaitObjectWaitsForAButtonToComeUpOrFailsAtItsTimeout) {
+    // btnHidden comes up 0.5 s in; the script then taps it.
+    engine::FrameLoop::AddHook(engine::FramePhase::PollInput, [] {
+        if (engine::Time::unscaledTime() > 0.5) Screen().buttons.back()->gameObject().SetActive(true);
+    });
+    RunScript("wait-object btnHidden 2\ntap btnHidden\n");
+    EXPECT_FALSE(feed.failed()) << feed.failure();
+    ASSERT_EQ(Screen().journal.size(), 2u);
+    EXPECT_EQ(Screen().journal[0].rfind("down:btnHidden@", 0), 0u);
+
+    feed.Shutdown();
+    RunScript("wait-object btnMissing 0.25\n", 60);
+    EXPECT_EQ(feed.failure(), "buttons.script:1: wait-object: \"btnMissing\" did not appear within 0.25 s");
+}
+
 TEST_F(ObjectCommandsTest, MalformedCommandsStopTheScriptBeforeItRuns) {
-    for (const char* bad : {"tap", "drag btnPlay 1 2", "drag btnPlay 1 x 2", "drag btnPlay 1 2 -1"}) {
+    for (const char* bad : {"tap", "drag btnPlay 1 2", "drag btnPlay 1 x 2", "drag btnPlay 1 2 -1", "wait-object",
+                            "wait-object btnPlay 0"}) {
         SCOPED_TRACE(bad);
         std::string error;
         EXPECT_FALSE(feed.LoadText(bad, "bad.script", error));

@@ -1,0 +1,89 @@
+// The cross-promotion panel's objects, pictures and touch targets.
+#include "scenes/PromotionPanel.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/AssetPath.h"
+#include "engine/render/SvgTexture.h"
+#include "game/BuildConfig.h"
+#include "game/displayAd.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace courier {
+
+namespace {
+
+// World units of the panel's parts (the camera shows 20 units from bottom to top).
+constexpr float kViewHeight = 20.0f;
+const engine::Vector3 kCardSize{17.0f, 12.5f, 1.0f};
+const engine::Vector3 kPictureSize{15.0f, 9.375f, 1.0f};  // 16:10, as the pictures are drawn
+const engine::Vector3 kPicturePos{0.0f, -0.9f, 0.0f};
+const engine::Vector3 kCloseSize{1.9f, 1.9f, 1.0f};
+
+// Pixels an object of `worldHeight` covers on the current screen.
+int Pixels(float world) { return std::max(8, static_cast<int>(std::lround(world / kViewHeight * engine::Screen::height()))); }
+
+std::shared_ptr<engine::Material> Picture(const char* file, const engine::Vector3& size) {
+    auto m = engine::Material::Create("Unlit/Transparent");
+    m->SetMainTexture(engine::SvgTexture::Load(engine::AssetPath(file), Pixels(size.x), Pixels(size.y)));
+    return m;
+}
+
+engine::GameObject* Quad(const char* name, engine::Transform& parent, const engine::Vector3& local,
+                         const engine::Vector3& size, std::shared_ptr<engine::Material> material, int layer) {
+    engine::GameObject* go = engine::GameObject::Create(name, &parent);
+    go->SetLayer(layer);
+    go->transform().SetLocalPosition(local);
+    go->transform().SetLocalScale(size);
+    go->AddComponent<engine::MeshFilter>()->SetSharedMesh(engine::Mesh::Quad());
+    go->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(std::move(material));
+    return go;
+}
+
+void Draw(const char* file, const engine::Vector3& size) {
+    engine::SvgTexture::Load(engine::AssetPath(file), Pixels(size.x), Pixels(size.y));
+}
+
+}  // namespace
+
+void QueuePromotionPanelArt(std::vector<std::function<void()>>& jobs) {
+    jobs.emplace_back([] { Draw("promo/panel-card.svg", kCardSize); });
+    jobs.emplace_back([] { Draw("ads/close-button.svg", kCloseSize); });
+    for (std::string_view file : BuildConfig::promotedGamePictures)
+        jobs.emplace_back([file] { Draw(std::string(file).c_str(), kPictureSize); });
+}
+
+showMyAds* BuildPromotionPanel(engine::Transform* parent, int layer) {
+    engine::GameObject* panel = engine::GameObject::Create("AdsPanel", parent);
+    panel->SetLayer(layer);
+    engine::GameObject* frame = engine::GameObject::Create("frame", &panel->transform());
+    frame->SetLayer(layer);
+    frame->transform().SetPosition(engine::Vector3(showMyAds::kHiddenX, 0.0f, 0.0f));
+
+    // Nearer the camera (lower z) draws over: card, then the picture and the close button.
+    Quad("card", frame->transform(), {0.0f, 0.0f, 0.2f}, kCardSize, Picture("promo/panel-card.svg", kCardSize), layer);
+    engine::GameObject* picture = Quad("btnAds", frame->transform(), kPicturePos, kPictureSize,
+                                       Picture(BuildConfig::promotedGamePictures[0].data(), kPictureSize), layer);
+    engine::GameObject* close = Quad("btnCloseAds", frame->transform(),
+                                     {kCardSize.x / 2 - 1.3f, kCardSize.y / 2 - 1.3f, -0.1f}, kCloseSize,
+                                     Picture("ads/close-button.svg", kCloseSize), layer);
+
+    auto* ads = panel->AddComponent<showMyAds>();
+    panel->AddComponent<displayAd>();
+    for (engine::GameObject* button : {picture, close})
+        ads->allColliders.emplace_back(button->AddComponent<ObserverCollider>(engine::Vector3(1, 1, 1), engine::Vector3(0)));
+    for (std::string_view file : BuildConfig::promotedGamePictures)
+        ads->matAdsTex.push_back(Picture(std::string(file).c_str(), kPictureSize));
+    ads->goAdsTexture = engine::Ref<engine::GameObject>(picture);
+    panel->SetActive(false);
+    return ads;
+}
+
+}  // namespace courier

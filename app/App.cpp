@@ -25,7 +25,9 @@
 #include "game/GameMode.h"
 #include "game/PrefKeys.h"
 #include "game/menu.h"
+#include "scenes/CourseMap.h"
 #include "scenes/CoursePilot.h"
+#include "scenes/LevelCommands.h"
 #include "scenes/SceneFade.h"
 #include "scenes/Scenes.h"
 #include "sprite/SpriteCommand.h"
@@ -237,6 +239,8 @@ int RunApp(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "prefs")
         return engine::RunPrefsCommand(std::vector<std::string>(argv + 2, argv + argc), kIdentity, "", std::cout,
                                        std::cerr);
+    if (argc >= 2 && std::string(argv[1]) == "course-map")
+        return RunCourseMapCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
     if (argc >= 2 && std::string(argv[1]) == "sprite")
         return RunSpriteCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
 
@@ -281,6 +285,7 @@ int RunApp(int argc, char** argv) {
     // The whole script is checked before anything runs.
     engine::ObjectCommands::Register();  // tap, press, release, drag
     RegisterAutopilotCommand();
+    RegisterLevelCommands();  // wait-level-end, print-level
     engine::AdScriptCommands::Register();  // ad-close, expect-ad
     engine::ScriptedFeed feed;
     if (!o.script.empty()) {

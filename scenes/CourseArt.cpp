@@ -2,11 +2,15 @@
 #include "scenes/CourseArt.h"
 
 #include "engine/core/Log.h"
+#include "scenes/CourseCheck.h"
 #include "scenes/MeshBuilder.h"
+#include "scenes/SceneryKit.h"
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <utility>
 
 namespace courier {
 
@@ -21,6 +25,19 @@ std::map<std::string, std::shared_ptr<CourseArt>>& Cache() {
 }
 
 constexpr int kTapeCells = 24;
+// The road is sampled finely in bumps and curves, sparsely on flat straights.
+constexpr float kStep = 0.5f;
+constexpr float kCoarseStep = 4.0f;
+constexpr float kTileSize = 60.0f;  // world units a scenery tile covers, each way
+
+engine::Quaternion Yaw(float deg) { return engine::Math::AngleAxis(deg, Vector3(0, 1, 0)); }
+
+std::vector<engine::CompoundCollider::Box> Boxes(const std::vector<ExitBox>& in) {
+    std::vector<engine::CompoundCollider::Box> out;
+    out.reserve(in.size());
+    for (const ExitBox& b : in) out.push_back({b.center, b.size, Yaw(b.heading)});
+    return out;
+}
 
 }  // namespace
 
@@ -35,7 +52,16 @@ std::shared_ptr<const CourseArt> CourseArt::Get(const std::string& path, const s
     }
     auto art = std::make_shared<CourseArt>();
     art->source = file;
-    art->geometry = std::make_shared<const CourseGeometry>(LoadCourse(file));
+    art->geometry = std::make_shared<const CourseGeometry>(LoadCourse(file), kStep, kCoarseStep);
+    art->fault = FindCourseFault(*art->geometry);
+    if (!art->fault.empty()) {
+        const bool other = file != fallback;
+        engine::Log::Error("Course data: " + file + ": " + art->fault + (other ? "; driving " + fallback + " instead" : ""));
+        if (other) {
+            art->source = fallback;
+            art->geometry = std::make_shared<const CourseGeometry>(LoadCourse(fallback), kStep, kCoarseStep);
+        }
+    }
     art->Make();
     cache.emplace(path, art);
     return art;
@@ -68,7 +94,7 @@ void CourseArt::Make() {
     markings = m.ToMesh("Markings");
 
     // The finish gate: two posts and a chequered banner; the tape hangs between the posts.
-    const float span = 2.0f * layout.roadHalfWidth + 1.6f;
+    const float span = 2.0f * course.HalfWidthAt(layout.finishLine.distance) + 1.6f;
     MeshBuilder gb;
     for (float side : {-1.0f, 1.0f})
         gb.AddBox(Vector3(side * (span * 0.5f + 0.25f), 2.8f, 0), Vector3(0.4f, 5.6f, 0.4f), Color(0.2f, 0.2f, 0.22f, 1));
@@ -109,6 +135,7 @@ void CourseArt::Make() {
     pa.AddBox(Vector3(0, 0.6f, 0), Vector3(1.2f, 1.2f, 1.2f), Color(0.72f, 0.52f, 0.30f, 1));
     pa.AddBox(Vector3(0, 0.6f, 0), Vector3(1.22f, 0.18f, 1.22f), Color(0.85f, 0.75f, 0.45f, 1));
     parcel = pa.ToMesh("Parcel");
+    MakeScenery();
     if (!layout.sliders.empty()) {
         MeshBuilder rails;
         for (const Vector3& at : layout.sliders) {
@@ -117,6 +144,60 @@ void CourseArt::Make() {
         }
         conveyors = rails.ToMesh("Conveyors");
     }
+}
+
+}  // namespace courier
+
+namespace courier {
+
+void CourseArt::MakeScenery() {
+    const CourseGeometry& course = *geometry;
+    const CourseLayout& layout = course.layout();
+
+    static const auto shared = [] {
+        std::array<std::shared_ptr<engine::Mesh>, 4> m;
+        MeshBuilder a, b, c, d;
+        SceneryKit::TurbineTower(a);
+        SceneryKit::TurbineRotor(b);
+        SceneryKit::LighthouseTower(c);
+        SceneryKit::LighthouseLamp(d);
+        m = {a.ToMesh("TurbineTower"), b.ToMesh("TurbineRotor"), c.ToMesh("Lighthouse"), d.ToMesh("LighthouseLamp")};
+        return m;
+    }();
+    turbineTower = shared[0];
+    turbineRotor = shared[1];
+    lighthouse = shared[2];
+    lighthouseLamp = shared[3];
+
+    exitBoxes = Boxes(course.ExitBoxes());
+    railings = Boxes(course.RailingBoxes());
+    MeshBuilder br;
+    course.BuildBridges(br);
+    if (!br.empty()) bridges = br.ToMesh("Bridges");
+    MeshBuilder wa;
+    for (const CourseWater& w : layout.water) SceneryKit::Water(w, wa);
+    if (!wa.empty()) water = wa.ToMesh("Water");
+
+    // Each piece faces the road from its side, then takes its own turn.
+    std::map<std::pair<int, int>, std::pair<MeshBuilder, std::vector<engine::CompoundCollider::Box>>> tiles;
+    std::map<std::pair<CourseScenery::Kind, int>, MeshBuilder> pieces;
+    std::vector<SceneryKit::Solid> solids;
+    for (const CourseScenery& item : layout.scenery) {
+        Vector3 at = course.SurfacePoint(item.at.distance, item.at.offset, item.at.height);
+        if (item.kind == CourseScenery::Kind::Hill || item.kind == CourseScenery::Kind::Boat) at.y = item.at.height;
+        const float yaw = course.At(item.at.distance).heading + (item.at.offset >= 0.0f ? -90.0f : 90.0f) + item.yaw;
+        const engine::Quaternion turn = Yaw(yaw);
+        auto& piece = pieces[{item.kind, item.variant}];
+        if (piece.empty()) SceneryKit::Build(item.kind, item.variant, piece);
+        auto& tile = tiles[{static_cast<int>(std::floor(at.x / kTileSize)), static_cast<int>(std::floor(at.z / kTileSize))}];
+        tile.first.Append(piece, at, turn, item.scale);
+        solids.clear();
+        SceneryKit::Solids(item.kind, solids);
+        for (const SceneryKit::Solid& s : solids)
+            tile.second.push_back({at + turn * (s.center * item.scale), s.size * item.scale, turn * Yaw(s.yaw)});
+    }
+    scenery.reserve(tiles.size());
+    for (auto& [key, tile] : tiles) scenery.push_back({tile.first.ToMesh("Scenery"), std::move(tile.second)});
 }
 
 }  // namespace courier

@@ -2,6 +2,7 @@
 #include "scenes/CourseBuilder.h"
 
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CompoundCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -10,7 +11,9 @@
 #include "engine/render/MeshRenderer.h"
 #include "scenes/CourseInfo.h"
 #include "scenes/CourseSprites.h"
+#include "scenes/FarScenery.h"
 #include "scenes/FinishTape.h"
+#include "scenes/SceneryKit.h"
 #include "scenes/VehicleFactory.h"
 #include "vehicle/RotateObject.h"
 #include "vehicle/UpDownObject.h"
@@ -35,7 +38,7 @@ void Finish(engine::Transform* parent, const CourseArt& art) {
     const CourseGeometry& course = *art.geometry;
     const CourseLayout& layout = course.layout();
     const float d = layout.finishLine.distance;
-    const float span = 2.0f * layout.roadHalfWidth + 1.6f;
+    const float span = 2.0f * course.HalfWidthAt(d) + 1.6f;
     const Vector3 at = course.SurfacePoint(d, layout.finishLine.offset);
     const engine::Quaternion facing = Yaw(course.At(d).heading);
 
@@ -75,18 +78,57 @@ void GoldTyres(engine::Transform* parent, const CourseArt& art) {
     }
 }
 
+// The exit volume hugs the road: one trigger of many boxes, so passing from box to box is no exit.
 void Exit(engine::Transform* parent, const CourseArt& art) {
-    const engine::Bounds& box = art.geometry->bounds();
-    const float m = art.geometry->layout().exitMargin;
     GameObject* exit = GameObject::Create("exitcollider", parent);
     exit->SetLayer(engine::Physics::IgnoreRaycastLayer);
-    const Vector3 lo = box.min() - Vector3(m, 20.0f, m), hi = box.max() + Vector3(m, 40.0f, m);
-    exit->AddComponent<engine::BoxCollider>((lo + hi) * 0.5f, hi - lo)->SetIsTrigger(true);
+    exit->AddComponent<engine::CompoundCollider>(art.exitBoxes)->SetIsTrigger(true);
+}
+
+void Obstacles(engine::Transform* parent, const CourseArt& art) {
+    const CourseGeometry& course = *art.geometry;
+    for (const CourseObstacle& o : course.layout().obstacles) {
+        GameObject* go = Drawn("Obstacle", parent, SceneryKit::ObstacleMesh(o.kind));
+        go->transform().SetPosition(course.SurfacePoint(o.at.distance, o.at.offset, o.at.height));
+        go->transform().SetRotation(Yaw(course.At(o.at.distance).heading + o.yaw));
+        const Vector3 size = ObstacleSize(o.kind);
+        go->AddComponent<engine::BoxCollider>(Vector3(0, size.y * 0.5f, 0), size);
+    }
+}
+
+// Flat surfaces cast no shadow worth drawing into the shadow map.
+void Flat(GameObject* go) { go->GetComponent<engine::MeshRenderer>()->castShadows = false; }
+
+void Scenery(engine::Transform* parent, const CourseArt& art) {
+    auto* far = parent->gameObject().AddComponent<FarScenery>();
+    for (const CourseArt::SceneryTile& tile : art.scenery) {
+        GameObject* go = Drawn("Scenery", parent, tile.mesh);
+        if (!tile.solids.empty()) go->AddComponent<engine::CompoundCollider>(tile.solids);
+        far->Add(*go->GetComponent<engine::MeshRenderer>());
+    }
+    if (art.water) Flat(Drawn("Water", parent, art.water));
+    if (art.bridges) Drawn("Bridges", parent, art.bridges);
+    if (!art.railings.empty()) GameObject::Create("Railings", parent)->AddComponent<engine::CompoundCollider>(art.railings);
 }
 
 void Props(engine::Transform* parent, const CourseArt& art) {
     const CourseGeometry& course = *art.geometry;
     for (const CourseProp& p : course.layout().props) {
+        if (p.kind == CourseProp::Kind::Turbine || p.kind == CourseProp::Kind::Beacon) {
+            const bool turbine = p.kind == CourseProp::Kind::Turbine;
+            GameObject* root = Drawn(turbine ? "Turbine" : "Lighthouse", parent, turbine ? art.turbineTower : art.lighthouse);
+            root->transform().SetPosition(course.SurfacePoint(p.at.distance, p.at.offset, p.at.height));
+            // The rotor faces the road.
+            root->transform().SetRotation(Yaw(course.At(p.at.distance).heading + (p.at.offset >= 0.0f ? -90.0f : 90.0f)));
+            root->AddComponent<engine::BoxCollider>(Vector3(0, 4.0f, 0), Vector3(turbine ? 1.4f : 4.0f, 8.0f, turbine ? 1.4f : 4.0f));
+            GameObject* head = Drawn(turbine ? "Rotor" : "Lamp", &root->transform(), turbine ? art.turbineRotor : art.lighthouseLamp);
+            head->transform().SetLocalPosition(turbine ? Vector3(0, SceneryKit::kTurbineHub + 0.4f, 1.1f)
+                                                       : Vector3(0, SceneryKit::kLighthouseLamp, 0));
+            auto* spin = head->AddComponent<RotateObject>();
+            spin->rotationSpeed = p.speed;
+            spin->rotaionAxis = turbine ? "Z" : "Y";
+            continue;
+        }
         const bool windmill = p.kind == CourseProp::Kind::Windmill;
         GameObject* root = Drawn(windmill ? "Windmill" : "Sign", parent, art.mast);
         root->transform().SetPosition(course.SurfacePoint(p.at.distance, p.at.offset, p.at.height));
@@ -111,13 +153,17 @@ void Props(engine::Transform* parent, const CourseArt& art) {
 void BuildCourse(GameObject& parent, const CourseArt& art) {
     engine::Transform* p = &parent.transform();
     parent.AddComponent<CourseInfo>(art.geometry);
-    Drawn("Ground", p, art.ground)->AddComponent<engine::BoxCollider>(art.groundCenter, art.groundSize);
+    GameObject* ground = Drawn("Ground", p, art.ground);
+    ground->AddComponent<engine::BoxCollider>(art.groundCenter, art.groundSize);
+    Flat(ground);
     Drawn("Road", p, art.road)->AddComponent<engine::MeshCollider>()->SetMesh(art.roadVertices, art.roadIndices);
-    Drawn("Markings", p, art.markings);
+    Flat(Drawn("Markings", p, art.markings));
     Finish(p, art);
     GoldTyres(p, art);
     Exit(p, art);
     Props(p, art);
+    Obstacles(p, art);
+    Scenery(p, art);
     AddCourseSprites(parent, art);
 }
 

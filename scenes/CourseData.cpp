@@ -3,7 +3,9 @@
 
 #include "engine/core/DataReader.h"
 
+#include <array>
 #include <cmath>
+#include <utility>
 
 namespace courier {
 
@@ -43,6 +45,73 @@ constexpr std::size_t kMaxGoldTyres = 20000;
 constexpr std::size_t kMaxProps = 20000;
 constexpr std::size_t kMaxSliders = 1000;
 constexpr std::size_t kMaxKind = 32;
+constexpr std::size_t kMaxObstacles = 5000;
+constexpr std::size_t kMaxScenery = 20000;
+constexpr std::size_t kMaxWater = 500;
+constexpr std::size_t kMaxOutline = 64;
+constexpr DataRange kYaw{-720.0f, 720.0f};
+constexpr DataRange kScale{0.05f, 50.0f};
+constexpr DataRange kExtraHalfWidth{1.0f, 50.0f};
+
+// Names as the files write them, by kind.
+template <class Kind, std::size_t N>
+struct Names {
+    std::array<std::pair<const char*, Kind>, N> table;
+    bool Find(const std::string& name, Kind& out) const {
+        for (const auto& [n, k] : table)
+            if (name == n) {
+                out = k;
+                return true;
+            }
+        return false;
+    }
+};
+
+constexpr Names<CourseTheme, 4> kThemes{{{{"meadow", CourseTheme::Meadow},
+                                          {"town", CourseTheme::Town},
+                                          {"country", CourseTheme::Country},
+                                          {"coast", CourseTheme::Coast}}}};
+constexpr Names<CourseProp::Kind, 4> kPropKinds{{{{"windmill", CourseProp::Kind::Windmill},
+                                                  {"sign", CourseProp::Kind::Sign},
+                                                  {"turbine", CourseProp::Kind::Turbine},
+                                                  {"beacon", CourseProp::Kind::Beacon}}}};
+using ObstacleKind = CourseObstacle::Kind;
+constexpr Names<ObstacleKind, 7> kObstacleKinds{{{{"cone", ObstacleKind::Cone},
+                                        {"barrier", ObstacleKind::Barrier},
+                                        {"crates", ObstacleKind::Crates},
+                                        {"car", ObstacleKind::Car},
+                                        {"haybale", ObstacleKind::HayBale},
+                                        {"rock", ObstacleKind::Rock},
+                                        {"barrel", ObstacleKind::Barrel}}}};
+using SceneryKind = CourseScenery::Kind;
+constexpr Names<SceneryKind, 17> kSceneryKinds{{{{"house", SceneryKind::House},
+                                        {"shop", SceneryKind::Shop},
+                                        {"flats", SceneryKind::Flats},
+                                        {"tree", SceneryKind::Tree},
+                                        {"pine", SceneryKind::Pine},
+                                        {"bush", SceneryKind::Bush},
+                                        {"lamp", SceneryKind::Lamp},
+                                        {"fence", SceneryKind::Fence},
+                                        {"hedge", SceneryKind::Hedge},
+                                        {"barn", SceneryKind::Barn},
+                                        {"silo", SceneryKind::Silo},
+                                        {"hay", SceneryKind::Hay},
+                                        {"rock", SceneryKind::Rock},
+                                        {"hill", SceneryKind::Hill},
+                                        {"hut", SceneryKind::Hut},
+                                        {"boat", SceneryKind::Boat},
+                                        {"depot", SceneryKind::Depot}}}};
+
+// The kind named by `field`, or false (noted) for an unknown one; `fallback` names what stands in.
+template <class Kind, std::size_t N>
+bool KindOf(const DataReader& o, const Names<Kind, N>& names, Kind& out, const char* fallback) {
+    std::string name;
+    if (!o.Field("kind").present()) return true;
+    if (!o.String("kind", name, kMaxKind)) return false;
+    if (names.Find(name, out)) return true;
+    o.Field("kind").Note(" \"" + name + "\" is unknown; " + fallback);
+    return false;
+}
 
 CourseSpot Spot(const DataReader& o, CourseSpot def) {
     if (!o.isObject()) {
@@ -80,6 +149,8 @@ bool Segment(const DataReader& s, CourseSegment& seg) {
         return false;
     }
     s.Float("rise", seg.rise, kRise);
+    s.Float("halfWidth", seg.halfWidth, kExtraHalfWidth);
+    s.Bool("bridge", seg.bridge);
     if (const DataReader b = s.Field("bumps"); b.present()) {
         if (b.isObject()) {
             b.Float("spacing", seg.bumpSpacing, kBumpSpacing);
@@ -99,6 +170,11 @@ CourseLayout Read(const DataReader& r) {
     CourseLayout c;
     const std::string& w = r.source();
     r.String("name", c.name, kMaxName);
+    if (const DataReader t = r.Field("theme"); t.present()) {
+        std::string theme;
+        if (t.ReadString(theme, kMaxKind) && !kThemes.Find(theme, c.theme))
+            t.Note(" \"" + theme + "\" is unknown; using meadow");
+    }
     r.Float("roadHalfWidth", c.roadHalfWidth, kRoadHalfWidth);
     r.Float("shoulderWidth", c.shoulderWidth, kShoulderWidth);
     r.Float("groundMargin", c.groundMargin, kGroundMargin);
@@ -143,12 +219,56 @@ CourseLayout Read(const DataReader& r) {
             prop.at = Spot(p, CourseSpot{});
             if (p.isObject()) {
                 p.Float("speed", prop.speed, kSpinSpeed);
-                std::string kind = "windmill";
-                p.String("kind", kind, kMaxKind);
-                if (kind == "sign") prop.kind = CourseProp::Kind::Sign;
-                else if (kind != "windmill") p.Field("kind").Note(" \"" + kind + "\" is unknown; a windmill");
+                if (!KindOf(p, kPropKinds, prop.kind, "a windmill")) prop.kind = CourseProp::Kind::Windmill;
             }
             c.props.push_back(prop);
+        }
+    }
+    if (const DataReader list = r.Field("obstacles"); list.ReadArray(kMaxObstacles)) {
+        c.obstacles.reserve(list.size());
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const DataReader o = list.At(i);
+            CourseObstacle ob;
+            ob.at = Spot(o, CourseSpot{});
+            if (!o.isObject()) continue;
+            if (!KindOf(o, kObstacleKinds, ob.kind, "skipped")) continue;
+            o.Float("yaw", ob.yaw, kYaw);
+            c.obstacles.push_back(ob);
+        }
+    }
+    if (const DataReader list = r.Field("scenery"); list.ReadArray(kMaxScenery)) {
+        c.scenery.reserve(list.size());
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const DataReader o = list.At(i);
+            CourseScenery item;
+            item.at = Spot(o, CourseSpot{});
+            if (!o.isObject()) continue;
+            if (!KindOf(o, kSceneryKinds, item.kind, "skipped")) continue;
+            o.Float("yaw", item.yaw, kYaw);
+            o.Float("scale", item.scale, kScale);
+            o.Int("variant", item.variant, 0, 15);
+            c.scenery.push_back(item);
+        }
+    }
+    if (const DataReader list = r.Field("water"); list.ReadArray(kMaxWater)) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const DataReader o = list.At(i);
+            const DataReader pts = o.Field("outline");
+            if (!o.isObject() || !pts.isArray() || pts.size() < 3) {
+                (o.isObject() ? pts : o).Note(" must be an outline of at least three [x, z] points; skipped");
+                continue;
+            }
+            if (!pts.ReadArray(kMaxOutline)) continue;
+            CourseWater w;
+            for (std::size_t k = 0; k < pts.size(); ++k) {
+                const DataReader pt = pts.At(k);
+                float x = 0.0f, z = 0.0f;
+                if (pt.isArray() && pt.size() == 2 && pt.At(0).ReadFloat(x, kPosition) && pt.At(1).ReadFloat(z, kPosition))
+                    w.outline.emplace_back(x, z);
+                else if (!(pt.isArray() && pt.size() == 2))
+                    pt.Note(" is not an [x, z] point; skipped");
+            }
+            if (w.outline.size() >= 3) c.water.push_back(std::move(w));
         }
     }
     if (const DataReader list = r.Field("sliders"); list.ReadArray(kMaxSliders)) {
@@ -167,6 +287,19 @@ CourseLayout Finish(const DataReader& r) {
 }
 
 }  // namespace
+
+engine::Vector3 ObstacleSize(CourseObstacle::Kind kind) {
+    switch (kind) {
+        case CourseObstacle::Kind::Cone: return {0.6f, 0.9f, 0.6f};
+        case CourseObstacle::Kind::Barrier: return {2.4f, 1.1f, 0.5f};
+        case CourseObstacle::Kind::Crates: return {1.6f, 1.6f, 1.6f};
+        case CourseObstacle::Kind::Car: return {1.9f, 1.5f, 4.2f};
+        case CourseObstacle::Kind::HayBale: return {1.6f, 1.6f, 1.6f};
+        case CourseObstacle::Kind::Rock: return {1.8f, 1.2f, 1.8f};
+        case CourseObstacle::Kind::Barrel: return {0.8f, 1.1f, 0.8f};
+    }
+    return {1.0f, 1.0f, 1.0f};
+}
 
 CourseLayout LoadCourse(const std::string& path) { return Finish(DataReader::Load(path, kFormat)); }
 

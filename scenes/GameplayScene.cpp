@@ -21,6 +21,7 @@
 #include "scenes/CourseArt.h"
 #include "scenes/CourseSlot.h"
 #include "scenes/CourseTable.h"
+#include "scenes/DeliveryLoad.h"
 #include "scenes/HudBuilder.h"
 #include "scenes/MeshBuilder.h"
 #include "scenes/SceneEffects.h"
@@ -69,31 +70,6 @@ void Look() {
     engine::RenderSettings::SetShadowDistance(70.0f);
 }
 
-// The loads a vehicle carries: parcels in Adult mode, balloons and gift boxes for the Kids.
-std::shared_ptr<engine::Mesh> LoadMesh(bool kids) {
-    static std::shared_ptr<engine::Mesh> meshes[2];
-    auto& m = meshes[kids ? 1 : 0];
-    if (m) return m;
-    MeshBuilder b;
-    if (!kids) {
-        b.AddBox(Vector3(-0.35f, 0.25f, 0), Vector3(0.6f, 0.5f, 0.7f), Color(0.72f, 0.52f, 0.30f, 1));
-        b.AddBox(Vector3(0.35f, 0.2f, 0.1f), Vector3(0.55f, 0.4f, 0.55f), Color(0.80f, 0.60f, 0.36f, 1));
-        b.AddBox(Vector3(0, 0.68f, 0), Vector3(0.5f, 0.36f, 0.5f), Color(0.66f, 0.46f, 0.26f, 1));
-        b.AddBox(Vector3(0, 0.87f, 0), Vector3(0.52f, 0.03f, 0.1f), Color(0.9f, 0.85f, 0.7f, 1));
-    } else {
-        const Color colours[] = {{0.95f, 0.30f, 0.45f, 1}, {0.30f, 0.70f, 0.95f, 1}, {1.0f, 0.82f, 0.2f, 1}};
-        for (int i = 0; i < 3; ++i) {
-            const float x = -0.45f + 0.45f * static_cast<float>(i);
-            b.AddBox(Vector3(x, 0.2f, 0), Vector3(0.38f, 0.38f, 0.38f), colours[i]);
-            b.AddBox(Vector3(x, 0.2f, 0), Vector3(0.40f, 0.08f, 0.40f), Color(1, 1, 1, 1));
-            b.AddBox(Vector3(x, 0.75f + 0.15f * static_cast<float>(i % 2), 0), Vector3(0.02f, 0.7f, 0.02f), Color(0.9f, 0.9f, 0.9f, 1));
-            b.AddBox(Vector3(x, 1.25f + 0.15f * static_cast<float>(i % 2), 0), Vector3(0.36f, 0.44f, 0.36f), colours[(i + 1) % 3]);
-        }
-    }
-    m = b.ToMesh(kids ? "KidsLoad" : "Parcels");
-    return m;
-}
-
 GameObject* Load(const char* name, GameObject& vehicle, const VehicleTuning& t, bool kids) {
     GameObject* go = GameObject::Create(name, &vehicle.transform());
     // On the roof of the cargo body.
@@ -104,7 +80,8 @@ GameObject* Load(const char* name, GameObject& vehicle, const VehicleTuning& t, 
         z = cargo.center.z;
     }
     go->transform().SetLocalPosition(Vector3(0, top, z));
-    go->AddComponent<engine::MeshFilter>(LoadMesh(kids));
+    const Vector3 roof = t.body.colliders.empty() ? Vector3(1.6f, 0, 3.0f) : t.body.colliders.front().size;
+    go->AddComponent<engine::MeshFilter>(DeliveryLoadMesh(t.index, kids, roof));
     go->AddComponent<engine::MeshRenderer>(VertexColourMaterial());
     go->SetActive(false);
     return go;

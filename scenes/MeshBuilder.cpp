@@ -110,6 +110,16 @@ void MeshBuilder::Transform(const engine::Quaternion& rotation) {
     for (Vector3& v : vertices_) v = rotation * v;
 }
 
+void MeshBuilder::Append(const MeshBuilder& part, const Vector3& at, const engine::Quaternion& rotation, float scale) {
+    const auto base = static_cast<std::uint32_t>(vertices_.size());
+    vertices_.reserve(vertices_.size() + part.vertices_.size());
+    for (const Vector3& v : part.vertices_) vertices_.push_back(at + rotation * (v * scale));
+    colours_.insert(colours_.end(), part.colours_.begin(), part.colours_.end());
+    indices_.reserve(indices_.size() + part.indices_.size());
+    // A mirroring scale would turn the faces inside out; scales are positive here.
+    for (std::uint32_t i : part.indices_) indices_.push_back(base + i);
+}
+
 std::shared_ptr<engine::Mesh> MeshBuilder::ToMesh(const char* name) const {
     auto m = engine::Mesh::Create();
     m->name = name;

@@ -36,6 +36,8 @@ public:
 
     // Turns everything added so far about the origin.
     void Transform(const engine::Quaternion& rotation);
+    // Adds another builder's triangles scaled, turned and moved: `at + rotation * (scale * v)`.
+    void Append(const MeshBuilder& part, const engine::Vector3& at, const engine::Quaternion& rotation, float scale = 1.0f);
 
     std::shared_ptr<engine::Mesh> ToMesh(const char* name) const;
 

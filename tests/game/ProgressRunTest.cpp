@@ -1,5 +1,5 @@
-// Progress through real runs of the driving screen: the accelerator held down a straight course to
-// the finish line, then the store's lock states and totals, and the result popup's buttons tapped.
+// Progress through real runs of the driving screen: the autopilot drives the course to the finish
+// line, then the store's lock states and totals, and the result popup's buttons tapped.
 #include "GameFixture.h"
 
 #include "engine/automation/ObjectCommands.h"
@@ -8,6 +8,7 @@
 #include "game/CommonFunctions.h"
 #include "game/PrefKeys.h"
 #include "game/menu.h"
+#include "scenes/CoursePilot.h"
 #include "scenes/Scenes.h"
 
 #include <map>
@@ -24,6 +25,12 @@ protected:
         RegisterScenes();
         engine::ObjectCommands::Register();
         engine::GameServices::Install();
+        // The autopilot boards every driving screen that loads, as `autopilot on` has it.
+        engine::FrameLoop::AddHook(engine::FramePhase::EndOfFrame, [boarded = -1]() mutable {
+            if (engine::SceneManager::loadCount() == boarded) return;
+            boarded = engine::SceneManager::loadCount();
+            if (engine::SceneManager::activeSceneName() == "gameplay") CoursePilot::Board();
+        });
     }
     void TearDown() override {
         if (feed_) feed_->Shutdown();
@@ -39,7 +46,7 @@ protected:
     }
 
     // Runs a script on the scripted feed until the level ends (or `seconds` pass).
-    void Run(const std::string& script, float seconds = 60.0f) {
+    void Run(const std::string& script, float seconds = 150.0f) {
         if (feed_) feed_->Shutdown();
         feed_ = std::make_unique<engine::ScriptedFeed>();
         std::string error;
@@ -50,18 +57,17 @@ protected:
         ASSERT_FALSE(feed_->failed()) << feed_->failure();
     }
 
-    // One attempt: the level of that mode and vehicle, driven flat out to the finish.
+    // One attempt: the level of that mode and vehicle, driven by the autopilot to the finish.
     void Clear(int type, int vehicle, int level) {
         menu::selectedType = type;
         menu::gameMode = type == 1 ? GameMode::Adult : GameMode::Kids;
         menu::selectedLevel = level;
         PrefKeys::selectedcar.Set(vehicle);
         ASSERT_TRUE(engine::SceneManager::LoadSceneNow("gameplay"));
-        Run("wait-scene gameplay 5\nkey-down up\n");
+        Run("wait-scene gameplay 5\n");
         ASSERT_TRUE(gameplay::isGameStopped) << "the level did not end";
         engine::GameObject* popup = engine::GameObject::Find("popupLevelCleared");
         ASSERT_TRUE(popup && popup->activeInHierarchy()) << "the level ended, but not at the finish line";
-        Run("key-up up\n");  // the next attempt presses it afresh
     }
 
     static std::map<std::string, std::string> Locks() {
@@ -80,7 +86,7 @@ protected:
 
 }  // namespace
 
-// Every case's level is a straight course of that vehicle, so the held accelerator finishes it.
+// The autopilot finishes every case's level.
 TEST_F(ProgressRunTest, ClearingMovesOnlyThatLevelAndANextLevelStillLockedInThatModeAndVehicle) {
     struct Case {
         const char* name;
@@ -132,9 +138,8 @@ TEST_F(ProgressRunTest, ClearingAClearedLevelAgainAddsItsScoreAgainAndTheDoneBut
     EXPECT_EQ(locks.at("type0level3zone2locked"), "1");
 
     // Restart from the popup, clear it again.
-    Run("tap btnLCRestart\nwait-frames 2\nwait-scene gameplay 5\nkey-down up\n");  // the load follows the lift
+    Run("tap btnLCRestart\nwait-frames 2\nwait-scene gameplay 5\n");  // the load follows the lift
     ASSERT_TRUE(gameplay::isGameStopped);
-    Run("key-up up\n");
     const int second = PrefKeys::totalscore_kids.Get() - first;
     EXPECT_GE(second, 9400 * 3 / 4);
     EXPECT_LE(second, 9400 * 3);

@@ -158,7 +158,7 @@ void ScreenButtons(carselection& screen, engine::Transform* ui, engine::Camera* 
     for (GameObject* b : {back, prev, next}) b->AddComponent<AutomaticPositioning1>()->UICamera = cam;
 
     GameObject* plate = UiKit::Picture("nameplate", ui, Vector3(0, 4.0f, 0.05f), Vector2(5.2f, 1.05f), Vector3(1, 1, 1), "badge");
-    engine::TextMesh* name = UiKit::Label("vehicleName", &plate->transform(), Vector3(0, 0.04f, -0.05f), "", 0.44f, UiKit::kInk);
+    engine::TextMesh* name = UiKit::Label("vehicleName", &plate->transform(), Vector3(0, 0.04f, -0.05f), "", 0.36f, UiKit::kInk);
     auto* nameplate = name->gameObject().AddComponent<VehicleNameplate>();
     nameplate->screen = &screen;
     nameplate->names = names;

@@ -13,7 +13,7 @@
 #include "game/gameplay.h"
 #include "input/DragObserver.h"
 #include "input/ObserverCollider.h"
-#include "scenes/HudHitTest.h"
+#include "scenes/HudButtonPicker.h"
 #include "scenes/HudResize.h"
 #include "scenes/UiKit.h"
 

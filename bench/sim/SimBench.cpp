@@ -17,8 +17,8 @@
 #include "game/gameplay.h"
 #include "game/menu.h"
 #include "engine/store/PlayerPrefs.h"
-#include "scenes/CourseInfo.h"
-#include "scenes/CoursePilot.h"
+#include "content/CourseInfo.h"
+#include "dev/CoursePilot.h"
 #include "scenes/Scenes.h"
 
 #include <benchmark/benchmark.h>

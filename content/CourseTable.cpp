@@ -1,5 +1,5 @@
 // Reading the slot table; every problem is one log line and the default course in its place.
-#include "scenes/CourseTable.h"
+#include "content/CourseTable.h"
 
 #include "engine/core/Log.h"
 

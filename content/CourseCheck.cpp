@@ -1,6 +1,6 @@
 // The drivability checks: self-crossing on a grid of road samples, the finish's place and the
 // obstacles' gaps, the exit volume round the start.
-#include "scenes/CourseCheck.h"
+#include "content/CourseCheck.h"
 
 #include "engine/core/DataReader.h"
 

@@ -1,11 +1,11 @@
 // Courses that can't be driven are refused with a line naming the file and the fault: a road that
 // crosses or folds over itself, a finish the start doesn't lead to, a start outside the exit volume.
 // The new course fields are read field by field.
-#include "SceneFixture.h"
+#include "tests/scenes/SceneFixture.h"
 
 #include "engine/render/AssetPath.h"
-#include "scenes/CourseArt.h"
-#include "scenes/CourseCheck.h"
+#include "content/CourseArt.h"
+#include "content/CourseCheck.h"
 
 #include <fstream>
 

@@ -2,7 +2,7 @@
 // to, an exit volume round the start.
 #pragma once
 
-#include "scenes/CourseGeometry.h"
+#include "content/CourseGeometry.h"
 
 #include <string>
 

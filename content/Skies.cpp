@@ -1,5 +1,5 @@
 // Reads the sky table and puts a sky's lighting into the scene.
-#include "scenes/Skies.h"
+#include "content/Skies.h"
 
 #include "engine/core/DataReader.h"
 #include "engine/core/Transform.h"

@@ -1,16 +1,16 @@
 // The sixty shipped courses: each one read cleanly and drivable, built with its start, finish line,
 // exit volume, gold tyres, props and scenery; each vehicle's twenty share a theme and get harder;
 // leaving the road by a wide margin fails the level, and the verge doesn't.
-#include "SceneFixture.h"
+#include "tests/scenes/SceneFixture.h"
 
 #include "engine/physics/CompoundCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/AssetPath.h"
-#include "scenes/CourseArt.h"
+#include "content/CourseArt.h"
 #include "scenes/CourseBuilder.h"
-#include "scenes/CourseCheck.h"
-#include "scenes/CourseInfo.h"
-#include "scenes/CourseTable.h"
+#include "content/CourseCheck.h"
+#include "content/CourseInfo.h"
+#include "content/CourseTable.h"
 #include "vehicle/RotateObject.h"
 #include "vehicle/UpDownObject.h"
 

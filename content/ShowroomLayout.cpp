@@ -1,5 +1,5 @@
 // Reading the selection screen's layout; every problem is one log line and the default in its place.
-#include "scenes/ShowroomLayout.h"
+#include "content/ShowroomLayout.h"
 
 #include "engine/core/Log.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/render/Image.h"
-#include "scenes/CourseGeometry.h"
+#include "content/CourseGeometry.h"
 
 #include <ostream>
 #include <string>

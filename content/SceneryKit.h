@@ -3,8 +3,8 @@
 
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
-#include "scenes/CourseData.h"
-#include "scenes/MeshBuilder.h"
+#include "content/CourseData.h"
+#include "content/MeshBuilder.h"
 
 #include <memory>
 #include <vector>

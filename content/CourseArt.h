@@ -3,7 +3,7 @@
 
 #include "engine/physics/CompoundCollider.h"
 #include "engine/render/Mesh.h"
-#include "scenes/CourseGeometry.h"
+#include "content/CourseGeometry.h"
 
 #include <cstdint>
 #include <memory>

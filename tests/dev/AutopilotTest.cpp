@@ -1,8 +1,8 @@
 // The autopilot clears a course from the player's side of the glass in each control mode.
-#include "SceneFixture.h"
+#include "tests/scenes/SceneFixture.h"
 
 #include "input/DragObserver.h"
-#include "scenes/CoursePilot.h"
+#include "dev/CoursePilot.h"
 
 using namespace courier;
 

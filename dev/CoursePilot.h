@@ -5,7 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
-#include "scenes/CourseGeometry.h"
+#include "content/CourseGeometry.h"
 
 #include <memory>
 #include <utility>

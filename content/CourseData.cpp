@@ -1,5 +1,5 @@
 // Reads course files (JSON) into CourseLayout, checking every value against what a real course holds.
-#include "scenes/CourseData.h"
+#include "content/CourseData.h"
 
 #include "engine/core/DataReader.h"
 

@@ -1,5 +1,5 @@
 // The pieces' shapes and colours: boxes, roofs, cylinders, cones and faceted blobs.
-#include "scenes/SceneryKit.h"
+#include "content/SceneryKit.h"
 
 #include "engine/render/Mesh.h"
 

@@ -1,5 +1,5 @@
 // The level commands read the level controller and the HUD's stopwatch, never write them.
-#include "scenes/LevelCommands.h"
+#include "dev/LevelCommands.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/automation/ScriptedFeed.h"

@@ -1,5 +1,5 @@
 // Samples a course's centreline and builds its road, markings, finish stripes, grass, bridges and exit volume.
-#include "scenes/CourseGeometry.h"
+#include "content/CourseGeometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The autopilot's aim, speed and hands: fingers fed to the touch layer, or the tilt fed to the sensor.
-#include "scenes/CoursePilot.h"
+#include "dev/CoursePilot.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -12,7 +12,7 @@
 #include "game/controls.h"
 #include "input/DragObserver.h"
 #include "input/ObserverCollider.h"
-#include "scenes/CourseInfo.h"
+#include "content/CourseInfo.h"
 #include "vehicle/Car.h"
 
 #include <algorithm>

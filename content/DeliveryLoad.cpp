@@ -1,9 +1,9 @@
 // The loads: cardboard parcels with tape, slatted crates and straps; teddies, blocks, a ball and balloons.
-#include "scenes/DeliveryLoad.h"
+#include "content/DeliveryLoad.h"
 
 #include "engine/render/Mesh.h"
-#include "scenes/MeshBuilder.h"
-#include "scenes/SceneryKit.h"
+#include "content/MeshBuilder.h"
+#include "content/SceneryKit.h"
 
 #include <algorithm>
 #include <cmath>

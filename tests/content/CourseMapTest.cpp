@@ -1,8 +1,8 @@
 // The course map: the road, the start, the finish and the gold tyres where the course has them, and
 // the command's arguments.
-#include "SceneFixture.h"
+#include "tests/scenes/SceneFixture.h"
 
-#include "scenes/CourseMap.h"
+#include "content/CourseMap.h"
 
 #include <sstream>
 

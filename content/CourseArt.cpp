@@ -1,10 +1,10 @@
 // Course art: geometry from the course file and the meshes built once from it.
-#include "scenes/CourseArt.h"
+#include "content/CourseArt.h"
 
 #include "engine/core/Log.h"
-#include "scenes/CourseCheck.h"
-#include "scenes/MeshBuilder.h"
-#include "scenes/SceneryKit.h"
+#include "content/CourseCheck.h"
+#include "content/MeshBuilder.h"
+#include "content/SceneryKit.h"
 
 #include <array>
 #include <cmath>

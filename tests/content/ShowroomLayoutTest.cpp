@@ -1,6 +1,6 @@
 // The selection screen's layout file: good values are taken, each bad one is a log line naming the
 // file and field, and its default stands in.
-#include "scenes/ShowroomLayout.h"
+#include "content/ShowroomLayout.h"
 #include "tests/support/EngineReset.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // A small rasteriser for the course map: convex fills and discs on an RGBA picture.
-#include "scenes/CourseMap.h"
+#include "content/CourseMap.h"
 
 #include "engine/render/AssetPath.h"
-#include "scenes/CourseCheck.h"
-#include "scenes/CourseTable.h"
+#include "content/CourseCheck.h"
+#include "content/CourseTable.h"
 
 #include <algorithm>
 #include <array>

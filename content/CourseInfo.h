@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "scenes/CourseGeometry.h"
+#include "content/CourseGeometry.h"
 
 #include <memory>
 

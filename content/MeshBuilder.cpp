@@ -1,5 +1,5 @@
 // Procedural mesh pieces: triangles, quads, boxes, cylinders, rings and surface strips.
-#include "scenes/MeshBuilder.h"
+#include "content/MeshBuilder.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // Point-in-box tests of the interface's buttons, nearest first.
-#include "scenes/HudHitTest.h"
+#include "scenes/HudButtonPicker.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"

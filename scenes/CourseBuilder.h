@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/core/GameObject.h"
-#include "scenes/CourseArt.h"
+#include "content/CourseArt.h"
 
 namespace courier {
 

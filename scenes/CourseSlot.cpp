@@ -2,7 +2,7 @@
 #include "scenes/CourseSlot.h"
 
 #include "engine/core/GameObject.h"
-#include "scenes/CourseArt.h"
+#include "content/CourseArt.h"
 #include "scenes/CourseBuilder.h"
 
 namespace courier {

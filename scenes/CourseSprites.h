@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/GameObject.h"
-#include "scenes/CourseArt.h"
+#include "content/CourseArt.h"
 #include "sprite/AnimationAsset.h"
 
 #include <memory>

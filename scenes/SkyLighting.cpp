@@ -2,7 +2,7 @@
 #include "scenes/SkyLighting.h"
 
 #include "engine/render/RenderSettings.h"
-#include "scenes/Skies.h"
+#include "content/Skies.h"
 
 namespace courier {
 

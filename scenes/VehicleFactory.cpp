@@ -8,7 +8,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/GameOver.h"
 #include "game/PlayerDriver.h"
-#include "scenes/MeshBuilder.h"
+#include "content/MeshBuilder.h"
 #include "vehicle/Car.h"
 #include "vehicle/Wheel.h"
 

@@ -17,9 +17,9 @@
 #include "game/PrefKeys.h"
 #include "game/gameplay.h"
 #include "game/menu.h"
-#include "scenes/CourseData.h"
-#include "scenes/CoursePilot.h"
-#include "scenes/CourseTable.h"
+#include "content/CourseData.h"
+#include "dev/CoursePilot.h"
+#include "content/CourseTable.h"
 #include "scenes/Scenes.h"
 
 #include <algorithm>

@@ -17,8 +17,8 @@
 #include "game/gameplay.h"
 #include "game/menu.h"
 #include "engine/store/PlayerPrefs.h"
-#include "scenes/CourseInfo.h"
-#include "scenes/CoursePilot.h"
+#include "content/CourseInfo.h"
+#include "dev/CoursePilot.h"
 #include "scenes/Scenes.h"
 
 #include <benchmark/benchmark.h>
@@ -137,5 +137,5 @@ int main(int argc, char** argv) {
         std::printf("gameplay level: %.2f s of game time\n", g_levelGameSeconds);
         bench::PrintFigure("gameplay-sim-speed", g_levelGameSeconds / bench::Median(level), "x");
     }
-    return status;
+    return status || bench::FailedRuns() ? 1 : 0;
 }

@@ -1,9 +1,9 @@
 // Allocation counts: the van's physics steps allocate nothing, and a big course reads in linear work.
 #include "GameFixture.h"
 
-#include "scenes/CourseData.h"
-#include "scenes/CourseInfo.h"
-#include "scenes/CoursePilot.h"
+#include "content/CourseData.h"
+#include "content/CourseInfo.h"
+#include "dev/CoursePilot.h"
 #include "scenes/Scenes.h"
 #include "tests/support/AllocationCounter.h"
 

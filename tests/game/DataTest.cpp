@@ -2,8 +2,8 @@
 #include "GameFixture.h"
 
 #include "engine/render/AssetPath.h"
-#include "scenes/CourseData.h"
-#include "scenes/CourseGeometry.h"
+#include "content/CourseData.h"
+#include "content/CourseGeometry.h"
 
 #include <nlohmann/json.hpp>
 

@@ -8,7 +8,7 @@
 #include "game/CommonFunctions.h"
 #include "game/PrefKeys.h"
 #include "game/menu.h"
-#include "scenes/CoursePilot.h"
+#include "dev/CoursePilot.h"
 #include "scenes/Scenes.h"
 
 #include <map>

@@ -4,8 +4,8 @@
 
 #include "engine/render/AssetPath.h"
 #include "game/SceneNames.h"
-#include "scenes/CourseInfo.h"
-#include "scenes/CoursePilot.h"
+#include "content/CourseInfo.h"
+#include "dev/CoursePilot.h"
 #include "scenes/Scenes.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "engine/render/AssetPath.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
-#include "scenes/Skies.h"
+#include "content/Skies.h"
 #include "scenes/SkyLighting.h"
 
 #include <filesystem>

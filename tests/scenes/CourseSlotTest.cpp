@@ -3,9 +3,9 @@
 #include "SceneFixture.h"
 
 #include "engine/render/AssetPath.h"
-#include "scenes/CourseInfo.h"
+#include "content/CourseInfo.h"
 #include "scenes/CourseSlot.h"
-#include "scenes/CourseTable.h"
+#include "content/CourseTable.h"
 
 using namespace courier;
 

@@ -1,0 +1,203 @@
+// Course art: geometry from the course file and the meshes built once from it.
+#include "content/CourseArt.h"
+
+#include "engine/core/Log.h"
+#include "content/CourseCheck.h"
+#include "content/MeshBuilder.h"
+#include "content/SceneryKit.h"
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <utility>
+
+namespace courier {
+
+using engine::Color;
+using engine::Vector3;
+
+namespace {
+
+std::map<std::string, std::shared_ptr<CourseArt>>& Cache() {
+    static std::map<std::string, std::shared_ptr<CourseArt>> cache;
+    return cache;
+}
+
+constexpr int kTapeCells = 24;
+// The road is sampled finely in bumps and curves, sparsely on flat straights.
+constexpr float kStep = 0.5f;
+constexpr float kCoarseStep = 4.0f;
+constexpr float kTileSize = 60.0f;  // world units a scenery tile covers, each way
+
+engine::Quaternion Yaw(float deg) { return engine::Math::AngleAxis(deg, Vector3(0, 1, 0)); }
+
+std::vector<engine::CompoundCollider::Box> Boxes(const std::vector<ExitBox>& in) {
+    std::vector<engine::CompoundCollider::Box> out;
+    out.reserve(in.size());
+    for (const ExitBox& b : in) out.push_back({b.center, b.size, Yaw(b.heading)});
+    return out;
+}
+
+}  // namespace
+
+std::shared_ptr<const CourseArt> CourseArt::Get(const std::string& path, const std::string& fallback) {
+    auto& cache = Cache();
+    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    std::string file = path;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec) && path != fallback) {
+        engine::Log::Warning("Courses: the course file " + path + " is missing; driving " + fallback + " instead");
+        file = fallback;
+    }
+    auto art = std::make_shared<CourseArt>();
+    art->source = file;
+    art->geometry = std::make_shared<const CourseGeometry>(LoadCourse(file), kStep, kCoarseStep);
+    art->fault = FindCourseFault(*art->geometry);
+    if (!art->fault.empty()) {
+        const bool other = file != fallback;
+        engine::Log::Error("Course data: " + file + ": " + art->fault + (other ? "; driving " + fallback + " instead" : ""));
+        if (other) {
+            art->source = fallback;
+            art->geometry = std::make_shared<const CourseGeometry>(LoadCourse(fallback), kStep, kCoarseStep);
+        }
+    }
+    art->Make();
+    cache.emplace(path, art);
+    return art;
+}
+
+void CourseArt::ClearCache() { Cache().clear(); }
+
+void CourseArt::Make() {
+    const CourseGeometry& course = *geometry;
+    const CourseLayout& layout = course.layout();
+
+    MeshBuilder g;
+    course.BuildGround(g);
+    ground = g.ToMesh("Ground");
+    // The grass's top at height 0, a metre deep.
+    const engine::Bounds& grass = ground->bounds();
+    groundSize = Vector3(grass.size().x, 1.0f, grass.size().z);
+    groundCenter = Vector3(grass.center.x, -0.5f, grass.center.z);
+
+    MeshBuilder r;
+    course.BuildRoad(r);
+    road = r.ToMesh("Road");
+    roadVertices = r.vertices();
+    roadIndices = r.indices();
+
+    // Edge lines, centre dashes and the finish stripes: one decal mesh a hair above the road.
+    MeshBuilder m;
+    course.BuildMarkings(m);
+    course.BuildFinishStripes(m, layout.finishLine.distance - 3.0f, 2.0f);
+    markings = m.ToMesh("Markings");
+
+    // The finish gate: two posts and a chequered banner; the tape hangs between the posts.
+    const float span = 2.0f * course.HalfWidthAt(layout.finishLine.distance) + 1.6f;
+    MeshBuilder gb;
+    for (float side : {-1.0f, 1.0f})
+        gb.AddBox(Vector3(side * (span * 0.5f + 0.25f), 2.8f, 0), Vector3(0.4f, 5.6f, 0.4f), Color(0.2f, 0.2f, 0.22f, 1));
+    for (int i = 0; i < kTapeCells; ++i)
+        for (int j = 0; j < 2; ++j) {
+            const float x = -span * 0.5f + span * (static_cast<float>(i) + 0.5f) / kTapeCells;
+            gb.AddBox(Vector3(x, 4.9f + 0.35f * static_cast<float>(j), 0), Vector3(span / kTapeCells, 0.35f, 0.2f),
+                      (i + j) % 2 ? Color(0.06f, 0.06f, 0.07f, 1) : Color(0.95f, 0.95f, 0.95f, 1));
+        }
+    gate = gb.ToMesh("FinishGate");
+    MeshBuilder tb;
+    for (int i = 0; i < kTapeCells; ++i)
+        tb.AddBox(Vector3(-span * 0.5f + span * (static_cast<float>(i) + 0.5f) / kTapeCells, 0, 0),
+                  Vector3(span / kTapeCells, 0.12f, 0.12f),
+                  i % 2 ? Color(0.95f, 0.95f, 0.95f, 1) : Color(0.85f, 0.12f, 0.10f, 1));
+    tape = tb.ToMesh("FinishTape");
+
+    MeshBuilder ty;
+    ty.AddTorusY(Vector3(0), 0.55f, 0.2f, 20, 8, Color(1.0f, 0.78f, 0.18f, 1));
+    ty.Transform(engine::Math::AngleAxis(90.0f, Vector3(0, 0, 1)));  // stood on its edge
+    tyre = ty.ToMesh("GoldTyre");
+
+    MeshBuilder ma;
+    ma.AddBox(Vector3(0, 2.5f, 0), Vector3(0.35f, 5.0f, 0.35f), Color(0.55f, 0.55f, 0.58f, 1));
+    mast = ma.ToMesh("Mast");
+    MeshBuilder ro;
+    ro.AddBox(Vector3(0), Vector3(0.5f, 0.5f, 0.4f), Color(0.9f, 0.3f, 0.12f, 1));
+    for (int i = 0; i < 4; ++i)
+        ro.AddBox(Vector3(0), Vector3(0.35f, 3.6f, 0.06f), i % 2 ? Color(0.95f, 0.95f, 0.95f, 1) : Color(0.9f, 0.3f, 0.12f, 1),
+                  engine::Math::AngleAxis(45.0f * static_cast<float>(i), Vector3(0, 0, 1)));
+    rotor = ro.ToMesh("Rotor");
+    MeshBuilder bo;
+    bo.AddBox(Vector3(0), Vector3(3.2f, 1.4f, 0.2f), Color(0.95f, 0.78f, 0.2f, 1));
+    bo.AddBox(Vector3(0, 0, 0.11f), Vector3(2.8f, 1.0f, 0.02f), Color(0.12f, 0.3f, 0.6f, 1));
+    bo.AddBox(Vector3(0, 0, -0.11f), Vector3(2.8f, 1.0f, 0.02f), Color(0.12f, 0.3f, 0.6f, 1));
+    board = bo.ToMesh("Board");
+    MeshBuilder pa;
+    pa.AddBox(Vector3(0, 0.6f, 0), Vector3(1.2f, 1.2f, 1.2f), Color(0.72f, 0.52f, 0.30f, 1));
+    pa.AddBox(Vector3(0, 0.6f, 0), Vector3(1.22f, 0.18f, 1.22f), Color(0.85f, 0.75f, 0.45f, 1));
+    parcel = pa.ToMesh("Parcel");
+    MakeScenery();
+    if (!layout.sliders.empty()) {
+        MeshBuilder rails;
+        for (const Vector3& at : layout.sliders) {
+            const float z0 = std::fmin(at.z, -79.0f) - 1.0f, z1 = std::fmax(at.z, -79.0f) + 1.0f;
+            rails.AddBox(Vector3(at.x, 0.05f, (z0 + z1) * 0.5f), Vector3(1.6f, 0.1f, z1 - z0), Color(0.3f, 0.3f, 0.33f, 1));
+        }
+        conveyors = rails.ToMesh("Conveyors");
+    }
+}
+
+}  // namespace courier
+
+namespace courier {
+
+void CourseArt::MakeScenery() {
+    const CourseGeometry& course = *geometry;
+    const CourseLayout& layout = course.layout();
+
+    static const auto shared = [] {
+        std::array<std::shared_ptr<engine::Mesh>, 4> m;
+        MeshBuilder a, b, c, d;
+        SceneryKit::TurbineTower(a);
+        SceneryKit::TurbineRotor(b);
+        SceneryKit::LighthouseTower(c);
+        SceneryKit::LighthouseLamp(d);
+        m = {a.ToMesh("TurbineTower"), b.ToMesh("TurbineRotor"), c.ToMesh("Lighthouse"), d.ToMesh("LighthouseLamp")};
+        return m;
+    }();
+    turbineTower = shared[0];
+    turbineRotor = shared[1];
+    lighthouse = shared[2];
+    lighthouseLamp = shared[3];
+
+    exitBoxes = Boxes(course.ExitBoxes());
+    railings = Boxes(course.RailingBoxes());
+    MeshBuilder br;
+    course.BuildBridges(br);
+    if (!br.empty()) bridges = br.ToMesh("Bridges");
+    MeshBuilder wa;
+    for (const CourseWater& w : layout.water) SceneryKit::Water(w, wa);
+    if (!wa.empty()) water = wa.ToMesh("Water");
+
+    // Each piece faces the road from its side, then takes its own turn.
+    std::map<std::pair<int, int>, std::pair<MeshBuilder, std::vector<engine::CompoundCollider::Box>>> tiles;
+    std::map<std::pair<CourseScenery::Kind, int>, MeshBuilder> pieces;
+    std::vector<SceneryKit::Solid> solids;
+    for (const CourseScenery& item : layout.scenery) {
+        Vector3 at = course.SurfacePoint(item.at.distance, item.at.offset, item.at.height);
+        if (item.kind == CourseScenery::Kind::Hill || item.kind == CourseScenery::Kind::Boat) at.y = item.at.height;
+        const float yaw = course.At(item.at.distance).heading + (item.at.offset >= 0.0f ? -90.0f : 90.0f) + item.yaw;
+        const engine::Quaternion turn = Yaw(yaw);
+        auto& piece = pieces[{item.kind, item.variant}];
+        if (piece.empty()) SceneryKit::Build(item.kind, item.variant, piece);
+        auto& tile = tiles[{static_cast<int>(std::floor(at.x / kTileSize)), static_cast<int>(std::floor(at.z / kTileSize))}];
+        tile.first.Append(piece, at, turn, item.scale);
+        solids.clear();
+        SceneryKit::Solids(item.kind, solids);
+        for (const SceneryKit::Solid& s : solids)
+            tile.second.push_back({at + turn * (s.center * item.scale), s.size * item.scale, turn * Yaw(s.yaw)});
+    }
+    scenery.reserve(tiles.size());
+    for (auto& [key, tile] : tiles) scenery.push_back({tile.first.ToMesh("Scenery"), std::move(tile.second)});
+}
+
+}  // namespace courier

@@ -1,0 +1,55 @@
+// One course file made ready to build: its geometry and the meshes every build of it shares.
+#pragma once
+
+#include "engine/physics/CompoundCollider.h"
+#include "engine/render/Mesh.h"
+#include "content/CourseGeometry.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace courier {
+
+// Kept per course file for the whole run, so loading a level again (or another level on the same
+// course) builds no mesh and reads no file.
+class CourseArt {
+public:
+    // The art of a course file (a full path). A missing file is logged and `fallback` (also a full
+    // path) stands in; a bad one is logged field by field by the course reader. So does the
+    // fallback for a course that can't be driven (see FindCourseFault), with one line naming the
+    // file and its fault.
+    static std::shared_ptr<const CourseArt> Get(const std::string& path, const std::string& fallback);
+    static void ClearCache();
+
+    std::shared_ptr<const CourseGeometry> geometry;
+    std::string source;  // the file it came from
+
+    std::shared_ptr<engine::Mesh> ground, road, markings, gate, tape, tyre, mast, rotor, board, parcel, conveyors;
+    // The road's triangles, for its collider; the grass is flat, so a box stands for it (rays
+    // meet a box for far less than a triangle tree).
+    std::vector<engine::Vector3> roadVertices;
+    std::vector<std::uint32_t> roadIndices;
+    engine::Vector3 groundCenter{0}, groundSize{0};
+
+    // The static scenery merged by square of ground, each with its solid parts (world space), so
+    // the renderer leaves out the squares it doesn't see.
+    struct SceneryTile {
+        std::shared_ptr<engine::Mesh> mesh;
+        std::vector<engine::CompoundCollider::Box> solids;
+    };
+    std::vector<SceneryTile> scenery;
+    std::shared_ptr<engine::Mesh> water, bridges;  // null when the course has none
+    // The tall props' masts and heads, shared by every course.
+    std::shared_ptr<engine::Mesh> turbineTower, turbineRotor, lighthouse, lighthouseLamp;
+    std::vector<engine::CompoundCollider::Box> exitBoxes, railings;
+    // Why the file named was refused and the fallback stands in; empty when it wasn't.
+    std::string fault;
+
+private:
+    void Make();
+    void MakeScenery();
+};
+
+}  // namespace courier

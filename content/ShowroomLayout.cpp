@@ -1,0 +1,72 @@
+// Reading the selection screen's layout; every problem is one log line and the default in its place.
+#include "content/ShowroomLayout.h"
+
+#include "engine/core/Log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace courier {
+
+using nlohmann::json;
+
+namespace {
+
+void Number(const json& doc, const char* field, float& out, float lo, float hi, const std::string& source) {
+    const auto it = doc.find(field);
+    if (it == doc.end()) return;
+    if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < lo || it->get<double>() > hi) {
+        engine::Log::Warning("Showroom: " + source + "." + field + " must be a number from " + std::to_string(lo) +
+                             " to " + std::to_string(hi) + "; using " + std::to_string(out));
+        return;
+    }
+    out = it->get<float>();
+}
+
+}  // namespace
+
+ShowroomLayout ShowroomLayout::Load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        engine::Log::Warning("Showroom: cannot read " + path + "; using the built-in layout");
+        return {};
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), path);
+}
+
+ShowroomLayout ShowroomLayout::Parse(const std::string& text, const std::string& source) {
+    ShowroomLayout s;
+    const json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        engine::Log::Warning("Showroom: " + source + " is not a JSON object; using the built-in layout");
+        return s;
+    }
+    if (const auto it = doc.find("cameraposition"); it != doc.end()) {
+        std::vector<float> zs;
+        bool ok = it->is_array() && !it->empty();
+        for (std::size_t i = 0; ok && i < it->size(); ++i) {
+            const json& z = (*it)[i];
+            ok = z.is_number() && std::isfinite(z.get<double>()) && (zs.empty() || z.get<float>() > zs.back());
+            if (ok) zs.push_back(z.get<float>());
+        }
+        if (ok)
+            s.cameraposition = std::move(zs);
+        else
+            engine::Log::Warning("Showroom: " + source +
+                                 ".cameraposition must be a list of increasing numbers, one per vehicle; using the built-in one");
+    }
+    Number(doc, "cameraHeight", s.cameraHeight, 0.1f, 50.0f, source);
+    Number(doc, "cameraPitch", s.cameraPitch, -45.0f, 60.0f, source);
+    Number(doc, "fieldOfView", s.fieldOfView, 10.0f, 120.0f, source);
+    Number(doc, "vehicleDistance", s.vehicleDistance, 2.0f, 100.0f, source);
+    Number(doc, "vehicleHeading", s.vehicleHeading, -360.0f, 360.0f, source);
+    Number(doc, "turntableSpeed", s.turntableSpeed, -360.0f, 360.0f, source);
+    return s;
+}
+
+}  // namespace courier

@@ -15,7 +15,7 @@ namespace courier {
 
 TextureLerp::TextureLerp(int id, engine::GameObject* target, std::shared_ptr<engine::Material> sharedMat,
                          std::shared_ptr<engine::Texture2D> destination, float speed)
-    : Id(id), Target(target), Destination(std::move(destination)), Speed(speed), Material(std::move(sharedMat)) {}
+    : KeyFrameOf(id), Target(target), Destination(std::move(destination)), Speed(speed), Material(std::move(sharedMat)) {}
 
 engine::Renderer* TextureLerp::renderer() const {
     engine::GameObject* go = Target.get();
@@ -76,11 +76,6 @@ void TextureLerp::Stop() {
         if (r->sharedMaterial()) r->sharedMaterial()->SetShader(CrossFadeShaders::coloring());
         r->SetSharedMaterial(SaveMaterial);
     }
-}
-
-bool TextureLerp::IsEqual(const IAnimateKeyFrame& obj) const {
-    const auto* o = AsKind<TextureLerp>(obj);
-    return o && o->Source == Source;
 }
 
 void TextureLerp::ReverseNow() {

@@ -17,7 +17,7 @@ class Texture2D;
 
 namespace courier {
 
-class TextureLerp final : public IAnimateKeyFrame {
+class TextureLerp final : public KeyFrameOf<TextureLerp, KeyFrameMatch::SameSource> {
 public:
     static constexpr float MinArrivalDistance = 0.005f;
 
@@ -26,7 +26,6 @@ public:
     TextureLerp(int id, engine::GameObject* target, std::shared_ptr<engine::Material> sharedMat,
                 std::shared_ptr<engine::Texture2D> destination, float speed);
 
-    int Id = 0;
     engine::Ref<engine::GameObject> Target;  // has a renderer
     std::shared_ptr<engine::Texture2D> Destination;
     std::shared_ptr<engine::Texture2D> Source;  // the sprite's texture, taken at Start
@@ -38,9 +37,6 @@ public:
     void Stop() override;
     // Fades along a cosine ease; on arrival it runs Stop itself and finishes.
     bool Update() override;
-    // Another TextureLerp from the same Source texture.
-    bool IsEqual(const IAnimateKeyFrame& obj) const override;
-    int GetId() const override { return Id; }
 
     // Back to the texture it came from: Source and Destination swap, the fade goes on from where it is.
     void ReverseNow();

@@ -16,8 +16,8 @@ namespace courier {
 TextureLerpNoAlpha::TextureLerpNoAlpha(int id, engine::GameObject* target, std::shared_ptr<engine::Material> sharedMat,
                                        std::shared_ptr<engine::Texture2D> destination, float speed,
                                        const engine::Color& destinationCol)
-    : DestinationCol(destinationCol),
-      Id(id),
+    : KeyFrameOf(id),
+      DestinationCol(destinationCol),
       Target(target),
       Destination(std::move(destination)),
       Speed(speed),
@@ -84,11 +84,6 @@ void TextureLerpNoAlpha::Stop() {
         if (r->sharedMaterial()) r->sharedMaterial()->SetShader(CrossFadeShaders::coloring());
         r->SetSharedMaterial(SaveMaterial);
     }
-}
-
-bool TextureLerpNoAlpha::IsEqual(const IAnimateKeyFrame& obj) const {
-    const auto* o = AsKind<TextureLerpNoAlpha>(obj);
-    return o && o->Source == Source;
 }
 
 void TextureLerpNoAlpha::ReverseNow() {

@@ -17,7 +17,7 @@ class Texture2D;
 
 namespace courier {
 
-class TextureLerpNoAlpha final : public IAnimateKeyFrame {
+class TextureLerpNoAlpha final : public KeyFrameOf<TextureLerpNoAlpha, KeyFrameMatch::SameSource> {
 public:
     static constexpr float MinArrivalDistance = 0.005f;
 
@@ -26,7 +26,6 @@ public:
                        const engine::Color& destinationCol);
 
     engine::Color DestinationCol;
-    int Id = 0;
     engine::Ref<engine::GameObject> Target;  // has a renderer
     std::shared_ptr<engine::Texture2D> Destination;
     std::shared_ptr<engine::Texture2D> Source;  // the sprite's texture, taken at Start
@@ -35,9 +34,6 @@ public:
     void Start() override;
     void Stop() override;
     bool Update() override;
-    // Another TextureLerpNoAlpha from the same Source texture.
-    bool IsEqual(const IAnimateKeyFrame& obj) const override;
-    int GetId() const override { return Id; }
 
     void ReverseNow();
     void ReverseNow(std::shared_ptr<engine::Texture2D> destination);

@@ -2,15 +2,12 @@
 #include "engine/render/SvgTexture.h"
 
 #include "engine/core/Log.h"
+#include "engine/io/Assets.h"
 
 #ifdef COURIER_HAVE_SDL_IMAGE
 #include <SDL.h>
 #include <SDL_image.h>
 #endif
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -233,30 +230,6 @@ void WaitFor(std::uint64_t id) {
     SvgTexture::DeliverReady();
 }
 
-std::string ReadSvg(const std::string& path, std::string& text) {
-    // O_NONBLOCK: a FIFO in its place must not block the start; fstat then refuses it.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::strerror(errno);
-    struct stat st{};
-    std::string why;
-    if (::fstat(fd, &st) != 0) why = std::strerror(errno);
-    else if (!S_ISREG(st.st_mode)) why = "not a regular file";
-    else if (static_cast<std::size_t>(st.st_size) > SvgTexture::kMaxBytes)
-        why = "bigger than " + std::to_string(SvgTexture::kMaxBytes) + " bytes";
-    if (why.empty()) {
-        text.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t got = 0;
-        while (got < text.size()) {
-            const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        text.resize(got);
-    }
-    ::close(fd);
-    return why;
-}
-
 }  // namespace
 
 bool SvgTexture::available() {
@@ -304,11 +277,13 @@ std::shared_ptr<Texture2D> SvgTexture::Load(const std::string& path, int width, 
     auto t = Flat(w, h);
     t->name = path;
     cache.emplace(key, t);
-    std::string text;
-    if (const std::string why = ReadSvg(path, text); !why.empty()) {
-        Log::Warning("SVG: cannot read " + path + " (" + why + "); using a blank texture");
+    // Bounded, regular files only: a FIFO in its place never blocks the start.
+    FileBytes file = Assets::Read(path, FileLimits::kSvg);
+    if (!file) {
+        Log::Warning("SVG: " + file.error + "; using a blank texture");
         return t;
     }
+    std::string text = std::move(file.bytes);
     if (const std::string why = Scan(text); !why.empty()) {
         Log::Warning("SVG: " + path + " " + why + "; using a blank texture");
         return t;

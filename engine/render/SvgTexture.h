@@ -1,6 +1,7 @@
 // Interface art drawn as SVG, rasterised into textures at the pixel size the screen needs.
 #pragma once
 
+#include "engine/io/FileLimits.h"
 #include "engine/render/Texture2D.h"
 
 #include <chrono>
@@ -17,9 +18,9 @@ namespace engine {
 // replaced, so the art after it still comes. Each refusal is one log line naming the file.
 class SvgTexture {
 public:
-    // Far above any art of the game (the largest is a few kilobytes and a hundred elements), far
-    // below what takes seconds to draw.
-    static constexpr std::size_t kMaxBytes = 1u << 20;
+    // Far above any art of the game (the largest is about 120 KB and 750 elements), far below what
+    // takes seconds to draw. Files are read with the SVG file limit of FileLimits.
+    static constexpr std::size_t kMaxBytes = FileLimits::kSvg.maxBytes;
     static constexpr int kMaxElements = 10000;
     static constexpr std::chrono::milliseconds kBudget{4000};
 

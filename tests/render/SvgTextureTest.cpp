@@ -100,7 +100,7 @@ TEST_F(SvgTextureTest, HostileArtIsRefusedBeforeDrawingInOneLineNamingTheFile) {
         const char* line;
     } cases[] = {
         {"circles.svg", [&](const std::string& p) { std::ofstream(p) << circles; }, "has more than 10000 elements"},
-        {"path.svg", [&](const std::string& p) { std::ofstream(p) << longPath; }, "bigger than 1048576 bytes"},
+        {"path.svg", [&](const std::string& p) { std::ofstream(p) << longPath; }, "larger than the 4 MB"},
         {"fifo.svg", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "not a regular file"},
         {"folder.svg", [](const std::string& p) { std::filesystem::create_directory(p); }, "not a regular file"},
     };
@@ -119,6 +119,8 @@ TEST_F(SvgTextureTest, HostileArtIsRefusedBeforeDrawingInOneLineNamingTheFile) {
     engine::Log::ClearHistory();
     EXPECT_EQ(SvgTexture::FromText(circles, 8, 8, "gen")->GetPixel(4, 4).a, 0.0f);
     EXPECT_TRUE(engine::Log::Contains("SVG: gen has more than 10000 elements"));
+    EXPECT_EQ(SvgTexture::FromText(longPath, 8, 8, "long")->GetPixel(4, 4).a, 0.0f);
+    EXPECT_TRUE(engine::Log::Contains("SVG: long is bigger than"));
     std::filesystem::remove_all(dir);
 }
 

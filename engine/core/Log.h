@@ -8,7 +8,7 @@
 
 namespace engine {
 
-enum class LogLevel { Trace, Info, Warning, Error };
+enum class LogLevel { Trace, Debug, Info, Warning, Error };
 
 class Log {
 public:
@@ -18,6 +18,9 @@ public:
     static void Error(std::string_view line);
     // Development traces: written only in development builds (Application::isDevelopmentBuild()).
     static void Trace(std::string_view line);
+    // Setup chatter (a sound player listing its clips, every scene): always kept and written to the
+    // log file, but echoed to the console only in development builds, where it drowns nothing.
+    static void Debug(std::string_view line);
 
     // The lines written since start-up (or since ClearHistory), without level prefixes; the oldest
     // half is dropped once 20,000 lines have piled up.

@@ -2,6 +2,7 @@
 #include "engine/render/SvgTexture.h"
 
 #include "engine/core/Log.h"
+#include "engine/io/Assets.h"
 
 #ifdef COURIER_HAVE_SDL_IMAGE
 #include <SDL.h>
@@ -10,9 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <tuple>
 
 namespace engine {
@@ -96,15 +95,13 @@ std::shared_ptr<Texture2D> SvgTexture::Load(const std::string& path, int width, 
     const auto key = std::make_tuple(path, width, height);
     auto& cache = Cache();
     if (auto it = cache.find(key); it != cache.end()) return it->second;
-    std::ifstream in(path, std::ios::binary);
+    const FileBytes file = Assets::Read(path, FileLimits::kSvg);
     std::shared_ptr<Texture2D> t;
-    if (!in) {
-        Log::Warning("SVG: cannot read " + path + "; using a blank texture");
+    if (!file) {
+        Log::Warning("SVG: " + file.error + "; using a blank texture");
         t = Flat(std::clamp(width, 1, kMaxSide), std::clamp(height, 1, kMaxSide));
     } else {
-        std::ostringstream text;
-        text << in.rdbuf();
-        t = Rasterise(text.str(), width, height, path);
+        t = Rasterise(file.bytes, width, height, path);
     }
     cache.emplace(key, t);
     return t;

@@ -63,8 +63,10 @@ TEST_F(AssetsTest, AFolderAndAnArchiveOfItReadAlike) {
         const auto r = Assets::Read(path, kData);
         ASSERT_TRUE(r) << r.error;
         EXPECT_EQ(r.bytes, "{}");
-        EXPECT_TRUE(Assets::Exists(Assets::Path("ui/button.svg")));
-        EXPECT_FALSE(Assets::Exists(Assets::Path("ui/none.svg")));
+        EXPECT_EQ(Assets::Probe(Assets::Path("ui/button.svg")), "");
+        EXPECT_EQ(Assets::Probe(Assets::Path("ui/none.svg")), "No such file or directory");
+        EXPECT_EQ(Assets::Probe(Assets::Path("courses")), root.ends_with(".zip") ? "a folder in the archive, not a file"
+                                                                               : "a folder, not a regular file");
         // A missing asset reads as a missing file does, whichever the root.
         const auto missing = Assets::Read(Assets::Path("courses/none.json"), kData);
         EXPECT_EQ(missing.error, "cannot read " + root + "/courses/none.json (No such file or directory)");
@@ -98,7 +100,9 @@ TEST_F(AssetsTest, RefusesAnEntryThatIsNotASoundSmallFile) {
         const auto r = Assets::Read(path, kData);
         EXPECT_EQ(r.error, "cannot read " + path + " (" + c.reason + ")");
         EXPECT_TRUE(r.bytes.empty());
+        EXPECT_FALSE(r.missing);
     }
+    EXPECT_TRUE(Assets::Read(Assets::Path("nope.json"), kData).missing);
     EXPECT_TRUE(Assets::Read(Assets::Path("vehicles.json"), kData));
 }
 

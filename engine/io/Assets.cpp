@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What any copy of the game's assets holds; a root without them is the wrong folder or archive.
+// What any copy of the game's assets holds; a root without them is the wrong folder or archive
+// (or one packed a level too deep, "assets/vehicles.json").
 constexpr const char* kMarkers[] = {"vehicles.json", "courses/levels.json"};
 
 std::string DefaultRoot() {
@@ -232,7 +233,7 @@ std::string Assets::Probe(const std::string& path) {
     }
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
-    if (!S_ISREG(st.st_mode)) return ReadFile(path, FileLimit{"file", 0}).reason;  // words it as a read would
+    if (!S_ISREG(st.st_mode)) return ReadFile(path, FileLimit{"a file", 0}).reason;  // words it as a read would
     return {};
 }
 
@@ -248,12 +249,12 @@ std::string Assets::Check() {
         if (!S_ISREG(st.st_mode)) return what + "is neither a folder nor a regular file";
         if (!s.Open()) return what + "is " + s.openError;
     }
-    for (const char* marker : kMarkers) {
-        const bool found = s.archive ? s.EntryOf(root + "/" + marker) && [&] {
-            zip_int64_t index = -1;
-            return !EntryKind(s.zip, marker, index);
-        }()
-                                     : fs::is_regular_file(fs::path(root) / marker);
+    // Present in any form: a marker that is there but unreadable is that file's problem, named
+    // when it is read, and the game goes on without it.
+    for (const std::string marker : kMarkers) {
+        const bool found = s.archive ? zip_name_locate(s.zip, marker.c_str(), 0) >= 0 ||
+                                           zip_name_locate(s.zip, (marker + "/").c_str(), 0) >= 0
+                                     : ::lstat((root + "/" + marker).c_str(), &st) == 0;
         if (!found) return what + "holds no game data (no " + marker + ")";
     }
     return {};

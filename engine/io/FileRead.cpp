@@ -41,7 +41,7 @@ FileBytes TooBig(const std::string& path, const FileLimit& limit) { return Refus
 }  // namespace
 
 std::string TooBigReason(const FileLimit& limit) {
-    return "larger than the " + DescribeBytes(limit.maxBytes) + " a " + limit.kind + " may hold";
+    return "larger than the " + DescribeBytes(limit.maxBytes) + " " + limit.kind + " may hold";
 }
 
 std::string DescribeBytes(std::uint64_t bytes) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 #include <tuple>
 
 namespace engine {
@@ -23,6 +24,12 @@ constexpr int kMaxSide = 4096;
 std::map<std::tuple<std::string, int, int>, std::shared_ptr<Texture2D>>& Cache() {
     static std::map<std::tuple<std::string, int, int>, std::shared_ptr<Texture2D>> cache;
     return cache;
+}
+
+// Files refused once, so that art used at several sizes logs its refusal once.
+std::set<std::string>& Refused() {
+    static std::set<std::string> refused;
+    return refused;
 }
 
 std::shared_ptr<Texture2D> Flat(int w, int h) {
@@ -98,7 +105,7 @@ std::shared_ptr<Texture2D> SvgTexture::Load(const std::string& path, int width, 
     const FileBytes file = Assets::Read(path, FileLimits::kSvg);
     std::shared_ptr<Texture2D> t;
     if (!file) {
-        Log::Warning("SVG: " + file.error + "; using a blank texture");
+        if (Refused().insert(path).second) Log::Warning("SVG: " + file.error + "; using a blank texture");
         t = Flat(std::clamp(width, 1, kMaxSide), std::clamp(height, 1, kMaxSide));
     } else {
         t = Rasterise(file.bytes, width, height, path);
@@ -107,7 +114,10 @@ std::shared_ptr<Texture2D> SvgTexture::Load(const std::string& path, int width, 
     return t;
 }
 
-void SvgTexture::ClearCache() { Cache().clear(); }
+void SvgTexture::ClearCache() {
+    Cache().clear();
+    Refused().clear();
+}
 
 int SvgTexture::cachedCount() { return static_cast<int>(Cache().size()); }
 

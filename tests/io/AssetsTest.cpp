@@ -1,5 +1,5 @@
 // Assets: one door to a folder or a zip archive of it; the start-up check of the root.
-#include "ZipWriter.h"
+#include "tests/io/ZipWriter.h"
 
 #include "engine/io/Assets.h"
 
@@ -19,7 +19,7 @@ using iotest::ZipEntry;
 
 namespace {
 
-constexpr FileLimit kData{"data file", 1024};
+constexpr FileLimit kData{"a data file", 1024};
 
 const std::vector<ZipEntry> kGame = {
     {"vehicles.json", "{\"vehicles\": []}"},
@@ -118,9 +118,7 @@ TEST_F(AssetsTest, TheStartUpCheckNamesARootThatHoldsNoGame) {
         {"an empty folder", [&] { fs::create_directory(At("empty")); return At("empty"); }, "holds no game data (no vehicles.json)"},
         {"an archive of other things", [&] { return Archive({{"readme.txt", "hi"}}, "other.zip"); },
          "holds no game data (no vehicles.json)"},
-        {"an archive whose table is a folder", [&] {
-             return Archive({{"vehicles.json", "{}"}, {"courses/levels.json/", "", 040755}}, "dirs.zip");
-         },
+        {"an archive without the course table", [&] { return Archive({{"vehicles.json", "{}"}}, "half.zip"); },
          "holds no game data (no courses/levels.json)"},
         {"a truncated archive", [&] { iotest::WriteBytes(At("cut.zip"), whole.substr(0, whole.size() / 2)); return At("cut.zip"); },
          "is not a readable zip archive"},

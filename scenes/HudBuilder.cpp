@@ -265,7 +265,7 @@ void BuildHud(gameplay& level) {
     DragObserver* tracker = UiKit::Tracker(*root, cam);
     // The buttons are flat boxes facing the camera: testing them directly costs a fraction of a ray
     // through the physics world, every frame a finger is down.
-    auto* tester = root->AddComponent<HudHitTest>(cam);
+    auto* tester = root->AddComponent<HudButtonPicker>(cam);
     tracker->SetHitTester(tester, tester);
 
     // A root object of its own: the car's driver finds the wheel at "controlsUI/btnSteering".

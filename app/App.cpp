@@ -99,6 +99,29 @@ void RegisterAutopilotCommand() {
     });
 }
 
+// `gl-context-lost`: the GL context is destroyed and made again, as a phone may do while the app is
+// in the background; the renderer rebuilds every GPU resource before the next frame.
+void RegisterContextLossCommand() {
+    using engine::ScriptedFeed;
+    ScriptedFeed::RegisterCommand("gl-context-lost", [](const ScriptedFeed::Args& a, std::string& e) -> ScriptedFeed::Executor {
+        if (a.size() != 0) {
+            e = "usage: gl-context-lost";
+            return {};
+        }
+        return [](ScriptedFeed::Context& c) {
+            if (!engine::Render::backend() || engine::Render::backend()->kind() != engine::RenderBackendKind::GL) {
+                engine::Log::Info("gl-context-lost: no GL context in headless runs");
+                return ScriptedFeed::Step::Next;
+            }
+            if (!engine::Render::RestoreContext()) {
+                c.Fail("the GL context could not be made again (see the log)");
+                return ScriptedFeed::Step::Next;
+            }
+            return ScriptedFeed::Step::Next;
+        };
+    });
+}
+
 // --level, --vehicle and --mode: the choices the selection screens would have made.
 void ApplySelection(const AppOptions& o) {
     if (o.level > 0) menu::selectedLevel = o.level - 1;
@@ -186,6 +209,7 @@ bool StartWindow(const AppOptions& o) {
     w.width = o.windowWidth;
     w.height = o.windowHeight;
     w.fullscreen = o.fullscreen;
+    w.gl = o.gl == "es" ? engine::GLApi::Es : o.gl == "desktop" ? engine::GLApi::Desktop : engine::GLApi::Auto;
     // The reason goes into the log file; stderr gets one line with the way out.
     const std::size_t before = engine::Log::History().size();
     engine::Log::SetEcho(false);
@@ -194,7 +218,8 @@ bool StartWindow(const AppOptions& o) {
     if (!opened) {
         const auto& h = engine::Log::History();
         const std::string why = h.size() > before ? h.back() : "the window could not be opened";
-        std::cerr << "courier-drive: " << why << "; use --headless to run without a display\n";
+        std::cerr << "courier-drive: " << why
+                  << (o.gl == "es" ? "; --gl desktop runs on desktop OpenGL\n" : "; use --headless to run without a display\n");
         return false;
     }
     if (!engine::Render::Install(engine::RenderBackendKind::GL)) {
@@ -292,6 +317,7 @@ int RunApp(int argc, char** argv) {
     // The whole script is checked before anything runs.
     engine::ObjectCommands::Register();  // tap, press, release, drag
     RegisterAutopilotCommand();
+    RegisterContextLossCommand();
     RegisterLevelCommands();  // wait-level-end, print-level
     engine::AdScriptCommands::Register();  // ad-close, expect-ad
     engine::ScriptedFeed feed;

@@ -141,6 +141,7 @@ bool FontAtlas::Build(const std::string& path, Font& target) {
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     UploadWithMipmaps(atlasW, atlasH, pixels);
+    bytes_ = static_cast<long long>(atlasW) * atlasH * 4 * 4 / 3;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -155,6 +156,7 @@ bool FontAtlas::Build(const std::string& path, Font& target) {
 void FontAtlas::Release() {
     if (texture_) glDeleteTextures(1, &texture_);
     texture_ = 0;
+    bytes_ = 0;
     entries_.clear();
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/device/Input.h"
+#include "engine/io/Assets.h"
 #include "engine/automation/ObjectCommands.h"
 #include "engine/automation/ScriptedFeed.h"
 #include "engine/physics/Physics.h"
@@ -306,6 +307,12 @@ int RunApp(int argc, char** argv) {
     if (!engine::SceneManager::IsRegistered(scene)) {
         std::cerr << "courier-drive: unknown scene \"" << scene << "\" (scenes: " << SceneList() << ")\n";
         return 2;
+    }
+
+    // Without its assets the game would start with blank art and the built-in course.
+    if (const std::string problem = engine::Assets::Check(); !problem.empty()) {
+        std::cerr << "courier-drive: " << problem << '\n';
+        return 1;
     }
 
     // The whole script is checked before anything runs.

@@ -15,6 +15,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <tuple>
 
@@ -28,6 +29,12 @@ using Clock = std::chrono::steady_clock;
 std::map<std::tuple<std::string, int, int>, std::shared_ptr<Texture2D>>& Cache() {
     static std::map<std::tuple<std::string, int, int>, std::shared_ptr<Texture2D>> cache;
     return cache;
+}
+
+// Files refused once, so that art used at several sizes logs its refusal once.
+std::set<std::string>& Refused() {
+    static std::set<std::string> refused;
+    return refused;
 }
 
 std::shared_ptr<Texture2D> Flat(int w, int h) {
@@ -280,12 +287,12 @@ std::shared_ptr<Texture2D> SvgTexture::Load(const std::string& path, int width, 
     // Bounded, regular files only: a FIFO in its place never blocks the start.
     FileBytes file = Assets::Read(path, FileLimits::kSvg);
     if (!file) {
-        Log::Warning("SVG: " + file.error + "; using a blank texture");
+        if (Refused().insert(path).second) Log::Warning("SVG: " + file.error + "; using a blank texture");
         return t;
     }
     std::string text = std::move(file.bytes);
     if (const std::string why = Scan(text); !why.empty()) {
-        Log::Warning("SVG: " + path + " " + why + "; using a blank texture");
+        if (Refused().insert(path).second) Log::Warning("SVG: " + path + " " + why + "; using a blank texture");
         return t;
     }
     const std::uint64_t id = Queue(std::move(text), w, h, path, t);
@@ -293,7 +300,10 @@ std::shared_ptr<Texture2D> SvgTexture::Load(const std::string& path, int width, 
     return t;
 }
 
-void SvgTexture::ClearCache() { Cache().clear(); }
+void SvgTexture::ClearCache() {
+    Cache().clear();
+    Refused().clear();
+}
 
 int SvgTexture::cachedCount() { return static_cast<int>(Cache().size()); }
 

@@ -10,6 +10,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/device/Input.h"
+#include "engine/io/Assets.h"
 #include "engine/automation/ObjectCommands.h"
 #include "engine/automation/ScriptedFeed.h"
 #include "engine/physics/Physics.h"
@@ -28,6 +29,7 @@
 #include "content/CourseMap.h"
 #include "dev/CoursePilot.h"
 #include "dev/LevelCommands.h"
+#include "engine/render/SvgTexture.h"
 #include "scenes/SceneFade.h"
 #include "scenes/Scenes.h"
 #include "sprite/SpriteCommand.h"
@@ -307,6 +309,12 @@ int RunApp(int argc, char** argv) {
         return 2;
     }
 
+    // Without its assets the game would start with blank art and the built-in course.
+    if (const std::string problem = engine::Assets::Check(); !problem.empty()) {
+        std::cerr << "courier-drive: " << problem << '\n';
+        return 1;
+    }
+
     // The whole script is checked before anything runs.
     engine::ObjectCommands::Register();  // tap, press, release, drag
     RegisterAutopilotCommand();
@@ -330,6 +338,9 @@ int RunApp(int argc, char** argv) {
 
     engine::Input::Install();
     const bool windowed = !o.headless;
+    // With a window, art is drawn off the main thread and shows when ready; on the virtual clock
+    // a load waits for it, so every run sees the same frames.
+    engine::SvgTexture::SetWaitForArt(!windowed);
     if (windowed) {
         if (!StartWindow(o)) {
             engine::Input::Shutdown();
@@ -409,6 +420,7 @@ int RunApp(int argc, char** argv) {
     }
 
     feed.Shutdown();
+    engine::SvgTexture::SetWaitForArt(true);
     engine::SceneManager::Reset();  // the scene's OnDestroy may still write settings
     StopSubsystems(windowed);
     engine::FrameLoop::ClearHooks();

@@ -10,6 +10,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/device/Input.h"
+#include "engine/io/Assets.h"
 #include "engine/automation/ObjectCommands.h"
 #include "engine/automation/ScriptedFeed.h"
 #include "engine/physics/Physics.h"
@@ -95,6 +96,29 @@ void RegisterAutopilotCommand() {
             g_autopilot = on;
             if (on) courier::CoursePilot::Board();
             else courier::CoursePilot::Disembark();
+            return ScriptedFeed::Step::Next;
+        };
+    });
+}
+
+// `gl-context-lost`: the GL context is destroyed and made again, as a phone may do while the app is
+// in the background; the renderer rebuilds every GPU resource before the next frame.
+void RegisterContextLossCommand() {
+    using engine::ScriptedFeed;
+    ScriptedFeed::RegisterCommand("gl-context-lost", [](const ScriptedFeed::Args& a, std::string& e) -> ScriptedFeed::Executor {
+        if (a.size() != 0) {
+            e = "usage: gl-context-lost";
+            return {};
+        }
+        return [](ScriptedFeed::Context& c) {
+            if (!engine::Render::backend() || engine::Render::backend()->kind() != engine::RenderBackendKind::GL) {
+                engine::Log::Info("gl-context-lost: no GL context in headless runs");
+                return ScriptedFeed::Step::Next;
+            }
+            if (!engine::Render::RestoreContext()) {
+                c.Fail("the GL context could not be made again (see the log)");
+                return ScriptedFeed::Step::Next;
+            }
             return ScriptedFeed::Step::Next;
         };
     });
@@ -187,6 +211,7 @@ bool StartWindow(const AppOptions& o) {
     w.width = o.windowWidth;
     w.height = o.windowHeight;
     w.fullscreen = o.fullscreen;
+    w.gl = o.gl == "es" ? engine::GLApi::Es : o.gl == "desktop" ? engine::GLApi::Desktop : engine::GLApi::Auto;
     // The reason goes into the log file; stderr gets one line with the way out.
     const std::size_t before = engine::Log::History().size();
     engine::Log::SetEcho(false);
@@ -195,7 +220,8 @@ bool StartWindow(const AppOptions& o) {
     if (!opened) {
         const auto& h = engine::Log::History();
         const std::string why = h.size() > before ? h.back() : "the window could not be opened";
-        std::cerr << "courier-drive: " << why << "; use --headless to run without a display\n";
+        std::cerr << "courier-drive: " << why
+                  << (o.gl == "es" ? "; --gl desktop runs on desktop OpenGL\n" : "; use --headless to run without a display\n");
         return false;
     }
     if (!engine::Render::Install(engine::RenderBackendKind::GL)) {
@@ -284,9 +310,16 @@ int RunApp(int argc, char** argv) {
         return 2;
     }
 
+    // Without its assets the game would start with blank art and the built-in course.
+    if (const std::string problem = engine::Assets::Check(); !problem.empty()) {
+        std::cerr << "courier-drive: " << problem << '\n';
+        return 1;
+    }
+
     // The whole script is checked before anything runs.
     engine::ObjectCommands::Register();  // tap, press, release, drag
     RegisterAutopilotCommand();
+    RegisterContextLossCommand();
     RegisterLevelCommands();  // wait-level-end, print-level
     engine::AdScriptCommands::Register();  // ad-close, expect-ad
     engine::ScriptedFeed feed;

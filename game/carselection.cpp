@@ -5,8 +5,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/render/TextMesh.h"
 #include "engine/tween/Tween.h"
 #include "game/CommonFunctions.h"
+#include "game/LevelRecords.h"
 #include "game/PrefKeys.h"
 #include "game/SceneNames.h"
 #include "game/UnlockReveal.h"
@@ -154,6 +156,20 @@ void carselection::OpenLevelPopup() {
     engine::Tween::ScaleTo(popup, engine::TweenAxis::Y, kPopupScaleY, args);
 }
 
+void carselection::ShowRecord(GameObject& tile, int level) {
+    engine::Transform* holder = tile.transform().Find("record");
+    if (!holder) return;  // a scene without record faces
+    const LevelRecord r = LevelRecords::Get(menu::selectedType, selectedZone, level);
+    holder->gameObject().SetActive(r.has);
+    if (!r.has) return;
+    const Medal medal = LevelRecords::MedalOf(r.tier);
+    for (const char* face : {"gold", "silver", "bronze", "tick"})
+        if (engine::Transform* f = holder->Find(face))
+            f->gameObject().SetActive(std::string_view(LevelRecords::MedalArt(medal)).substr(6) == face);
+    if (engine::Transform* best = holder->Find("best"))
+        if (auto* text = best->gameObject().GetComponent<engine::TextMesh>()) text->text = LevelRecords::FormatTime(r.ms);
+}
+
 void carselection::setLevels() {
     for (int l = 0; l < CommonFunctions::totalLevels; ++l) {
         GameObject* tile = l < static_cast<int>(levels.size()) ? levels[static_cast<std::size_t>(l)].get() : nullptr;
@@ -161,6 +177,7 @@ void carselection::setLevels() {
             engine::Log::Error("carselection: the scene has no tile for level " + std::to_string(l));
             continue;
         }
+        ShowRecord(*tile, l);
         std::string state;
         if (!LockState(l, state)) continue;
         // Any other value (a key the store lacked) leaves the faces as the scene has them.

@@ -137,5 +137,5 @@ int main(int argc, char** argv) {
         std::printf("gameplay level: %.2f s of game time\n", g_levelGameSeconds);
         bench::PrintFigure("gameplay-sim-speed", g_levelGameSeconds / bench::Median(level), "x");
     }
-    return status;
+    return status || bench::FailedRuns() ? 1 : 0;
 }

@@ -2,6 +2,7 @@
 #include "engine/core/DataReader.h"
 
 #include "engine/core/Log.h"
+#include "engine/io/Assets.h"
 
 #include <nlohmann/json.hpp>
 
@@ -78,23 +79,15 @@ DataReader DataReader::Parse(std::string_view text, std::string source, const Da
 }
 
 DataReader DataReader::Load(const std::string& path, const DataFormat& format) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    FileBytes file = Assets::Read(path, FileLimit{FileLimits::kData.kind, format.maxBytes});
+    if (!file) {
         auto doc = std::make_shared<Document>();
         doc->source = path;
         doc->format = format;
-        doc->refusal = "cannot read " + path + " (" + std::strerror(errno) + ")";
+        doc->refusal = std::move(file.error);
         return DataReader(doc, nullptr, "", false);
     }
-    // Read in pieces up to one byte past the limit, which tells a file that is too big whatever
-    // kind of file it is (a pipe or a device has no size to ask for).
-    std::string text;
-    char piece[1 << 16];
-    while (in && text.size() <= format.maxBytes) {
-        in.read(piece, sizeof piece);
-        text.append(piece, static_cast<std::size_t>(in.gcount()));
-    }
-    return Parse(text, path, format);
+    return Parse(file.bytes, path, format);
 }
 
 bool DataReader::ok() const { return doc_->refusal.empty(); }

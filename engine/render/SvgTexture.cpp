@@ -2,6 +2,7 @@
 #include "engine/render/SvgTexture.h"
 
 #include "engine/core/Log.h"
+#include "engine/io/Assets.h"
 
 #ifdef COURIER_HAVE_SDL_IMAGE
 #include <SDL.h>
@@ -10,9 +11,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <map>
-#include <sstream>
+#include <set>
 #include <tuple>
 
 namespace engine {
@@ -24,6 +24,12 @@ constexpr int kMaxSide = 4096;
 std::map<std::tuple<std::string, int, int>, std::shared_ptr<Texture2D>>& Cache() {
     static std::map<std::tuple<std::string, int, int>, std::shared_ptr<Texture2D>> cache;
     return cache;
+}
+
+// Files refused once, so that art used at several sizes logs its refusal once.
+std::set<std::string>& Refused() {
+    static std::set<std::string> refused;
+    return refused;
 }
 
 std::shared_ptr<Texture2D> Flat(int w, int h) {
@@ -96,21 +102,22 @@ std::shared_ptr<Texture2D> SvgTexture::Load(const std::string& path, int width, 
     const auto key = std::make_tuple(path, width, height);
     auto& cache = Cache();
     if (auto it = cache.find(key); it != cache.end()) return it->second;
-    std::ifstream in(path, std::ios::binary);
+    const FileBytes file = Assets::Read(path, FileLimits::kSvg);
     std::shared_ptr<Texture2D> t;
-    if (!in) {
-        Log::Warning("SVG: cannot read " + path + "; using a blank texture");
+    if (!file) {
+        if (Refused().insert(path).second) Log::Warning("SVG: " + file.error + "; using a blank texture");
         t = Flat(std::clamp(width, 1, kMaxSide), std::clamp(height, 1, kMaxSide));
     } else {
-        std::ostringstream text;
-        text << in.rdbuf();
-        t = Rasterise(text.str(), width, height, path);
+        t = Rasterise(file.bytes, width, height, path);
     }
     cache.emplace(key, t);
     return t;
 }
 
-void SvgTexture::ClearCache() { Cache().clear(); }
+void SvgTexture::ClearCache() {
+    Cache().clear();
+    Refused().clear();
+}
 
 int SvgTexture::cachedCount() { return static_cast<int>(Cache().size()); }
 

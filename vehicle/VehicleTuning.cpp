@@ -205,43 +205,10 @@ engine::Color LookTuning::ColourOf(const ModelPart& part) const {
     return c ? *c : part.colour;
 }
 
-void ApplyTuning(const WheelTuning& t, Wheel& w) {
-    w.wheelRadius = t.wheelRadius;
-    w.suspensionRange = t.suspensionRange;
-    w.suspensionForce = t.suspensionForce;
-    w.suspensionDamp = t.suspensionDamp;
-    w.compressionFrictionFactor = t.compressionFrictionFactor;
-    w.sidewaysFriction = t.sidewaysFriction;
-    w.sidewaysDamp = t.sidewaysDamp;
-    w.sidewaysSlipVelocity = t.sidewaysSlipVelocity;
-    w.sidewaysSlipForce = t.sidewaysSlipForce;
-    w.sidewaysSlipFriction = t.sidewaysSlipFriction;
-    w.sidewaysStiffnessFactor = t.sidewaysStiffnessFactor;
-    w.forwardFriction = t.forwardFriction;
-    w.forwardSlipVelocity = t.forwardSlipVelocity;
-    w.forwardSlipForce = t.forwardSlipForce;
-    w.forwardSlipFriction = t.forwardSlipFriction;
-    w.forwardStiffnessFactor = t.forwardStiffnessFactor;
-    w.frictionSmoothing = t.frictionSmoothing;
-}
+void ApplyTuning(const WheelTuning& t, Wheel& w) { static_cast<WheelSettings&>(w) = t; }
 
 void ApplyTuning(const CarTuning& t, const BodyTuning& body, Car& c) {
-    c.frontWheelSteering = t.frontWheelSteering;
-    c.rearWheelSteering = t.rearWheelSteering;
-    c.frontWheelDrive = t.frontWheelDrive;
-    c.rearWheelDrive = t.rearWheelDrive;
-    c.minSteeringAngle = t.minSteeringAngle;
-    c.maxSteeringAngle = t.maxSteeringAngle;
-    c.highSpeed = t.highSpeed;
-    c.motorMass = t.motorMass;
-    c.motorDrag = t.motorDrag;
-    c.maxAcceleration = t.maxAcceleration;
-    c.maxMotorSpeed = t.maxMotorSpeed;
-    c.minTorque = t.minTorque;
-    c.maxTorque = t.maxTorque;
-    c.maxReverseSpeed = t.maxReverseSpeed;
-    c.steeringInputIncr = t.steeringInputIncr;
-    c.motorInputIncr = t.motorInputIncr;
+    static_cast<CarSettings&>(c) = t;
     c.centerOfMass = body.centerOfMass;
 }
 

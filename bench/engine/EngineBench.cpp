@@ -58,5 +58,8 @@ int main(int argc, char** argv) {
                                  {{"BM_FrameOverhead", "frame-overhead-per-component", "ns", kObjects},
                                   {"BM_TransformLeafWorld", "transform-leaf-world", "ns"},
                                   {"BM_PrefsGetInt", "prefs-getint", "ns"},
-                                  {"BM_PrefsCommit", "prefs-commit", "us"}});
+                                  {"BM_PrefsCommit", "prefs-commit", "us"},
+                                  {"BM_AssetsReadAllFolder", "assets-read-all-folder", "ms"},
+                                  {"BM_AssetsReadAllArchive", "assets-read-all-archive", "ms"},
+                                  {"BM_ArchiveOpen", "archive-open", "ms"}});
 }

@@ -23,6 +23,7 @@
 #include "game/carselection.h"
 #include "game/gameplay.h"
 #include "game/menu.h"
+#include "game/ScreenControls.h"
 #include "vehicle/Car.h"
 #include "vehicle/SmoothFollow.h"
 
@@ -57,10 +58,6 @@ constexpr Row kLayout[2][3] = {
      {-3.26f, -2.0f, -3.3f, kHidden, kHidden, 2.5f}},
 };
 
-engine::GameObject* Touched(ObserverTouch& t) {
-    ObserverCollider* c = t.TouchCollider.get();
-    return c ? &c->gameObject() : nullptr;
-}
 
 // A setting stored as another kind than `want`, or missing.
 bool WrongKind(const char* key, engine::PrefKind want, engine::PrefKind& have) {

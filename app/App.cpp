@@ -63,6 +63,8 @@ constexpr float kMaxWallFrame = 0.25f;
 // --screenshot waits for game time; if the game clock stands still (time scale 0) this long
 // past the moment on the unscaled clock, the shot is taken anyway rather than never.
 constexpr float kScreenshotStall = 5.0f;
+// How long the paused app sleeps between looks at its script and signals.
+constexpr int kPausedWakeMs = 100;
 
 // Whether the autopilot boards every scene that loads (--autopilot, or a script's `autopilot on`).
 bool g_autopilot = false;
@@ -356,7 +358,8 @@ int RunApp(int argc, char** argv) {
     engine::Tween::Install();
     engine::GameServices::Install();
     engine::Ads::Install();
-    // The store commits last, after everything else the frame wrote.
+    // The store commits last, after everything else the frame wrote (and, by itself, at once when
+    // the app goes to the background).
     engine::FrameLoop::AddHook(engine::FramePhase::EndOfFrame, [] { engine::PlayerPrefs::EndFrame(); }, 1000);
 
     if (!o.script.empty()) {
@@ -403,7 +406,15 @@ int RunApp(int argc, char** argv) {
                 last = now;
             }
             engine::FrameLoop::RunFrame(dt);
-            if (windowed) engine::Window::Swap();
+            if (windowed && engine::Application::isPaused()) {
+                // Nothing is drawn in the background: the loop sleeps until an event comes, waking a
+                // few times a second so that a script's waits and a signal are still seen.
+#ifdef COURIER_HAVE_SDL
+                engine::SdlInput::WaitForEvent(kPausedWakeMs);
+#endif
+            } else if (windowed) {
+                engine::Window::Swap();
+            }
             ++frames;
         }
         const int sig = StopSignals::received();

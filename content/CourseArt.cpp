@@ -27,9 +27,6 @@ std::map<std::string, std::shared_ptr<CourseArt>>& Cache() {
 }
 
 constexpr int kTapeCells = 24;
-// The road is sampled finely in bumps and curves, sparsely on flat straights.
-constexpr float kStep = 0.5f;
-constexpr float kCoarseStep = 4.0f;
 constexpr float kTileSize = 60.0f;  // world units a scenery tile covers, each way
 
 engine::Quaternion Yaw(float deg) { return engine::Math::AngleAxis(deg, Vector3(0, 1, 0)); }

@@ -16,6 +16,10 @@ namespace courier {
 // course) builds no mesh and reads no file.
 class CourseArt {
 public:
+    // The road is sampled finely in bumps and curves, sparsely on flat straights (CourseGeometry).
+    static constexpr float kStep = 0.5f;
+    static constexpr float kCoarseStep = 4.0f;
+
     // The art of a course file (a full path). A missing file is logged and `fallback` (also a full
     // path) stands in; a bad one is logged field by field by the course reader. So does the
     // fallback for a course that can't be driven (see FindCourseFault), with one line naming the

@@ -29,6 +29,7 @@
 #include "content/CourseMap.h"
 #include "dev/CoursePilot.h"
 #include "app/StopSignals.h"
+#include "game/CommonFunctions.h"
 #include "dev/LevelCommands.h"
 #include "engine/render/SvgTexture.h"
 #include "scenes/SceneFade.h"
@@ -335,6 +336,9 @@ int RunApp(int argc, char** argv) {
     const StopSignals stopSignals;
     engine::PlayerPrefs::Open(dataDir);  // every outcome leaves a usable store; problems are logged
     ApplySelection(o);
+    // A start straight into a screen that reads the lock table (past the menu that loads it)
+    // loads it as the menu would, so clearing a level never rewrites what is stored.
+    if (scene == "gameplay" || scene == "carselection") CommonFunctions::LoadLockTable();
     engine::GameServices::Open(dataDir);  // the local leaderboards beside the save, likewise
     ConfigureAds(dataDir, o.ads);
 

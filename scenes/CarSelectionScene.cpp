@@ -57,7 +57,7 @@ const ShowroomLayout& Layout() {
 }
 
 const VehicleCatalog& Vehicles() {
-    static const VehicleCatalog catalog = VehicleCatalog::Load(engine::AssetPath("vehicles.json"));
+    const VehicleCatalog& catalog = VehicleCatalog::Game();
     return catalog;
 }
 

@@ -285,6 +285,17 @@ int RunApp(int argc, char** argv) {
             engine::Log::Info("OpenURL " + url + ": no browser in headless runs");
             return true;
         });
+    // The largest screen a phone has, and well inside what any GL renders to; a bigger virtual
+    // screen (16384x16384 took 5 GB) is clamped, with one line. A window is clamped to the display too.
+    constexpr int kMaxScreenSide = 4096;
+    if (o.windowWidth > kMaxScreenSide || o.windowHeight > kMaxScreenSide) {
+        const int w = std::min(o.windowWidth, kMaxScreenSide), h = std::min(o.windowHeight, kMaxScreenSide);
+        engine::Log::Warning("courier-drive: --window " + std::to_string(o.windowWidth) + "x" +
+                             std::to_string(o.windowHeight) + " is larger than " + std::to_string(kMaxScreenSide) + "x" +
+                             std::to_string(kMaxScreenSide) + "; using " + std::to_string(w) + "x" + std::to_string(h));
+        o.windowWidth = w;
+        o.windowHeight = h;
+    }
     engine::Screen::SetResolution(o.windowWidth, o.windowHeight);
     engine::Screen::SetFullScreen(o.fullscreen && !o.headless);
 

@@ -4,6 +4,7 @@
 // about 2 when loading grows linearly with the count, 4 when it grows with its square).
 #include "bench/BenchEngine.h"
 #include "bench/Figures.h"
+#include "content/CourseArt.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -68,8 +69,10 @@ private:
     fs::path root_;
 };
 
-// A fresh quiet headless engine with the scenes registered (every module's state lives in it).
+// A fresh quiet headless engine with the scenes registered (every module's state lives in it), and
+// no course art kept from the last file: the load builds the course's meshes, as a first load does.
 void Fresh() {
+    courier::CourseArt::ClearCache();
     courier::StartFresh({bench::BenchEngine::Quiet, engine::Input::Install, engine::Physics::Install,
                          engine::Tween::Install});
     courier::RegisterScenes();

@@ -269,6 +269,7 @@ engine::AudioSource* controls::EngineSound() {
 }
 
 void controls::ClearCarConstraints() {
+    bodyReleased = true;
     if (Car* car = objCar.get())
         if (auto* rb = car->GetComponent<engine::Rigidbody>()) rb->SetConstraints(engine::RigidbodyConstraints::None);
 }
@@ -286,6 +287,7 @@ void controls::PressBrake() {
 }
 
 void controls::ReleaseThrottle() {
+    throttleReleased = true;
     if (Car* car = objCar.get()) car->motorInput = 0.0f;
 }
 

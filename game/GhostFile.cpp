@@ -5,6 +5,8 @@
 #include "engine/io/Assets.h"
 #include "engine/io/FileRead.h"
 #include "engine/store/PlayerPrefs.h"
+#include "engine/store/PrefsStore.h"
+#include "game/PrefKeys.h"
 
 #include <array>
 #include <cstdio>
@@ -156,6 +158,23 @@ std::string GhostFile::PathFor(int t, int z, int l) {
     return (dir / ("ghost-type" + std::to_string(t) + "-zone" + std::to_string(z) + "-level" + std::to_string(l) + ".bin"))
         .string();
 }
+
+bool GhostFile::Wanted() {
+    static bool reported = false;
+    if (!PrefKeys::ghosts.Has()) return true;
+    engine::PrefKind held;
+    std::string why;
+    if (PrefKeys::ghosts.HeldAsOtherKind(held)) why = "is a " + std::string(engine::PrefKindName(held)) + ", not an int";
+    else if (const int v = PrefKeys::ghosts.Get(); v != 0 && v != 1) why = "holds " + std::to_string(v) + ", not 0 or 1";
+    else return v == 1;
+    if (!reported) {
+        reported = true;
+        engine::Log::Warning("The stored \"option/ghosts\" " + why + "; ignored, ghosts are shown");
+    }
+    return true;
+}
+
+void GhostFile::SetWanted(bool on) { PrefKeys::ghosts.Set(on ? 1 : 0); }
 
 std::uint64_t GhostFile::CourseVersion(const std::string& coursePath) {
     static std::map<std::string, std::uint64_t> known;

@@ -40,6 +40,10 @@ struct GhostFile {
     static std::string PathFor(int t, int z, int l);
     // The version of a course: a 64-bit FNV-1a hash of its file's bytes (0 when it can't be read).
     static std::uint64_t CourseVersion(const std::string& coursePath);
+    // Whether the player shows ghosts: the stored "option/ghosts" (missing: yes). A value of the
+    // wrong kind or neither 0 nor 1 is one log line and counts as yes.
+    static bool Wanted();
+    static void SetWanted(bool on);
     static std::uint32_t Crc32(const std::uint8_t* data, std::size_t n);
 };
 

@@ -9,6 +9,7 @@
 #include "game/GhostFile.h"
 #include "game/PrefKeys.h"
 #include "game/SteeringControl.h"
+#include "game/TiltCalibration.h"
 #include "game/controls.h"
 #include "game/gameplay.h"
 #include "vehicle/Car.h"
@@ -23,6 +24,7 @@ void PlayerDriver::Awake() {
     if (!objStrControl) engine::Log::Error("Car: no SteeringControl on \"controlsUI/btnSteering\"");
     // Room for the longest ghost once, so recording never allocates while driving.
     recording_.Reserve(GhostFile::kMaxInputBytes);
+    TiltCalibration::Load();
 }
 
 void PlayerDriver::Start() {
@@ -37,7 +39,7 @@ void PlayerDriver::ReadInput(CarInput& in) {
     in.gearForward = controls::isGearFwd;
     in.turnLeft = ui && ui->isTurnLeft;
     in.turnRight = ui && ui->isTurnRight;
-    in.tilt = engine::Input::acceleration();
+    in.tilt = TiltCalibration::Apply(engine::Input::acceleration());
     in.deviceOrientation = engine::Input::deviceOrientation();
     in.screenOrientation = engine::Screen::orientation();
     in.wheelAngle = objStrControl ? objStrControl->wheelAngle : 0.0f;

@@ -18,6 +18,8 @@
 #include "engine/tween/Tween.h"
 #include "game/CommonFunctions.h"
 #include "game/EngineSoundFade.h"
+#include "game/GhostFile.h"
+#include "game/TiltCalibration.h"
 #include "game/SteeringControl.h"
 #include "game/carselection.h"
 #include "game/gameplay.h"
@@ -169,6 +171,7 @@ int controls::ControlSide() {
 }
 
 void controls::Start() {
+    ShowGhost();
     for (const auto& c : allColliders)
         if (ObserverCollider* t = c.get()) {
             t->TouchDown.Add(ObserverColliderTouchEventHandler::Bind<&controls::processButtonsDown>(this));
@@ -218,6 +221,9 @@ void controls::setControls() {
         if (SteeringControl* wheel = objStrControl.get()) wheel->InitializeSteering();
     }
     Place(trGear.get());
+    // Centring the tilt is offered only while tilting steers.
+    if (engine::GameObject* popup = popupSettings.get())
+        if (engine::Transform* centre = popup->transform().Find("btnCentre")) centre->gameObject().SetActive(mode == 1);
     setButtonMaterials("button");
 }
 
@@ -502,7 +508,7 @@ void controls::popupButtonsDown(ObserverTouch& touch) {
     if (!go) return;
     const std::string& n = go->name();
     if (n == "btnContinue" || n == "btnRestart" || n == "btnHome" || n == "btnLevels" || n == "btnControl0" ||
-        n == "btnControl1" || n == "btnControl2" || n == "btnSound")
+        n == "btnControl1" || n == "btnControl2" || n == "btnSound" || n == "btnGhost" || n == "btnCentre")
         CommonFunctions::scaleAnim(go, Vector3(2, 0.6f, 1), 0.0f);
     else if (n == "btnSide0" || n == "btnSide1")
         CommonFunctions::scaleAnim(go, Vector3(1.85f, 1.1f, 1), 0.0f);
@@ -555,6 +561,13 @@ void controls::popupButtonsUp(ObserverTouch& touch) {
     } else if (n == "btnSound") {
         CommonFunctions::scaleAnim(go, wide, 0.0f);
         ToggleSound();
+    } else if (n == "btnGhost") {
+        CommonFunctions::scaleAnim(go, wide, 0.0f);
+        GhostFile::SetWanted(!GhostFile::Wanted());
+        ShowGhost();
+    } else if (n == "btnCentre") {
+        CommonFunctions::scaleAnim(go, wide, 0.0f);
+        TiltCalibration::Centre(Input::acceleration());
     }
 }
 
@@ -578,6 +591,17 @@ void controls::SensitivityDown() {
             if (engine::Transform* t = trSensitivity[i].get()) setWhiteColor(t->gameObject());
         cntSensitivity -= 0.5f;
         PlayerPrefs::SetFloat("SteeringSensitivity", cntSensitivity);
+    }
+}
+
+void controls::ShowGhost() {
+    const bool on = GhostFile::Wanted();
+    if (engine::GameObject* popup = popupSettings.get()) SetMaterial(&popup->transform(), "btnGhost", on ? 0 : 1);
+    // The ghost of this attempt keeps driving while hidden, so it shows again where it is.
+    if (engine::GameObject* ghost = engine::GameObject::Find("Ghost")) {
+        std::vector<engine::Renderer*> looks;
+        ghost->GetComponentsInChildren<engine::Renderer>(looks, true);
+        for (engine::Renderer* r : looks) r->SetEnabled(on);
     }
 }
 

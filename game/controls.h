@@ -124,6 +124,8 @@ private:
     void SensitivityDown();
     void ToggleSound();
     void ShowSoundFace();
+    // The ghost switch's face, and the ghost of this attempt shown or hidden by it.
+    void ShowGhost();
     void FlipGear();
     void LoadWithPanel(const char* scene);
     void SetMaterial(engine::Transform* parent, const char* child, int index);

@@ -4,9 +4,13 @@
 
 #include "dev/CoursePilot.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/SphereCollider.h"
 #include "game/GhostDriver.h"
+#include "game/GhostFile.h"
 #include "game/PlayerDriver.h"
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 using namespace courier;
@@ -70,4 +74,134 @@ TEST_F(ReplayTest, AnAutopilotRunReplayedFinishesAtTheSameStepOnACourseOfEachVeh
         Choose(c.vehicle, c.level, c.mode);
         EXPECT_EQ(Record(c.seconds).second, finish) << "the same run again";
     }
+}
+
+namespace {
+
+engine::GameObject* GhostObject() { return engine::GameObject::Find("Ghost"); }
+
+std::size_t Tyres() {
+    std::size_t n = 0;
+    for (engine::SphereCollider* s : engine::FindObjectsOfType<engine::SphereCollider>())
+        n += s->gameObject().name() == "goldtyre" ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(ReplayTest, ARecordRunBecomesTheGhostThatDrivesItAgainBesideThePlayerAndChangesNothing) {
+    Choose(1, 4, 2);
+    auto [inputs, finish] = Record(60.0f);
+    ASSERT_GT(finish, 0);
+    const engine::Vector3 atFinish = car->transform().position();
+    const std::size_t tyresLeft = Tyres();
+    const std::string path = GhostFile::PathFor(1, 1, 4);
+    ASSERT_TRUE(std::filesystem::exists(path)) << "a first clear is a record, so its run is kept";
+    EXPECT_LT(std::filesystem::file_size(path), 64u * 1024u);
+
+    // The next attempt: the ghost drives; the autopilot drives the player's car through it.
+    engine::Log::ClearHistory();
+    engine::SceneManager::LoadSceneNow("gameplay");
+    BindChosen();
+    engine::GameObject* ghost = GhostObject();
+    ASSERT_NE(ghost, nullptr);
+    auto* ghostDriver = ghost->GetComponent<GhostDriver>();
+    EXPECT_TRUE(ghost->GetComponent<engine::Rigidbody>()->isolated());
+    EXPECT_EQ(ghost->GetComponent<PlayerDriver>(), nullptr);
+    Frames(2);
+    ASSERT_TRUE(CoursePilot::Board());
+    for (int f = 0; f < 90 * 60 && !gameplay::isGameStopped; ++f) Frames(1);
+    EXPECT_TRUE(gameplay::isGameStopped && level->popupLevelCleared->activeSelf());
+    EXPECT_EQ(car->GetComponent<PlayerDriver>()->finishStep(), finish) << "the ghost changed nothing of the player's run";
+    EXPECT_EQ(ghostDriver->fed(), finish) << "the ghost drove every recorded step";
+    const engine::Vector3 ghostAt = ghost->transform().position();
+    EXPECT_LT(glm::length(ghostAt - atFinish), 0.05f) << "the ghost stands where the record run finished";
+    EXPECT_EQ(Tyres(), tyresLeft) << "the ghost collected no gold tyre the player didn't";
+    (void)inputs;
+}
+
+TEST_F(ReplayTest, TheGhostDrivesAloneToTheRecordedFinishWhileThePlayerStands) {
+    Choose(0, 2, 2);
+    auto [inputs, finish] = Record(40.0f);
+    ASSERT_GT(finish, 0);
+    const engine::Vector3 atFinish = car->transform().position();
+    engine::SceneManager::LoadSceneNow("gameplay");
+    BindChosen();
+    engine::GameObject* ghost = GhostObject();
+    ASSERT_NE(ghost, nullptr);
+    auto* driver = ghost->GetComponent<GhostDriver>();
+    for (int f = 0; f < finish * 6 / 5 + 60 && driver->fed() < finish; ++f) Frames(1);
+    ASSERT_EQ(driver->fed(), finish);
+    EXPECT_LT(glm::length(ghost->transform().position() - atFinish), 0.05f);
+    EXPECT_FALSE(gameplay::isGameStopped) << "the ghost ends no level";
+    Frames(3);
+    EXPECT_EQ(GhostObject(), nullptr) << "past its last step the ghost leaves";
+}
+
+TEST_F(ReplayTest, ADamagedForeignOversizedOrOutdatedGhostFileIsOneLineAndNoGhost) {
+    Choose(0, 0, 2);
+    GhostFile good;
+    good.type = 1;
+    good.vehicle = 0;
+    good.level = 0;
+    good.finishStep = 3;
+    good.timeMs = 60;
+    good.inputs.Reserve(1024);
+    CarInput in;
+    for (int i = 0; i < 3; ++i) {
+        in.accelerate = i > 0;
+        good.inputs.Append(in);
+    }
+    engine::SceneManager::LoadSceneNow("gameplay");  // for the course's version
+    Bind();
+    good.courseVersion = level->courseVersion;
+    ASSERT_NE(good.courseVersion, 0u);
+    const std::string path = GhostFile::PathFor(1, 0, 0);
+    const std::string bytes = good.Encode();
+    std::string flipped = bytes;
+    flipped[bytes.size() / 2] ^= 0x20;
+    GhostFile other = good;
+    other.courseVersion ^= 1;
+    GhostFile elsewhere = good;
+    elsewhere.level = 5;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* logged;  // "" for a ghost that drives
+    } cases[] = {
+        {"sound", bytes, ""},
+        {"damaged", flipped, "checksum is wrong"},
+        {"cut short", bytes.substr(0, bytes.size() - 2), "checksum is wrong"},
+        {"foreign", "{\"not\": \"a ghost\"}", "not a ghost file"},
+        {"of a later format", bytes.substr(0, 8) + std::string("\x02\x00", 2) + bytes.substr(10), "format version 2"},
+        {"oversized", bytes + std::string(GhostFile::kMaxFileBytes, '\0'), "more than a ghost holds"},
+        {"of another course version", other.Encode(), "recorded on another version of"},
+        {"of another level", elsewhere.Encode(), "ghost of another level"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out << c.bytes;
+        }
+        engine::Log::ClearHistory();
+        engine::SceneManager::LoadSceneNow("gameplay");
+        Frames(2);
+        if (*c.logged) {
+            EXPECT_EQ(GhostObject(), nullptr);
+            EXPECT_EQ(LogCount(c.logged), 1) << (engine::Log::History().empty() ? "" : engine::Log::History().back());
+            EXPECT_EQ(LogCount("Ghost "), 1) << "one line";
+        } else {
+            EXPECT_NE(GhostObject(), nullptr);
+            EXPECT_EQ(LogCount("Ghost "), 0);
+        }
+    }
+    // Switched off in the pause popup, even a sound ghost stays away.
+    engine::PlayerPrefs::SetInt("option/ghosts", 0);
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+    engine::SceneManager::LoadSceneNow("gameplay");
+    EXPECT_EQ(GhostObject(), nullptr);
 }

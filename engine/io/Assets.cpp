@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What any copy of the game's assets holds; a root without them is the wrong folder or archive.
+// What any copy of the game's assets holds; a root without them is the wrong folder or archive
+// (or one packed a level too deep, "assets/vehicles.json").
 constexpr const char* kMarkers[] = {"vehicles.json", "courses/levels.json"};
 
 std::string DefaultRoot() {
@@ -112,14 +113,22 @@ State& S() {
     return s;
 }
 
-std::string Refusal(const std::string& path, const std::string& why) { return "cannot read " + path + " (" + why + ")"; }
+FileBytes Refused(const std::string& path, std::string why, bool missing = false) {
+    FileBytes out;
+    out.error = "cannot read " + path + " (" + why + ")";
+    out.reason = std::move(why);
+    out.missing = missing;
+    return out;
+}
+
+const std::string kNoEntry = std::strerror(ENOENT);  // a missing entry reads as a missing file
 
 // Entries that are not plain files: folders ("name/") and links stored with their Unix mode.
 std::optional<std::string> EntryKind(zip_t* z, const std::string& entry, zip_int64_t& index) {
     index = zip_name_locate(z, entry.c_str(), 0);
     if (index < 0) {
         if (zip_name_locate(z, (entry + "/").c_str(), 0) >= 0) return "a folder in the archive, not a file";
-        return std::strerror(ENOENT);
+        return kNoEntry;
     }
     if (!entry.empty() && entry.back() == '/') return "a folder in the archive, not a file";
     zip_uint8_t system = 0;
@@ -133,33 +142,24 @@ std::optional<std::string> EntryKind(zip_t* z, const std::string& entry, zip_int
     return std::nullopt;
 }
 
-FileBytes ReadEntry(State& s, const std::string& path, const std::string& entry, const FileLimit& limit) {
-    FileBytes out;
+// Why the entry can't be read as a file, or nothing when it can; `index` is then its index.
+std::optional<std::string> Look(State& s, const std::string& entry, zip_int64_t& index) {
     zip_t* z = s.Open();
-    if (!z) {
-        out.error = Refusal(path, "the archive " + *s.root + " is " + s.openError);
-        return out;
-    }
+    if (!z) return "the archive " + *s.root + " is " + s.openError;
+    return EntryKind(z, entry, index);
+}
+
+FileBytes ReadEntry(State& s, const std::string& path, const std::string& entry, const FileLimit& limit) {
     zip_int64_t index = -1;
-    if (auto kind = EntryKind(z, entry, index)) {
-        out.error = Refusal(path, *kind);
-        return out;
-    }
+    if (auto why = Look(s, entry, index)) return Refused(path, *why, *why == kNoEntry);
+    zip_t* z = s.zip;
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(z, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
-        out.error = Refusal(path, "damaged in the archive: " + ZipReason(zip_get_error(z)));
-        return out;
-    }
-    if (st.size > limit.maxBytes) {
-        out.error = Refusal(path, "larger than the " + DescribeBytes(limit.maxBytes) + " a " + limit.kind + " may hold");
-        return out;
-    }
+    if (zip_stat_index(z, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+        return Refused(path, "damaged in the archive: " + ZipReason(zip_get_error(z)));
+    if (st.size > limit.maxBytes) return Refused(path, TooBigReason(limit));
     zip_file_t* f = zip_fopen_index(z, static_cast<zip_uint64_t>(index), 0);
-    if (!f) {
-        out.error = Refusal(path, "damaged in the archive: " + ZipReason(zip_get_error(z)));
-        return out;
-    }
+    if (!f) return Refused(path, "damaged in the archive: " + ZipReason(zip_get_error(z)));
     std::string bytes(static_cast<std::size_t>(st.size), '\0');
     std::size_t have = 0;
     bool failed = false;
@@ -181,11 +181,12 @@ FileBytes ReadEntry(State& s, const std::string& path, const std::string& entry,
         have += static_cast<std::size_t>(n);
     }
     if (failed || have != bytes.size()) {
-        out.error = Refusal(path, "damaged in the archive: " + ZipReason(zip_file_get_error(f)));
+        FileBytes out = Refused(path, "damaged in the archive: " + ZipReason(zip_file_get_error(f)));
         zip_fclose(f);
         return out;
     }
     zip_fclose(f);
+    FileBytes out;
     out.bytes = std::move(bytes);
     return out;
 }
@@ -222,16 +223,18 @@ FileBytes Assets::Read(const std::string& path, const FileLimit& limit) {
     return ReadFile(path, limit);
 }
 
-bool Assets::Exists(const std::string& path) {
+std::string Assets::Probe(const std::string& path) {
     State& s = S();
     std::lock_guard lock(s.mutex);
     s.Choose();
     if (auto entry = s.EntryOf(path)) {
-        zip_t* z = s.Open();
-        return z && (zip_name_locate(z, entry->c_str(), 0) >= 0 || zip_name_locate(z, (*entry + "/").c_str(), 0) >= 0);
+        zip_int64_t index = -1;
+        return Look(s, *entry, index).value_or("");
     }
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
+    if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
+    if (!S_ISREG(st.st_mode)) return ReadFile(path, FileLimit{"a file", 0}).reason;  // words it as a read would
+    return {};
 }
 
 std::string Assets::Check() {
@@ -246,12 +249,12 @@ std::string Assets::Check() {
         if (!S_ISREG(st.st_mode)) return what + "is neither a folder nor a regular file";
         if (!s.Open()) return what + "is " + s.openError;
     }
-    for (const char* marker : kMarkers) {
-        const bool found = s.archive ? s.EntryOf(root + "/" + marker) && [&] {
-            zip_int64_t index = -1;
-            return !EntryKind(s.zip, marker, index);
-        }()
-                                     : fs::is_regular_file(fs::path(root) / marker);
+    // Present in any form: a marker that is there but unreadable is that file's problem, named
+    // when it is read, and the game goes on without it.
+    for (const std::string marker : kMarkers) {
+        const bool found = s.archive ? zip_name_locate(s.zip, marker.c_str(), 0) >= 0 ||
+                                           zip_name_locate(s.zip, (marker + "/").c_str(), 0) >= 0
+                                     : ::lstat((root + "/" + marker).c_str(), &st) == 0;
         if (!found) return what + "holds no game data (no " + marker + ")";
     }
     return {};

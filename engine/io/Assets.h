@@ -28,8 +28,9 @@ public:
     // reads as a missing file does; a damaged one (its checksum is wrong), a folder or a link in
     // the archive is refused with one line naming it.
     static FileBytes Read(const std::string& path, const FileLimit& limit);
-    // Whether Read could find something there (a file or an entry; it may still be refused).
-    static bool Exists(const std::string& path);
+    // Empty when a file (or a file entry) is there; else why not, in the words Read would use
+    // ("No such file or directory" when nothing is there at all). Reads nothing.
+    static std::string Probe(const std::string& path);
 
     // The start-up check: the root exists, is a folder or a readable zip archive, and holds the
     // game's data. Empty when it does; otherwise one line naming the root and what is wrong.

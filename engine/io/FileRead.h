@@ -11,7 +11,9 @@ namespace engine {
 // "cannot read PATH (reason)", for the caller to prefix with what it is and log.
 struct FileBytes {
     std::string bytes;
-    std::string error;
+    std::string error;    // the whole line; empty when the file was read
+    std::string reason;   // just the words in the parentheses, for callers that word their own line
+    bool missing = false; // nothing at all is at the path (or in the archive under that name)
     explicit operator bool() const { return error.empty(); }
 };
 
@@ -26,5 +28,7 @@ FileBytes ReadFile(const std::string& path, const FileLimit& limit, Links links 
 
 // "8 MB", "512 KB", "100 bytes": a limit as a refusal words it.
 std::string DescribeBytes(std::uint64_t bytes);
+// "larger than the 4 MB a data file may hold".
+std::string TooBigReason(const FileLimit& limit);
 
 }  // namespace engine

@@ -1,5 +1,5 @@
 // Assets: one door to a folder or a zip archive of it; the start-up check of the root.
-#include "ZipWriter.h"
+#include "tests/io/ZipWriter.h"
 
 #include "engine/io/Assets.h"
 
@@ -19,7 +19,7 @@ using iotest::ZipEntry;
 
 namespace {
 
-constexpr FileLimit kData{"data file", 1024};
+constexpr FileLimit kData{"a data file", 1024};
 
 const std::vector<ZipEntry> kGame = {
     {"vehicles.json", "{\"vehicles\": []}"},
@@ -63,8 +63,10 @@ TEST_F(AssetsTest, AFolderAndAnArchiveOfItReadAlike) {
         const auto r = Assets::Read(path, kData);
         ASSERT_TRUE(r) << r.error;
         EXPECT_EQ(r.bytes, "{}");
-        EXPECT_TRUE(Assets::Exists(Assets::Path("ui/button.svg")));
-        EXPECT_FALSE(Assets::Exists(Assets::Path("ui/none.svg")));
+        EXPECT_EQ(Assets::Probe(Assets::Path("ui/button.svg")), "");
+        EXPECT_EQ(Assets::Probe(Assets::Path("ui/none.svg")), "No such file or directory");
+        EXPECT_EQ(Assets::Probe(Assets::Path("courses")), root.ends_with(".zip") ? "a folder in the archive, not a file"
+                                                                               : "a folder, not a regular file");
         // A missing asset reads as a missing file does, whichever the root.
         const auto missing = Assets::Read(Assets::Path("courses/none.json"), kData);
         EXPECT_EQ(missing.error, "cannot read " + root + "/courses/none.json (No such file or directory)");
@@ -98,7 +100,9 @@ TEST_F(AssetsTest, RefusesAnEntryThatIsNotASoundSmallFile) {
         const auto r = Assets::Read(path, kData);
         EXPECT_EQ(r.error, "cannot read " + path + " (" + c.reason + ")");
         EXPECT_TRUE(r.bytes.empty());
+        EXPECT_FALSE(r.missing);
     }
+    EXPECT_TRUE(Assets::Read(Assets::Path("nope.json"), kData).missing);
     EXPECT_TRUE(Assets::Read(Assets::Path("vehicles.json"), kData));
 }
 
@@ -114,9 +118,7 @@ TEST_F(AssetsTest, TheStartUpCheckNamesARootThatHoldsNoGame) {
         {"an empty folder", [&] { fs::create_directory(At("empty")); return At("empty"); }, "holds no game data (no vehicles.json)"},
         {"an archive of other things", [&] { return Archive({{"readme.txt", "hi"}}, "other.zip"); },
          "holds no game data (no vehicles.json)"},
-        {"an archive whose table is a folder", [&] {
-             return Archive({{"vehicles.json", "{}"}, {"courses/levels.json/", "", 040755}}, "dirs.zip");
-         },
+        {"an archive without the course table", [&] { return Archive({{"vehicles.json", "{}"}}, "half.zip"); },
          "holds no game data (no courses/levels.json)"},
         {"a truncated archive", [&] { iotest::WriteBytes(At("cut.zip"), whole.substr(0, whole.size() / 2)); return At("cut.zip"); },
          "is not a readable zip archive"},

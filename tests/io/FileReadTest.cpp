@@ -1,5 +1,6 @@
 // ReadFile: regular files only, never past the limit, one line naming the file when refused.
 #include "engine/io/FileRead.h"
+#include "engine/io/FileWrite.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ protected:
     fs::path dir_;
 };
 
-constexpr FileLimit kSmall{"data file", 1024};
+constexpr FileLimit kSmall{"a data file", 1024};
 
 TEST_F(FileReadTest, ReadsARegularFileWhole) {
     std::ofstream(At("a.json"), std::ios::binary) << std::string(1024, 'x');
@@ -97,3 +98,16 @@ TEST(DescribeBytes, WordsALimit) {
 }
 
 }  // namespace
+
+// A write that fails anywhere fails as a whole: a full disk, a FIFO nobody reads, a folder.
+TEST_F(FileReadTest, AWriteThatFailsSaysWhy) {
+    ::mkfifo(At("fifo").c_str(), 0600);
+    fs::create_directory(At("dir"));
+    for (const std::string& path : {std::string("/dev/full"), At("fifo"), At("dir"), At("no/such/folder/f")}) {
+        SCOPED_TRACE(path);
+        EXPECT_NE(engine::WriteFile(path, std::string(100000, 'x')), "");
+    }
+    EXPECT_EQ(engine::WriteFile("/dev/full", std::string(10, 'x')), "No space left on device");
+    ASSERT_EQ(engine::WriteFile(At("ok.bin"), "abc"), "");
+    EXPECT_EQ(ReadFile(At("ok.bin"), kSmall).bytes, "abc");
+}

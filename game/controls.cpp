@@ -7,6 +7,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "effects/CoveredStrip.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/device/Input.h"
@@ -221,6 +222,11 @@ void controls::setControls() {
     // Centring the tilt is offered only while tilting steers.
     if (engine::GameObject* popup = popupSettings.get())
         if (engine::Transform* centre = popup->transform().Find("btnCentre")) centre->gameObject().SetActive(mode == 1);
+    // Above the banner's strip while it shows, all together; the wheel then measures itself again.
+    const float lifted = CoveredStrip::Lift({trAcc.get(), trBrake.get(), trLeft.get(), trRight.get(), trSteering.get(),
+                                             trGear.get()});
+    if (lifted > 0.0f && mode == 2)
+        if (SteeringControl* wheel = objStrControl.get()) wheel->InitializeSteering();
     setButtonMaterials("button");
 }
 

@@ -29,6 +29,7 @@
 #include "content/CourseMap.h"
 #include "dev/CoursePilot.h"
 #include "dev/LevelCommands.h"
+#include "engine/render/SvgTexture.h"
 #include "scenes/SceneFade.h"
 #include "scenes/Scenes.h"
 #include "sprite/SpriteCommand.h"
@@ -337,6 +338,9 @@ int RunApp(int argc, char** argv) {
 
     engine::Input::Install();
     const bool windowed = !o.headless;
+    // With a window, art is drawn off the main thread and shows when ready; on the virtual clock
+    // a load waits for it, so every run sees the same frames.
+    engine::SvgTexture::SetWaitForArt(!windowed);
     if (windowed) {
         if (!StartWindow(o)) {
             engine::Input::Shutdown();
@@ -416,6 +420,7 @@ int RunApp(int argc, char** argv) {
     }
 
     feed.Shutdown();
+    engine::SvgTexture::SetWaitForArt(true);
     engine::SceneManager::Reset();  // the scene's OnDestroy may still write settings
     StopSubsystems(windowed);
     engine::FrameLoop::ClearHooks();

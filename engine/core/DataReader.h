@@ -100,6 +100,10 @@ public:
     bool Vec3(std::string_view key, Vector3& out, DataRange range) const { return Field(key).ReadVec3(out, range); }
     bool Colour(std::string_view key, Color& out) const { return Field(key).ReadColour(out); }
 
+    // The parser's work on the last document parsed (values, keys, lists and objects): it grows
+    // with the text and no faster, which a test checks without a clock.
+    static std::size_t lastParseSteps();
+
     // Number text as the log lines write it: the shortest form that reads back the same.
     static std::string NumberText(double value);
 

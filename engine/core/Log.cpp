@@ -34,6 +34,29 @@ void Log::Trace(std::string_view line) {
     if (Engine::exists() && Application::isDevelopmentBuild()) Write(LogLevel::Trace, line);
 }
 
+std::string Log::Escape(std::string_view text) {
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c != 0x7f) {
+            out += ch;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
 void Log::Write(LogLevel level, std::string_view line) {
     if (!Engine::exists()) {
         // Written with no engine (a static's destructor at exit): stderr is all there is.

@@ -1,5 +1,6 @@
 // Frame-loop hooks for rendering: cameras by depth, then the GUI list, then any screenshot.
 #include "engine/render/Render.h"
+#include "engine/render/SvgTexture.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/FrameLoop.h"
@@ -113,7 +114,10 @@ void AddHooks(State& s) {
     // Ids from before a FrameLoop::ClearHooks are gone already; removing them is harmless.
     for (int id : s.hooks) FrameLoop::RemoveHook(id);
     s.hooks.clear();
-    s.hooks.push_back(FrameLoop::AddHook(FramePhase::Render, [] { Render::RenderCameras(); }, 0));
+    s.hooks.push_back(FrameLoop::AddHook(FramePhase::Render, [] {
+        SvgTexture::DeliverReady();  // art drawn since the last frame shows in this one
+        Render::RenderCameras();
+    }, 0));
     s.hooks.push_back(FrameLoop::AddHook(FramePhase::GUI, [] { Render::BeginGUI(); }, -1000000));
     s.hooks.push_back(FrameLoop::AddHook(FramePhase::GUI, [] { Render::EndGUI(); }, 1000000));
 }

@@ -21,6 +21,7 @@
 #include "content/ShowroomLayout.h"
 #include "scenes/Turntable.h"
 #include "scenes/BayDoor.h"
+#include "scenes/LevelPopupChrome.h"
 #include "scenes/UiKit.h"
 #include "scenes/VehicleFactory.h"
 #include "scenes/VehicleNameplate.h"
@@ -305,15 +306,16 @@ void Showroom(std::vector<std::string>& names) {
 }
 
 GameObject* ScreenButton(const char* name, engine::Transform* ui, const Vector3& at, const Vector2& onScreen, const char* art,
-                         carselection& screen) {
-    return UiKit::Button(name, ui, at, MeshFor(onScreen, kButtonScale), kButtonScale, art, screen.allColliders);
+                         carselection& screen, bool round = true) {
+    if (!round) return UiKit::Button(name, ui, at, MeshFor(onScreen, kButtonScale), kButtonScale, art, screen.allColliders);
+    return UiKit::RoundButton(name, ui, at, MeshFor(onScreen, kButtonScale), kButtonScale, art, screen.allColliders);
 }
 
 void ScreenButtons(carselection& screen, engine::Transform* ui, engine::Camera* cam, const std::vector<std::string>& names) {
     GameObject* back = ScreenButton("btnBack", ui, Vector3(-5.8f, 4.0f, 0), Vector2(1.15f, 1.15f), "btn_back", screen);
     GameObject* prev = ScreenButton("btnPrevcar", ui, Vector3(-5.6f, -0.4f, 0), Vector2(1.45f, 1.45f), "btn_prev", screen);
     GameObject* next = ScreenButton("btnNextcar", ui, Vector3(5.6f, -0.4f, 0), Vector2(1.45f, 1.45f), "btn_next", screen);
-    GameObject* go = ScreenButton("btnGo", ui, Vector3(0, -3.9f, 0), Vector2(3.6f, 1.05f), "btn_green", screen);
+    GameObject* go = ScreenButton("btnGo", ui, Vector3(0, -3.9f, 0), Vector2(3.6f, 1.05f), "btn_green", screen, false);
     UiKit::Caption(go, 0, "Select", 0.5f, Vector2(1, 1), UiKit::kWhite);
     for (GameObject* b : {back, prev, next}) b->AddComponent<AutomaticPositioning1>()->UICamera = cam;
 
@@ -325,8 +327,8 @@ void ScreenButtons(carselection& screen, engine::Transform* ui, engine::Camera* 
 }
 
 // Tile faces and their number, drawn at the tile's size on screen.
-void Face(GameObject* tile, const char* face, const char* art, const Vector2& mesh, const std::string& number,
-          const Color& ink, bool on, float numberY = 0.03f) {
+GameObject* Face(GameObject* tile, const char* face, const char* art, const Vector2& mesh, const std::string& number,
+                 const Color& ink, bool on, float numberY = 0.03f) {
     const Vector2 parents(kTileScale.x * kPopup, kTileScale.y * kPopup);
     GameObject* f = UiKit::Picture(face, &tile->transform(), Vector3(0, 0, -0.01f), mesh, Vector3(1, 1, 1), art, parents);
     if (!number.empty()) {
@@ -334,6 +336,18 @@ void Face(GameObject* tile, const char* face, const char* art, const Vector2& me
         t->transform().SetLocalScale(Vector3(1.0f / parents.x, 1.0f / parents.y, 1));
     }
     f->SetActive(on);
+    return f;
+}
+
+// The cleared face's row of stars under its number, one picture per count; the screen shows the one earned.
+void StarRows(GameObject* cleared) {
+    const Vector2 parents(kTileScale.x * kPopup, kTileScale.y * kPopup);
+    const Vector2 size(1.26f, 0.42f);
+    for (int n = 1; n <= 3; ++n)
+        UiKit::Picture("stars" + std::to_string(n), &cleared->transform(), Vector3(0, -0.42f / parents.y, -0.01f),
+                       Vector2(size.x / parents.x, size.y / parents.y), Vector3(1, 1, 1), "tile_stars_" + std::to_string(n),
+                       parents)
+            ->SetActive(false);
 }
 
 // The tile's record, hidden until the level has one: a medal on its top right corner and the best
@@ -356,7 +370,7 @@ void RecordFaces(GameObject* tile) {
     holder->SetActive(false);
 }
 
-void LevelPopup(carselection& screen) {
+void LevelPopup(carselection& screen, const std::vector<std::string>& names) {
     GameObject* popup = GameObject::Create("popupLevels");
     popup->SetLayer(UiKit::kLayer);
     popup->transform().SetPosition(kUiOrigin + Vector3(0, kPopupHangY, -3));
@@ -370,16 +384,29 @@ void LevelPopup(carselection& screen) {
     UiKit::Shade("shade", c, Vector3(0, 0, 0.3f), Vector2(40 * u, 12 * u));
     UiKit::Picture("panel", c, Vector3(0, -0.1f * u, 0.2f), Vector2(12.6f * u, 8.4f * u), Vector3(1, 1, 1), "panel_pause",
                    shown);
-    engine::TextMesh* title = UiKit::Label("title", c, Vector3(0.3f * u, 3.3f * u, 0), "Choose a level", 0.66f * u, UiKit::kInk);
-    (void)title;
+    UiKit::Label("title", c, Vector3(-0.55f * u, 3.3f * u, 0), "Choose a level", 0.66f * u, UiKit::kInk);
+    // Whose levels these are, on a badge inside the panel's top right corner.
+    GameObject* badge = UiKit::Picture("vehicleBadge", c, Vector3(4.0f * u, 3.3f * u, -0.02f), Vector2(2.6f * u, 0.95f * u),
+                                       Vector3(1, 1, 1), "badge", shown);
+    engine::TextMesh* vehicle = UiKit::Label("vehicleName", &badge->transform(), Vector3(0, 0.03f * u, -0.02f), "", 0.3f * u,
+                                             UiKit::kInk);
+    auto* plate = vehicle->gameObject().AddComponent<VehicleNameplate>();
+    plate->screen = &screen;
+    plate->names = names;
 
     const Vector2 buttonMesh = MeshFor(Vector2(1.05f, 1.05f), kPopupButtonScale, kPopup);
-    UiKit::Button("btnBack", c, Vector3(-5.35f * u, 3.3f * u, -0.05f), buttonMesh, kPopupButtonScale, "btn_back",
-                  screen.allCollidersPopup, shown);
-    UiKit::Button("btnPrev", c, Vector3(-5.7f * u, -0.1f * u, -0.05f), buttonMesh, kPopupButtonScale, "btn_prev",
-                  screen.allCollidersPopup, shown);
-    UiKit::Button("btnNext", c, Vector3(5.7f * u, -0.1f * u, -0.05f), buttonMesh, kPopupButtonScale, "btn_next",
-                  screen.allCollidersPopup, shown);
+    UiKit::RoundButton("btnBack", c, Vector3(-5.35f * u, 3.3f * u, -0.05f), buttonMesh, kPopupButtonScale, "btn_back",
+                       screen.allCollidersPopup, shown);
+    // Inside the panel's frame, clear of the tiles: an orange arrow on the orange frame reads as an oval.
+    GameObject* prev = UiKit::RoundButton("btnPrev", c, Vector3(-5.45f * u, -0.1f * u, -0.05f), buttonMesh, kPopupButtonScale,
+                                     "btn_prev", screen.allCollidersPopup, shown);
+    GameObject* next = UiKit::RoundButton("btnNext", c, Vector3(5.45f * u, -0.1f * u, -0.05f), buttonMesh, kPopupButtonScale,
+                                     "btn_next", screen.allCollidersPopup, shown);
+    auto* chrome = popup->AddComponent<LevelPopupChrome>();
+    chrome->screen = &screen;
+    chrome->btnPrev = prev;
+    chrome->btnNext = next;
+    chrome->screenBadge = GameObject::Find("carselectionUI/nameplate");
 
     const Vector2 tileMesh = MeshFor(Vector2(kTileOnScreen, kTileOnScreen), kTileScale, kPopup);
     const int perPage = CommonFunctions::totalLevels / CommonFunctions::totalLevelPages;
@@ -393,7 +420,7 @@ void LevelPopup(carselection& screen) {
         UiKit::Label("caption", &pg->transform(), Vector3(0, -3.05f * u, 0), range, 0.4f * u, UiKit::kInk);
         for (int i = 0; i < perPage; ++i) {
             const int level = page * perPage + i;
-            const float x = (static_cast<float>(i % kColumns) - 2.0f) * 2.1f * u;
+            const float x = (static_cast<float>(i % kColumns) - 2.0f) * 2.0f * u;
             const float y = (i < kColumns ? 1.05f : -1.2f) * u;
             GameObject* tile = GameObject::Create(std::to_string(level), &pg->transform());
             tile->SetLayer(UiKit::kLayer);
@@ -406,7 +433,7 @@ void LevelPopup(carselection& screen) {
             // A level whose state the store doesn't know is playable: it shows as unlocked.
             Face(tile, "unlocked", "tile_open", tileMesh, number, UiKit::kInk, true);
             Face(tile, "locked", "tile_locked", tileMesh, "", UiKit::kInk, false);
-            Face(tile, "cleared", "tile_cleared", tileMesh, number, UiKit::kWhite, false, 0.16f);  // above its star
+            StarRows(Face(tile, "cleared", "tile_cleared", tileMesh, number, UiKit::kWhite, false, 0.2f));  // above its stars
             RecordFaces(tile);
         }
     }
@@ -451,7 +478,7 @@ void BuildCarSelectionScene() {
     engine::Camera* gui = UiKit::Camera("camGUI", nullptr, kUiOrigin + Vector3(0, 0, -10), 1);
     UiKit::Tracker(gui->gameObject(), gui);
     ScreenButtons(*screen, &ui->transform(), gui, names);
-    LevelPopup(*screen);
+    LevelPopup(*screen, names);
     screen->popupLoading = UiKit::LoadingPanel("popupLoading", nullptr, kUiOrigin + Vector3(0, 0, -6));
 
     ui->AddComponent<HudResize>()->RememberLayout();

@@ -314,3 +314,46 @@ TEST_F(CarSelectionTest, EachVehicleIsFirstSeenFromItsBestSideWithTheDoorBehindI
         EXPECT_GE(0.5f * plinth.size().x, swept) << "bay " << bay;
     }
 }
+
+TEST_F(CarSelectionTest, ClearedTilesShowTheirStarsAndEachPageArrowShowsOnlyWhereItTurns) {
+    menu::selectedType = 1;
+    for (int l = 0; l < 4; ++l) CommonFunctions::gameDictionary()[PrefKeys::LockKey(1, l, 0)] = "2";
+    const int tiers[] = {0, 2, 4};  // full, between, a quarter
+    for (int l = 0; l < 3; ++l) {
+        PlayerPrefs::SetInt(PrefKeys::RecordTimeKey(1, 0, l), 20000);
+        PlayerPrefs::SetInt(PrefKeys::RecordTierKey(1, 0, l), tiers[l]);
+    }
+    Arrive("carselection");
+    Run("tap btnGo\nwait 0.5\n");
+    const auto stars = [](int level) {
+        int shown = 0;
+        for (int n = 1; n <= 3; ++n)
+            if (Selection()->levels[static_cast<std::size_t>(level)]->transform().Find("cleared/stars" + std::to_string(n))->gameObject().activeSelf())
+                shown = shown ? -1 : n;
+        return shown;
+    };
+    EXPECT_EQ(stars(0), 3);
+    EXPECT_EQ(stars(1), 2);
+    EXPECT_EQ(stars(2), 1);
+    EXPECT_EQ(stars(3), 0) << "cleared before records were kept: no row to guess";
+
+    const auto seen = [](const char* arrow) {
+        return Object(kTiles + arrow + "/art")->GetComponent<engine::MeshRenderer>()->sharedMaterial()->color().a > 0.5f;
+    };
+    EXPECT_FALSE(seen("btnPrev"));
+    EXPECT_TRUE(seen("btnNext"));
+    Run("tap btnNext\nwait 1\n");
+    EXPECT_TRUE(seen("btnPrev"));
+    EXPECT_FALSE(seen("btnNext"));
+    Run("tap btnNext\nwait 1\n");  // still a target: the last page stays
+    EXPECT_EQ(Selection()->nextPage, 1);
+
+    // Held down, an arrow shrinks round, though its button's press scale is uneven.
+    Run("press btnPrev\nwait-frames 2\n");
+    const engine::Vector3 s = Object(kTiles + "btnPrev/art")->transform().lossyScale();
+    const engine::Vector3 button = Object(kTiles + "btnPrev")->transform().lossyScale();
+    EXPECT_NE(button.x / button.y, 1.8f / 0.855f) << "pressed";
+    const engine::Bounds art = Object(kTiles + "btnPrev/art")->GetComponent<engine::MeshRenderer>()->bounds();
+    EXPECT_NEAR(art.size().x, art.size().y, 1e-3f) << s.x << " " << s.y;
+    Run("release btnPrev\nwait 0.1\n");
+}

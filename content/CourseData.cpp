@@ -41,12 +41,17 @@ constexpr DataRange kDistance{-kMaxLength, kMaxLength};
 constexpr DataRange kOffset{-1000.0f, 1000.0f};
 constexpr DataRange kHeight{-100.0f, 100.0f};
 constexpr DataRange kSpinSpeed{-3600.0f, 3600.0f};   // degrees per second
-constexpr std::size_t kMaxGoldTyres = 20000;
-constexpr std::size_t kMaxProps = 20000;
+// The lists that build objects are capped at what a course can hold and still load and run at a
+// phone's frame rate, well above the sixty courses' largest (11 tyres, 7 props, 35 obstacles,
+// 952 scenery pieces, 99 water areas): each tyre, prop and piece is an object with its own
+// renderers, drawn and sorted every frame, so 20,000 tyres took 41 s for 120 frames and 20,000
+// depots 20 s and 1 GB to load.
+constexpr std::size_t kMaxGoldTyres = 200;
+constexpr std::size_t kMaxProps = 200;
 constexpr std::size_t kMaxSliders = 1000;
 constexpr std::size_t kMaxKind = 32;
-constexpr std::size_t kMaxObstacles = 5000;
-constexpr std::size_t kMaxScenery = 20000;
+constexpr std::size_t kMaxObstacles = 500;
+constexpr std::size_t kMaxScenery = 2000;
 constexpr std::size_t kMaxWater = 500;
 constexpr std::size_t kMaxOutline = 64;
 constexpr DataRange kYaw{-720.0f, 720.0f};

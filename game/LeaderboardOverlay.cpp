@@ -10,6 +10,7 @@
 #include "engine/tween/Tween.h"
 #include "game/CommonFunctions.h"
 #include "game/PrefKeys.h"
+#include "game/ScreenControls.h"
 
 namespace courier {
 
@@ -88,11 +89,7 @@ void LeaderboardOverlay::Open() {
     }
     CommonFunctions::EnableColliders(false, collidersBehind);
     panel->SetActive(true);
-    engine::TweenArgs args;
-    args.duration = kPopupSeconds;
-    args.ease = engine::TweenEase::Linear;
-    args.ignoreTimeScale = true;
-    engine::Tween::ScaleTo(panel, engine::TweenAxis::Y, 1.0f, args);
+    TweenPopupScaleY(panel, 1.0f, kPopupSeconds);
 }
 
 void LeaderboardOverlay::Close() {
@@ -101,13 +98,7 @@ void LeaderboardOverlay::Close() {
     CommonFunctions::EnableColliders(true, collidersBehind);
     GameObject* panel = popupLeaderboard.get();
     if (!panel) return;
-    engine::TweenArgs args;
-    args.duration = kPopupSeconds;
-    args.ease = engine::TweenEase::Linear;
-    args.ignoreTimeScale = true;
-    args.onCompleteTarget = engine::Ref<engine::Component>(this);
-    args.onComplete = "hidePanel";
-    engine::Tween::ScaleTo(panel, engine::TweenAxis::Y, 0.0f, args);
+    TweenPopupScaleY(panel, 0.0f, kPopupSeconds, this, "hidePanel");
 }
 
 void LeaderboardOverlay::ShowSavedTotals() {

@@ -15,6 +15,7 @@
 #include "game/controls.h"
 #include "game/gameplay.h"
 #include "game/menu.h"
+#include "game/ScreenControls.h"
 
 #include <charconv>
 
@@ -32,10 +33,6 @@ const Vector3 kTileReleased(3.0f, 2.0f, 1.0f);
 const Vector3 kPopupButtonPressed(1.3f, 0.8f, 1.0f);
 const Vector3 kPopupButtonReleased(1.8f, 0.855f, 1.0f);
 
-GameObject* Touched(ObserverTouch& t) {
-    ObserverCollider* c = t.TouchCollider.get();
-    return c ? &c->gameObject() : nullptr;
-}
 
 // The lock state of a level in the game dictionary; false (with a log line) for a key it doesn't
 // hold, which only an index out of range can build.
@@ -149,11 +146,7 @@ void carselection::OpenLevelPopup() {
         return;
     }
     popup->SetActive(true);
-    engine::TweenArgs args;
-    args.duration = kPopupSeconds;
-    args.ease = engine::TweenEase::Linear;
-    args.ignoreTimeScale = true;
-    engine::Tween::ScaleTo(popup, engine::TweenAxis::Y, kPopupScaleY, args);
+    TweenPopupScaleY(popup, kPopupScaleY, kPopupSeconds);
 }
 
 void carselection::ShowRecord(GameObject& tile, int level) {
@@ -264,11 +257,7 @@ void carselection::processButtonsUpPopup(ObserverTouch& source) {
         CommonFunctions::scaleAnim(go, kPopupButtonReleased, 0.0f);
         if (GameObject* popup = popupLevels.get()) {
             // It stays switched on, flattened.
-            engine::TweenArgs args;
-            args.duration = kPopupSeconds;
-            args.ease = engine::TweenEase::Linear;
-            args.ignoreTimeScale = true;
-            engine::Tween::ScaleTo(popup, engine::TweenAxis::Y, 0.0f, args);
+            TweenPopupScaleY(popup, 0.0f, kPopupSeconds);
         }
         CommonFunctions::EnableColliders(true, allColliders);
     } else if (name == "btnNext") {

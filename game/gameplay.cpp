@@ -25,6 +25,7 @@
 #include "game/carselection.h"
 #include "game/controls.h"
 #include "game/menu.h"
+#include "game/ScreenControls.h"
 #include "vehicle/Car.h"
 #include "vehicle/SmoothFollow.h"
 
@@ -79,10 +80,6 @@ void SetText(const engine::Ref<engine::TextMesh>& tm, const std::string& text) {
     if (engine::TextMesh* t = tm.get()) t->text = text;
 }
 
-GameObject* Touched(ObserverTouch& t) {
-    ObserverCollider* c = t.TouchCollider.get();
-    return c ? &c->gameObject() : nullptr;
-}
 
 }  // namespace
 
@@ -304,11 +301,7 @@ void gameplay::RevealPopup(GameObject* popup, const char* which) {
         return;
     }
     popup->SetActive(true);
-    engine::TweenArgs args;
-    args.duration = kPopupOpenSeconds;
-    args.ease = engine::TweenEase::Linear;
-    args.ignoreTimeScale = true;
-    engine::Tween::ScaleTo(popup, engine::TweenAxis::Y, kPopupOpenScaleY, args);
+    TweenPopupScaleY(popup, kPopupOpenScaleY, kPopupOpenSeconds);
 }
 
 std::string gameplay::HudTime() const {

@@ -77,5 +77,8 @@ int main(int argc, char** argv) {
                                   {"BM_TransformLeafWorld", "transform-leaf-world", "ns"},
                                   {"BM_PrefsGetInt", "prefs-getint", "ns"},
                                   {"BM_PrefsCommit", "prefs-commit", "us"},
-                                  {"BM_ParseMegabyte", "parse-ms-per-mb", "ms", ParseText().size() / double(1u << 20)}});
+                                  {"BM_ParseMegabyte", "parse-ms-per-mb", "ms", ParseText().size() / double(1u << 20)},
+                                  {"BM_AssetsReadAllFolder", "assets-read-all-folder", "ms"},
+                                  {"BM_AssetsReadAllArchive", "assets-read-all-archive", "ms"},
+                                  {"BM_ArchiveOpen", "archive-open", "ms"}});
 }

@@ -206,8 +206,8 @@ TEST_F(GameTest, HostileDataIsRefusedOrBoundedWithOneLine) {
          "", "x.json: segments add up to 20288.", [](const CourseLayout& c, const VehicleCatalog&) {
              EXPECT_EQ(c.name, "straight");
          }},
-        {"a list over its limit", Edit(kLoop, "\"sliders\"", Props(20001) + "\"sliders\""), "",
-         "x.json: props has 20001 entries, more than 20000; using a plain straight",
+        {"a list over its limit", Edit(kLoop, "\"sliders\"", Props(201) + "\"sliders\""), "",
+         "x.json: props has 201 entries, more than 200; using a plain straight",
          [](const CourseLayout& c, const VehicleCatalog&) { EXPECT_TRUE(c.props.empty()); }},
         {"absurd origin", Edit(kLoop, "[0, 0, -30]", "[0, 1e30, -30]"), "",
          "x.json: origin[1]: 1e+30 is outside -10000..10000; using the default",

@@ -19,6 +19,8 @@
 #include "content/CourseArt.h"
 #include "scenes/CourseSlot.h"
 #include "content/CourseTable.h"
+#include "engine/core/Log.h"
+#include "game/GhostFile.h"
 #include "content/DeliveryLoad.h"
 #include "scenes/HudBuilder.h"
 #include "content/MeshBuilder.h"
@@ -50,11 +52,14 @@ const CourseTable& Table() {
 }
 
 const VehicleCatalog& Vehicles() {
-    static const VehicleCatalog catalog = VehicleCatalog::Load(engine::AssetPath("vehicles.json"));
+    const VehicleCatalog& catalog = VehicleCatalog::Game();
     return catalog;
 }
 
 std::string CoursePath(const std::string& file) { return engine::AssetPath("courses/" + file); }
+
+// Where levels.json names a level's course.
+std::string SlotName(int v, int l) { return "vehicles[" + std::to_string(v) + "].levels[" + std::to_string(l) + "]"; }
 
 GameObject* Load(const char* name, GameObject& vehicle, const VehicleTuning& t, bool kids) {
     GameObject* go = GameObject::Create(name, &vehicle.transform());
@@ -98,6 +103,29 @@ void Vehicles(gameplay& level, const CourseGeometry& course) {
     }
 }
 
+// The level's ghost, when the player shows ghosts and the save holds one recorded on this course.
+void Ghost(gameplay& level, const CourseArt& art, int v) {
+    level.courseVersion = GhostFile::CourseVersion(art.source);
+    if (v < 0 || v >= CourseTable::kVehicles || !GhostFile::Wanted()) return;
+    const std::string path = GhostFile::PathFor(menu::selectedType, v, menu::selectedLevel);
+    GhostFile ghost;
+    if (path.empty() || !ghost.Load(path)) return;
+    if (ghost.type != menu::selectedType || ghost.vehicle != v || ghost.level != menu::selectedLevel) {
+        engine::Log::Warning("Ghost " + path + ": it is the ghost of another level; ignored");
+        return;
+    }
+    if (ghost.courseVersion != level.courseVersion) {
+        engine::Log::Warning("Ghost " + path + ": it was recorded on another version of " + art.source + "; refused");
+        return;
+    }
+    const CourseGeometry& course = *art.geometry;
+    const CourseSpot& start = course.layout().vehicleStart;
+    VehicleTuning t = Vehicles().Get(v);
+    t.index = v;
+    BuildGhostVehicle(t, course.SurfacePoint(start.distance, start.offset, RestDrop(t) + 0.05f), course.At(start.distance).heading,
+                      std::make_shared<InputRecording>(std::move(ghost.inputs)));
+}
+
 void Courses(gameplay& level) {
     const CourseTable& table = Table();
     const std::string fallback = CoursePath(table.defaultFile());
@@ -105,7 +133,7 @@ void Courses(gameplay& level) {
     for (int v = 0; v < CourseTable::kVehicles; ++v)
         for (int l = 0; l < CourseTable::kLevels; ++l) {
             GameObject* slot = GameObject::Create("Course v" + std::to_string(v) + " l" + std::to_string(l));
-            slot->AddComponent<CourseSlot>(CoursePath(table.CourseFile(v, l)), fallback);
+            slot->AddComponent<CourseSlot>(CoursePath(table.CourseFile(v, l)), fallback, SlotName(v, l));
             slot->SetActive(false);
             zones[v]->emplace_back(slot);
         }
@@ -135,7 +163,8 @@ void BuildGameplayScene() {
     const int v = PrefKeys::selectedcar.Get();
     const CourseTable& table = Table();
     const std::string fallback = CoursePath(table.defaultFile());
-    const auto art = CourseArt::Get(CoursePath(table.CourseFile(v, menu::selectedLevel)), fallback);
+    const auto art =
+        CourseArt::Get(CoursePath(table.CourseFile(v, menu::selectedLevel)), fallback, SlotName(v, menu::selectedLevel));
 
     BuildSunAndSky();
     GameObject* script = GameObject::Create("scriptObject");
@@ -154,6 +183,7 @@ void BuildGameplayScene() {
     MainCamera(*art->geometry, Vehicles().Get(v).camera);
     BuildHud(*level);
     Vehicles(*level, *art->geometry);
+    Ghost(*level, *art, v);
     Courses(*level);
 }
 

@@ -30,6 +30,8 @@ public:
     engine::Ref<Car> car;                     // set by the car at its creation
     bool driven = false;                      // set by the car when it starts
     float speed = 0.0f;                       // rim speed, units/s, positive forward
+    // The ray meets only the static world: a ghost's wheels, which must not stand on the player's car.
+    bool groundOnly = false;
 
     // Whether the last step found ground (not part of this vehicle).
     bool grounded() const { return grounded_; }

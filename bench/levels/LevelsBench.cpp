@@ -1,6 +1,7 @@
 // The frame time at 1280x720 (vsync off) on the busiest of the sixty courses, the one with the most
 // scenery and obstacles, with the autopilot driving it through the HUD. Figures:
-// frame-ms-p99-busiest and frame-ms-median-busiest.
+// frame-ms-p99-busiest and frame-ms-median-busiest; then the same drive on the null renderer for the
+// game's own main-thread CPU per frame, cpu-frame-ms-busiest.
 #include "bench/BenchEngine.h"
 #include "bench/Figures.h"
 #include "engine/core/FrameLoop.h"
@@ -26,6 +27,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -38,6 +40,13 @@ double Percentile(std::vector<double> v, double q) {
     if (v.empty()) return -1;
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5))];
+}
+
+// CPU milliseconds this thread has used.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 }  // namespace
@@ -104,5 +113,28 @@ int main() {
     engine::SceneManager::Reset();
     engine::Render::Shutdown();
     engine::Window::Close();
-    return ms.size() < 100 ? 1 : 0;
+
+    // The game's own main-thread CPU per frame, the GPU's work left out: the same drive on the null
+    // renderer, which still gets every camera's draw list and the GUI pass (llvmpipe would run its
+    // vertex work on this thread and hide the game's cost).
+    engine::Render::Install(engine::RenderBackendKind::Null);
+    courier::gameplay::isGameStopped = false;
+    if (!engine::SceneManager::LoadSceneNow("gameplay")) return 1;
+    engine::FrameLoop::RunFrame(1.0f / 60);
+    courier::CoursePilot::Board();
+    for (int i = 0; i < kWarmup; ++i) engine::FrameLoop::RunFrame(1.0f / 60);
+    std::vector<double> cpu;
+    for (int i = 0; i < kFrames && !courier::gameplay::isGameStopped; ++i) {
+        const double t0 = ThreadCpuMs();
+        engine::FrameLoop::RunFrame(1.0f / 60);
+        cpu.push_back(ThreadCpuMs() - t0);
+    }
+    double total = 0;
+    for (double c : cpu) total += c;
+    std::printf("main-thread CPU per frame on the null renderer: median %.3f ms, p99 %.3f ms over %zu frames\n",
+                Percentile(cpu, 0.5), Percentile(cpu, 0.99), cpu.size());
+    bench::PrintFigure("cpu-frame-ms-busiest", cpu.empty() ? -1 : total / static_cast<double>(cpu.size()), "ms");
+    engine::SceneManager::Reset();
+    engine::Render::Shutdown();
+    return ms.size() < 100 || cpu.size() < 100 ? 1 : 0;
 }

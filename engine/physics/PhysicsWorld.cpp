@@ -30,6 +30,8 @@ namespace engine::physics_detail {
 namespace {
 
 constexpr float kMinHalfExtent = 1e-4f;
+// Static compounds of more boxes than this get an AABB tree over their children.
+constexpr std::size_t kCompoundTreeFrom = 4;
 
 int MaskOf(int group) {
     switch (group) {
@@ -557,6 +559,8 @@ void World::ClearColliderObject(ColliderProxy& p) {
     p.meshArray.reset();
     p.meshVertices.clear();
     p.meshIndices.clear();
+    p.rayKind = ColliderProxy::RayKind::None;
+    p.rayPieces.clear();
 }
 
 void World::BuildColliderObject(ColliderProxy& p) {
@@ -609,7 +613,10 @@ void World::BuildColliderObject(ColliderProxy& p) {
             p.shapes.push_back(std::move(pieces[0].shape));
         } else {
             const Quaternion inv = glm::inverse(rot);
-            auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(pieces.size()));
+            // Bullet's tree over the children once there are more than a few: a body meeting the
+            // exit volume, the railings or a scenery tile tests the boxes near it, not all of them.
+            const bool tree = pieces.size() > kCompoundTreeFrom;
+            auto compound = std::make_unique<btCompoundShape>(tree, static_cast<int>(pieces.size()));
             for (auto& pc : pieces) {
                 compound->addChildShape(MakeTransform(inv * (pc.position - pos), glm::normalize(inv * pc.rotation)),
                                         pc.shape.get());
@@ -638,6 +645,75 @@ void World::BuildColliderObject(ColliderProxy& p) {
     const int group = c.isTrigger() ? (p.follower ? kMovingTrigger : kStaticTrigger) : (p.follower ? kKinematic : kStatic);
     dynamics_->addCollisionObject(&o, group, MaskOf(group));
     p.inWorld = true;
+    BuildRayPieces(p);
+}
+
+void World::BuildRayPieces(ColliderProxy& p) {
+    p.rayKind = ColliderProxy::RayKind::None;
+    p.rayPieces.clear();
+    if (!p.object || p.follower) return;
+    const btCollisionShape* root = p.object->getCollisionShape();
+    std::vector<float> boxes;
+    if (root->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+        // Boxes of the triangles in the mesh's own x-z, widened a little for Bullet's edge tolerance.
+        const std::size_t n = p.meshIndices.size() / 3;
+        boxes.reserve(4 * n);
+        for (std::size_t i = 0; i < n; ++i) {
+            float x0 = BT_LARGE_FLOAT, z0 = BT_LARGE_FLOAT, x1 = -BT_LARGE_FLOAT, z1 = -BT_LARGE_FLOAT;
+            for (int k = 0; k < 3; ++k) {
+                const float* v = &p.meshVertices[3 * static_cast<std::size_t>(p.meshIndices[3 * i + static_cast<std::size_t>(k)])];
+                x0 = std::min(x0, v[0]);
+                x1 = std::max(x1, v[0]);
+                z0 = std::min(z0, v[2]);
+                z1 = std::max(z1, v[2]);
+            }
+            const float pad = 1e-3f * std::max(x1 - x0, z1 - z0) + 1e-4f;
+            boxes.insert(boxes.end(), {x0 - pad, z0 - pad, x1 + pad, z1 + pad});
+        }
+        p.rayGrid.Build(boxes);
+        p.rayKind = ColliderProxy::RayKind::Mesh;
+        return;
+    }
+    const btTransform& world = p.object->getWorldTransform();
+    auto add = [&](const btCollisionShape* shape, const btTransform& local) {
+        ColliderProxy::RayPiece rp;
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            rp.half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+        } else if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+            rp.half = btVector3(static_cast<const btSphereShape*>(shape)->getRadius(), 0, 0);
+            rp.sphere = true;
+        } else {
+            return false;
+        }
+        const btTransform pose = world * local;
+        rp.toLocal = pose.inverse();
+        btVector3 lo, hi;
+        if (rp.sphere) {
+            lo = pose.getOrigin() - btVector3(rp.half.x(), rp.half.x(), rp.half.x());
+            hi = pose.getOrigin() + btVector3(rp.half.x(), rp.half.x(), rp.half.x());
+        } else {
+            btTransformAabb(rp.half, 0, pose, lo, hi);
+        }
+        boxes.insert(boxes.end(), {lo.x() - 1e-4f, lo.z() - 1e-4f, hi.x() + 1e-4f, hi.z() + 1e-4f});
+        p.rayPieces.push_back(rp);
+        return true;
+    };
+    btTransform identity;
+    identity.setIdentity();
+    bool ok = true;
+    if (root->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+        const auto* compound = static_cast<const btCompoundShape*>(root);
+        for (int i = 0; i < compound->getNumChildShapes() && ok; ++i)
+            ok = add(compound->getChildShape(i), compound->getChildTransform(i));
+    } else {
+        ok = add(root, identity);
+    }
+    if (!ok || p.rayPieces.empty()) {
+        p.rayPieces.clear();
+        return;
+    }
+    p.rayGrid.Build(boxes);
+    p.rayKind = ColliderProxy::RayKind::Pieces;
 }
 
 // ---- poses ----
@@ -701,6 +777,7 @@ void World::SyncPoses(bool force) {
             pose.setOrigin(ToBt(t.TransformPoint(static_cast<const CapsuleCollider*>(p.collider)->center())));
         p.object->setWorldTransform(pose);
         if (p.inWorld) dynamics_->updateSingleAabb(p.object.get());
+        if (p.rayKind == ColliderProxy::RayKind::Pieces) BuildRayPieces(p);
     }
 }
 

@@ -51,14 +51,20 @@ struct ColliderProxy {
     // cast) and against an unscaled mesh's triangles (Bullet's own triangle test, found through
     // the grid instead of its tree). Empty for other shapes and for followers.
     struct RayPiece {
+        btTransform pose;         // the piece's frame in the world
         btTransform toLocal;      // world to the piece's frame
         btVector3 half{0, 0, 0};  // box half extents; x holds a sphere's radius
+        btVector3 lo{0, 0, 0}, hi{0, 0, 0};  // world box around it
         bool sphere = false;
     };
     enum class RayKind { None, Pieces, Mesh };
     RayKind rayKind = RayKind::None;
     std::vector<RayPiece> rayPieces;
     RayGrid rayGrid;          // over the pieces in world x-z, or the triangles in the mesh's own x-z
+    // A static trigger of many boxes (the exit volume): its overlap with bodies of boxes is found
+    // by World::FindVolumePairs, not by Bullet's compound pair (see VolumeFilter).
+    bool volume = false;
+    btVector3 volumeLo{0, 0, 0}, volumeHi{0, 0, 0};
 };
 
 struct BodyProxy {
@@ -79,6 +85,7 @@ struct BodyProxy {
         bool sphere = false;
     };
     std::vector<RayPiece> rayPieces;
+    bool boxesOnly = false;   // every child a box (rayPieces complete): volumes are its to test
     Vector3 comOffset{0};     // object origin to centre of mass, in the body's unscaled axes
     Vector3 autoCom{0};       // volume-weighted centre of the colliders, local space
     Vector3 inertia{0};
@@ -181,6 +188,9 @@ private:
     void AddBodyToWorld(BodyProxy& p);
     void RemoveBodyFromWorld(BodyProxy& p);
     void PushBodyPose(BodyProxy& p, bool teleport);
+    // Pairs of volumes and bodies of boxes that overlap at the poses the step starts from, the
+    // poses Bullet's own pairs are tested at; into volumePairs_.
+    void FindVolumePairs();
     void CollectPairs();
     void DeliverEvents();
     void Deliver(const Event& e);
@@ -204,6 +214,12 @@ private:
     long poseStampFrame_ = -1;
     long poseStampStep_ = -1;
 
+    // Keeps Bullet from pairing a volume with a body of boxes: World::FindVolumePairs answers those.
+    struct VolumeFilter final : btOverlapFilterCallback {
+        bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+    };
+    VolumeFilter volumeFilter_;
+    std::vector<Pair> volumePairs_;
     std::vector<Pair> pairs_;
     std::vector<Pair> scratch_;
     std::vector<Event> events_;

@@ -32,15 +32,52 @@ public:
             x1 = std::max(x1, boxes[4 * i + 2]);
             z1 = std::max(z1, boxes[4 * i + 3]);
         }
-        // About two pieces a cell where they spread evenly; no cell under half a unit, no side over 512.
+        // Cells about as wide as the typical piece (a road's triangles lie along a strip,
+        // so the area over the count would make cells that hold dozens); no cell under half a
+        // unit, no side over 512 cells.
         const float w = std::max(x1 - x0, 1e-3f), d = std::max(z1 - z0, 1e-3f);
-        float cell = std::sqrt(w * d / std::max(1.0f, static_cast<float>(n) * 0.5f));
-        cell = std::max({cell, 0.5f, w / 512.0f, d / 512.0f});
+        std::vector<float> extents(n);
+        for (std::size_t i = 0; i < n; ++i)
+            extents[i] = std::max(boxes[4 * i + 2] - boxes[4 * i], boxes[4 * i + 3] - boxes[4 * i + 1]);
+        std::nth_element(extents.begin(), extents.begin() + static_cast<std::ptrdiff_t>(n / 2), extents.end());
+        // Of a few sizes from the median piece down (long thin triangles across a road want cells
+        // finer than their length), the one whose occupied cells list the fewest pieces each.
+        const float median = extents[n / 2];
         x0_ = x0;
         z0_ = z0;
-        inv_ = 1.0f / cell;
-        nx_ = std::clamp(static_cast<int>(w * inv_) + 1, 1, 513);
-        nz_ = std::clamp(static_cast<int>(d * inv_) + 1, 1, 513);
+        float bestCell = 0.0f;
+        double bestLoad = 0.0;
+        std::vector<char> used;
+        for (float f : {1.0f, 0.5f, 0.25f, 0.125f}) {
+            const float cell = std::max({median * f, 0.5f, w / 512.0f, d / 512.0f});
+            if (cell == bestCell) continue;
+            Shape(cell, w, d);
+            used.assign(static_cast<std::size_t>(nx_) * static_cast<std::size_t>(nz_), 0);
+            double listed = 0.0, occupied = 0.0;
+            for (std::size_t i = 0; i < n; ++i) {
+                int a, b, c, e;
+                Range(boxes[4 * i], boxes[4 * i + 1], boxes[4 * i + 2], boxes[4 * i + 3], a, b, c, e);
+                const int covered = (b - a + 1) * (e - c + 1);
+                if (covered > kBigPiece) continue;
+                listed += covered;
+                for (int j = c; j <= e; ++j)
+                    for (int k = a; k <= b; ++k) {
+                        char& u = used[Index(k, j)];
+                        occupied += u ? 0.0 : 1.0;
+                        u = 1;
+                    }
+            }
+            // Pieces too big for the cells are met by every query: they count in full.
+            double big = 0.0;
+            for (std::size_t i = 0; i < n; ++i) {
+                int a, b, c, e;
+                Range(boxes[4 * i], boxes[4 * i + 1], boxes[4 * i + 2], boxes[4 * i + 3], a, b, c, e);
+                big += (b - a + 1) * (e - c + 1) > kBigPiece ? 1.0 : 0.0;
+            }
+            const double load = (occupied > 0.0 ? listed / occupied : 0.0) + big;
+            if (bestCell == 0.0f || load < bestLoad) bestCell = cell, bestLoad = load;
+        }
+        Shape(bestCell, w, d);
         // Counting pass, then the lists (one allocation each). A piece over many cells (a ground
         // plane under a fine road) is kept aside and met by every query instead.
         big_.clear();
@@ -90,6 +127,11 @@ public:
     }
 
 private:
+    void Shape(float cell, float w, float d) {
+        inv_ = 1.0f / cell;
+        nx_ = std::clamp(static_cast<int>(w * inv_) + 1, 1, 513);
+        nz_ = std::clamp(static_cast<int>(d * inv_) + 1, 1, 513);
+    }
     std::size_t Index(int x, int z) const { return static_cast<std::size_t>(z) * static_cast<std::size_t>(nx_) + static_cast<std::size_t>(x); }
     // The cells a box covers, clamped to the grid; false when it lies outside.
     bool Range(float x0, float z0, float x1, float z1, int& a, int& b, int& c, int& e) const {

@@ -9,18 +9,10 @@ namespace courier {
 
 AlphaToParam::AlphaToParam(int id, std::shared_ptr<engine::Material> target, float destination, float speed,
                            float delay, Ease ease)
-    : Id(id), Target(std::move(target)), Speed(speed) {
-    tween.ease = ease;
-    tween.totalTime = speed;
-    if (Target)
-        tween.SetStartValue(Target->color().a);
-    else
-        engine::Log::Warning("AlphaToParam: no material to fade; the keyframe ends at its first update");
-    tween.tweenValue = destination;
-    tween.SetStartTime(AnimateTime::clock());
-    tween.delay = delay;
-    tween.SetCanStart(delay == 0);
-    tween.Init();
+    : EasedParam(id), Target(std::move(target)), Speed(speed) {
+    const float start = Target ? Target->color().a : 0.0f;
+    if (!Target) engine::Log::Warning("AlphaToParam: no material to fade; the keyframe ends at its first update");
+    Arm(Target ? &start : nullptr, destination, speed, delay, ease);
 }
 
 bool AlphaToParam::UpdateTween() {
@@ -39,11 +31,6 @@ bool AlphaToParam::UpdateTween() {
     c.a = tween.tweenValue;
     Target->SetColor(c);
     return false;
-}
-
-bool AlphaToParam::IsEqual(const IAnimateKeyFrame& obj) const {
-    const auto* o = AsKind<AlphaToParam>(obj);
-    return o && o->Id == Id;
 }
 
 }  // namespace courier

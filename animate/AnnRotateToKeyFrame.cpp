@@ -25,9 +25,4 @@ bool AnnRotateToKeyFrame::Update() {
     return !arrived;
 }
 
-bool AnnRotateToKeyFrame::IsEqual(const IAnimateKeyFrame& obj) const {
-    const auto* o = AsKind<AnnRotateToKeyFrame>(obj);
-    return o && o->Source == Source;
-}
-
 }  // namespace courier

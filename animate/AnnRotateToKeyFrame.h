@@ -8,27 +8,23 @@
 
 namespace courier {
 
-class AnnRotateToKeyFrame final : public IAnimateKeyFrame {
+class AnnRotateToKeyFrame final : public KeyFrameOf<AnnRotateToKeyFrame, KeyFrameMatch::SameSource> {
 public:
     static constexpr float MinArrivalDistance = 0.05f;
 
     AnnRotateToKeyFrame(int id, Animation2D* src, float dst, float speed)
-        : Source(src), Destination(dst), Speed(speed), Id(id) {}
+        : KeyFrameOf(id), Source(src), Destination(dst), Speed(speed) {}
 
     engine::Ref<Animation2D> Source;
     float Destination = 0;
     float Speed = 0;     // approach rate per second
     float StartPos = 0;  // where the driven value starts; set by the owner
     float Elapsed = 0;
-    int Id = 0;
 
     void Start() override;
     void Stop() override {}
     // Finishes once within MinArrivalDistance of Destination, which it then holds.
     bool Update() override;
-    // Another AnnRotateToKeyFrame on the same sprite.
-    bool IsEqual(const IAnimateKeyFrame& obj) const override;
-    int GetId() const override { return Id; }
 
     // The driven value, for an owner that applies it to the sprite.
     float current() const { return Current; }

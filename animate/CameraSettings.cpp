@@ -8,7 +8,7 @@ namespace courier {
 
 CameraSettings::CameraSettings(int id, engine::Camera* cam, float fov, const engine::Vector3& pos,
                                const engine::Quaternion& rot, const engine::Vector3& scale, CameraSettingsFlags flags)
-    : Cam(cam), Fov(fov), Position(pos), Rotation(rot), Scale(scale), Flags(flags), Id(id) {}
+    : KeyFrameOf(id), Cam(cam), Fov(fov), Position(pos), Rotation(rot), Scale(scale), Flags(flags) {}
 
 bool CameraSettings::Update() {
     engine::Camera* cam = Cam.get();

@@ -13,7 +13,7 @@ class Camera;
 
 namespace courier {
 
-class CameraSettings final : public IAnimateKeyFrame {
+class CameraSettings final : public KeyFrameOf<CameraSettings, KeyFrameMatch::SameKind> {
 public:
     CameraSettings(int id, engine::Camera* cam, float fov, const engine::Vector3& pos, const engine::Quaternion& rot,
                    const engine::Vector3& scale, CameraSettingsFlags flags);
@@ -24,14 +24,10 @@ public:
     engine::Quaternion Rotation{1, 0, 0, 0};
     engine::Vector3 Scale{1};
     CameraSettingsFlags Flags = CameraSettingsFlags::None;
-    int Id = 0;
 
     void Start() override {}
     void Stop() override {}
     bool Update() override;
-    // Any other CameraSettings.
-    bool IsEqual(const IAnimateKeyFrame& obj) const override { return AsKind<CameraSettings>(obj) != nullptr; }
-    int GetId() const override { return Id; }
 };
 
 }  // namespace courier

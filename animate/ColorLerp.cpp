@@ -25,9 +25,4 @@ bool ColorLerp::Update() {
     return IsPlaying;
 }
 
-bool ColorLerp::IsEqual(const IAnimateKeyFrame& obj) const {
-    const auto* o = AsKind<ColorLerp>(obj);
-    return o && o->Id == Id;
-}
-
 }  // namespace courier

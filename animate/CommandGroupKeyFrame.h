@@ -6,11 +6,10 @@
 
 namespace courier {
 
-class CommandGroupKeyFrame final : public IAnimateKeyFrame {
+class CommandGroupKeyFrame final : public KeyFrameOf<CommandGroupKeyFrame, KeyFrameMatch::Never> {
 public:
-    CommandGroupKeyFrame(int id, CommandArray commands) : Id(id), Commands(std::move(commands)) {}
+    CommandGroupKeyFrame(int id, CommandArray commands) : KeyFrameOf(id), Commands(std::move(commands)) {}
 
-    int Id = 0;
     CommandArray Commands;
 
     void Start() override {
@@ -19,8 +18,6 @@ public:
     }
     void Stop() override {}
     bool Update() override { return false; }
-    bool IsEqual(const IAnimateKeyFrame&) const override { return false; }
-    int GetId() const override { return Id; }
 };
 
 }  // namespace courier

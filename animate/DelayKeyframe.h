@@ -6,11 +6,10 @@
 
 namespace courier {
 
-class DelayKeyframe final : public IAnimateKeyFrame {
+class DelayKeyframe final : public KeyFrameOf<DelayKeyframe, KeyFrameMatch::Never> {
 public:
-    DelayKeyframe(int id, float delay) : Id(id), Delay(delay) {}
+    DelayKeyframe(int id, float delay) : KeyFrameOf(id), Delay(delay) {}
 
-    int Id = 0;
     float Delay = 0;  // seconds
 
     void Start() override { elapsed = 0; }
@@ -19,8 +18,6 @@ public:
         elapsed += AnimateTime::delta();
         return elapsed < Delay;
     }
-    bool IsEqual(const IAnimateKeyFrame&) const override { return false; }
-    int GetId() const override { return Id; }
 
 private:
     float elapsed = 0;

@@ -13,7 +13,7 @@ namespace courier {
 
 EaseFloatKeyFrame::EaseFloatKeyFrame(int id, std::string_view propertyName, engine::Object* target_, float valueStart_,
                                      float valueEnd_, float duration_, Ease easeFunction)
-    : Id(id),
+    : KeyFrameOf(id),
       easeFloatDelegate(Animate::FloatDelegates.at(static_cast<std::size_t>(easeFunction))),
       target(target_),
       valueStart(valueStart_),

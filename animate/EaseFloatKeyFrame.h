@@ -13,7 +13,7 @@
 
 namespace courier {
 
-class EaseFloatKeyFrame : public IAnimateKeyFrame {
+class EaseFloatKeyFrame : public KeyFrameOf<EaseFloatKeyFrame, KeyFrameMatch::Never> {
 public:
     // `easeFunction` must be Linear, EaseInQuad, EaseOutQuad or EaseInOutQuad; any other value
     // throws std::out_of_range and no keyframe is made. A target without a float field of that name
@@ -21,15 +21,12 @@ public:
     EaseFloatKeyFrame(int id, std::string_view propertyName, engine::Object* target, float valueStart, float valueEnd,
                       float duration, Ease easeFunction);
 
-    int Id = 0;
 
     void Start() override { elapsed = 0; }
     void Stop() override {}
     // Eases while elapsed <= duration; the update after sets valueEnd and finishes. A duration of
     // 0 or less sets valueEnd at the first update; a target that is gone ends it untouched.
     bool Update() override;
-    bool IsEqual(const IAnimateKeyFrame&) const override { return false; }
-    int GetId() const override { return Id; }
 
 protected:
     EaseFloat easeFloatDelegate = nullptr;

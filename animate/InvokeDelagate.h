@@ -8,13 +8,12 @@
 
 namespace courier {
 
-class InvokeDelagate final : public IAnimateKeyFrame {
+class InvokeDelagate final : public KeyFrameOf<InvokeDelagate, KeyFrameMatch::Never> {
 public:
     InvokeDelagate(int id, AnimateInvokeHandler hdlr, std::any param = {})
-        : handler(std::move(hdlr)), Id(id), invokeParam(std::move(param)) {}
+        : KeyFrameOf(id), handler(std::move(hdlr)), invokeParam(std::move(param)) {}
 
     AnimateInvokeHandler handler;  // skipped once its object is destroyed
-    int Id = 0;
     std::any invokeParam;
 
     void Start() override {}
@@ -23,8 +22,6 @@ public:
         handler(Id, invokeParam);
         return false;
     }
-    bool IsEqual(const IAnimateKeyFrame&) const override { return false; }
-    int GetId() const override { return Id; }
 };
 
 }  // namespace courier

@@ -16,9 +16,4 @@ bool MoveToAnimation2DKeyFrame::Update() {
     return true;
 }
 
-bool MoveToAnimation2DKeyFrame::IsEqual(const IAnimateKeyFrame& obj) const {
-    const auto* o = AsKind<MoveToAnimation2DKeyFrame>(obj);
-    return o && o->Source == Source;
-}
-
 }  // namespace courier

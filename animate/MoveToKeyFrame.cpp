@@ -23,9 +23,4 @@ bool MoveToKeyFrame::Update() {
     return isPlaying;
 }
 
-bool MoveToKeyFrame::IsEqual(const IAnimateKeyFrame& obj) const {
-    const auto* o = AsKind<MoveToKeyFrame>(obj);
-    return o && o->Source == Source;
-}
-
 }  // namespace courier

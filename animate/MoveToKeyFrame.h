@@ -7,28 +7,24 @@
 
 namespace courier {
 
-class MoveToKeyFrame final : public IAnimateKeyFrame {
+class MoveToKeyFrame final : public KeyFrameOf<MoveToKeyFrame, KeyFrameMatch::SameSource> {
 public:
     // Declared with its siblings; this kind ends by its factor, not by distance.
     static constexpr float MinArrivalDistance = 0.005f;
 
     MoveToKeyFrame(int id, engine::Transform* src, const engine::Vector3& dst, float speed)
-        : Source(src), Destination(dst), Speed(speed), Id(id) {}
+        : KeyFrameOf(id), Source(src), Destination(dst), Speed(speed) {}
 
     engine::Ref<engine::Transform> Source;
     engine::Vector3 Destination{0};
     float Speed = 0;  // fraction of the way per second
     engine::Vector3 StartPos{0};
     float Elapsed = 0;  // the interpolation factor
-    int Id = 0;
 
     void Start() override;
     void Stop() override {}
     // Lands on Destination when the factor reaches 1 and finishes on the update after.
     bool Update() override;
-    // Another MoveToKeyFrame on the same transform.
-    bool IsEqual(const IAnimateKeyFrame& obj) const override;
-    int GetId() const override { return Id; }
 
 private:
     bool isPlaying = false;

@@ -10,7 +10,7 @@
 namespace courier {
 
 MusicFade::MusicFade(int id, engine::AudioSource* a, float target, float speed)
-    : Audio(a), Speed(speed), Target(target), Id(id) {}
+    : KeyFrameWithId(id), Audio(a), Speed(speed), Target(target) {}
 
 bool MusicFade::Update() {
     engine::AudioSource* a = Audio.get();

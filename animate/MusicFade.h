@@ -11,7 +11,7 @@ class AudioSource;
 
 namespace courier {
 
-class MusicFade final : public IAnimateKeyFrame {
+class MusicFade final : public KeyFrameWithId {
 public:
     static constexpr float MinArrivalDistance = 0.01f;
 
@@ -21,14 +21,12 @@ public:
     float Speed = 0;
     float Target = 0;  // volume, 0-1
     float Elapsed = 0;
-    int Id = 0;
 
     void Start() override { Elapsed = 0; }
     void Stop() override {}
     bool Update() override;
     // Another MusicFade on the same audio source.
     bool IsEqual(const IAnimateKeyFrame& obj) const override;
-    int GetId() const override { return Id; }
 };
 
 }  // namespace courier

@@ -9,7 +9,7 @@
 
 namespace courier {
 
-class PlayAnimation2DKeyFrame final : public IAnimateKeyFrame {
+class PlayAnimation2DKeyFrame final : public KeyFrameOf<PlayAnimation2DKeyFrame, KeyFrameMatch::Never> {
 public:
     static constexpr float MinArrivalDistance = 0.05f;  // declared with its siblings; unused
 
@@ -19,14 +19,13 @@ public:
     // `hdlr` runs when playback reaches frame `evtFrame` (only with a frame of 0 or more).
     PlayAnimation2DKeyFrame(int id, Animation2D* anim, std::int32_t eventName, std::int32_t evtFrame,
                             Animation2DEventHandler hdlr)
-        : Source(anim), EventName(eventName), Id(id), handler(std::move(hdlr)), frameNo(evtFrame) {}
+        : KeyFrameOf(id), Source(anim), EventName(eventName), handler(std::move(hdlr)), frameNo(evtFrame) {}
     ~PlayAnimation2DKeyFrame() override;
     PlayAnimation2DKeyFrame(const PlayAnimation2DKeyFrame&) = delete;
     PlayAnimation2DKeyFrame& operator=(const PlayAnimation2DKeyFrame&) = delete;
 
     engine::Ref<Animation2D> Source;
     std::int32_t EventName = 0;  // the index of the event to play
-    int Id = 0;
     bool Playing = false;
     Animation2DEventHandler handler;  // or none
     std::int32_t frameNo = -1;
@@ -36,8 +35,6 @@ public:
     // Stops the sprite with its signal (it raises Finished).
     void Stop() override;
     bool Update() override { return Playing; }
-    bool IsEqual(const IAnimateKeyFrame&) const override { return false; }
-    int GetId() const override { return Id; }
 
     // The sprite's Finished: playback of the event is over, unless the sprite still plays (the wrap
     // of a looping event).

@@ -26,9 +26,4 @@ bool RotateAroundKeyFrame::Update() {
     return true;
 }
 
-bool RotateAroundKeyFrame::IsEqual(const IAnimateKeyFrame& obj) const {
-    const auto* o = AsKind<RotateAroundKeyFrame>(obj);
-    return o && o->Source == Source;
-}
-
 }  // namespace courier

@@ -8,13 +8,13 @@
 
 namespace courier {
 
-class RotateAroundKeyFrame final : public IAnimateKeyFrame {
+class RotateAroundKeyFrame final : public KeyFrameOf<RotateAroundKeyFrame, KeyFrameMatch::SameSource> {
 public:
     static constexpr float MinArrivalDistance = 0.005f;  // degrees
 
     RotateAroundKeyFrame(int id, engine::Transform* src, const engine::Vector3& point, const engine::Vector3& around,
                          float end, float speed)
-        : Source(src), Speed(speed), EndAngle(end), Point(point), Around(around), Id(id) {}
+        : KeyFrameOf(id), Source(src), Speed(speed), EndAngle(end), Point(point), Around(around) {}
 
     engine::Ref<engine::Transform> Source;
     float Speed = 0;            // approach rate per second
@@ -22,15 +22,12 @@ public:
     engine::Vector3 Point{0};   // world space
     engine::Vector3 Around{0};  // world-space axis
     float Elapsed = 0;
-    int Id = 0;
 
     // The driven angle starts at the transform's local z angle.
     void Start() override;
     void Stop() override {}
     // Rotates by the change of the driven angle; the last step lands exactly on EndAngle.
     bool Update() override;
-    bool IsEqual(const IAnimateKeyFrame& obj) const override;
-    int GetId() const override { return Id; }
 
 private:
     float curAngle = 0;

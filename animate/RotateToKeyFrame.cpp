@@ -22,9 +22,4 @@ bool RotateToKeyFrame::Update() {
     return true;
 }
 
-bool RotateToKeyFrame::IsEqual(const IAnimateKeyFrame& obj) const {
-    const auto* o = AsKind<RotateToKeyFrame>(obj);
-    return o && o->Source == Source;
-}
-
 }  // namespace courier

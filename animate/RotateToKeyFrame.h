@@ -7,26 +7,23 @@
 
 namespace courier {
 
-class RotateToKeyFrame final : public IAnimateKeyFrame {
+class RotateToKeyFrame final : public KeyFrameOf<RotateToKeyFrame, KeyFrameMatch::SameSource> {
 public:
     static constexpr float MinArrivalDistance = 0.05f;  // degrees
 
     RotateToKeyFrame(int id, engine::Transform* src, const engine::Quaternion& dst, float speed)
-        : Source(src), Destination(dst), Speed(speed), Id(id) {}
+        : KeyFrameOf(id), Source(src), Destination(dst), Speed(speed) {}
 
     engine::Ref<engine::Transform> Source;
     engine::Quaternion Destination{1, 0, 0, 0};
     float Speed = 0;  // fraction of the way per second
     engine::Quaternion StartPos{1, 0, 0, 0};
     float Elapsed = 0;
-    int Id = 0;
 
     void Start() override;
     void Stop() override {}
     // Finishes once within MinArrivalDistance degrees of Destination, set exactly.
     bool Update() override;
-    bool IsEqual(const IAnimateKeyFrame& obj) const override;
-    int GetId() const override { return Id; }
 };
 
 }  // namespace courier

@@ -22,9 +22,4 @@ bool ScaleToKeyFrame::Update() {
     return true;
 }
 
-bool ScaleToKeyFrame::IsEqual(const IAnimateKeyFrame& obj) const {
-    const auto* o = AsKind<ScaleToKeyFrame>(obj);
-    return o && o->Source == Source;
-}
-
 }  // namespace courier

@@ -7,26 +7,23 @@
 
 namespace courier {
 
-class ScaleToKeyFrame final : public IAnimateKeyFrame {
+class ScaleToKeyFrame final : public KeyFrameOf<ScaleToKeyFrame, KeyFrameMatch::SameSource> {
 public:
     static constexpr float MinArrivalDistance = 0.05f;
 
     ScaleToKeyFrame(int id, engine::Transform* src, const engine::Vector3& dst, float speed)
-        : Source(src), Destination(dst), Speed(speed), Id(id) {}
+        : KeyFrameOf(id), Source(src), Destination(dst), Speed(speed) {}
 
     engine::Ref<engine::Transform> Source;
     engine::Vector3 Destination{0};
     float Speed = 0;  // fraction of the way per second
     engine::Vector3 StartPos{0};
     float Elapsed = 0;
-    int Id = 0;
 
     void Start() override;
     void Stop() override {}
     // Snaps to Destination and finishes once closer than MinArrivalDistance.
     bool Update() override;
-    bool IsEqual(const IAnimateKeyFrame& obj) const override;
-    int GetId() const override { return Id; }
 };
 
 }  // namespace courier

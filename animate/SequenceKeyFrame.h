@@ -6,13 +6,12 @@
 
 namespace courier {
 
-class SequenceKeyFrame final : public IAnimateKeyFrame {
+class SequenceKeyFrame final : public KeyFrameWithId {
 public:
-    SequenceKeyFrame(int id, KeyFrameArray keyFrames) : KeyFrames(std::move(keyFrames)), Id(id) {}
+    SequenceKeyFrame(int id, KeyFrameArray keyFrames) : KeyFrameWithId(id), KeyFrames(std::move(keyFrames)) {}
 
     int index = 0;  // the current member
     KeyFrameArray KeyFrames;
-    int Id = 0;
 
     // Starts the first member (an empty sequence starts nothing and ends at its first update).
     void Start() override;
@@ -23,7 +22,6 @@ public:
     bool Update() override;
     // A sequence with the same id, or whatever the current member counts as equal.
     bool IsEqual(const IAnimateKeyFrame& obj) const override;
-    int GetId() const override { return Id; }
 
 private:
     bool InRange() const { return index >= 0 && static_cast<std::size_t>(index) < KeyFrames.size(); }

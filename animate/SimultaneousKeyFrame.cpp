@@ -5,7 +5,7 @@
 
 namespace courier {
 
-SimultaneousKeyFrame::SimultaneousKeyFrame(int id, KeyFrameArray keyFrames) : KeyFrames(std::move(keyFrames)), Id(id) {
+SimultaneousKeyFrame::SimultaneousKeyFrame(int id, KeyFrameArray keyFrames) : KeyFrameWithId(id), KeyFrames(std::move(keyFrames)) {
     playingFrames.reserve(KeyFrames.size());
 }
 

@@ -6,12 +6,11 @@
 
 namespace courier {
 
-class SimultaneousKeyFrame final : public IAnimateKeyFrame {
+class SimultaneousKeyFrame final : public KeyFrameWithId {
 public:
     SimultaneousKeyFrame(int id, KeyFrameArray keyFrames);
 
     KeyFrameArray KeyFrames;
-    int Id = 0;
 
     // Starts every member, in array order; all of them then play.
     void Start() override;
@@ -21,7 +20,6 @@ public:
     bool Update() override;
     // A group with the same id, or something a still-playing member counts as equal.
     bool IsEqual(const IAnimateKeyFrame& obj) const override;
-    int GetId() const override { return Id; }
 
     const KeyFrameArray& playing() const { return playingFrames; }
 

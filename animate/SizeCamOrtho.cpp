@@ -15,7 +15,7 @@ SizeCamOrtho::SizeCamOrtho(int id, float target, float speed)
 }
 
 SizeCamOrtho::SizeCamOrtho(int id, engine::Camera* c, float target, float speed)
-    : Cam(c), Speed(speed), Target(target), Id(id) {}
+    : KeyFrameWithId(id), Cam(c), Speed(speed), Target(target) {}
 
 bool SizeCamOrtho::Update() {
     engine::Camera* cam = Cam.get();

@@ -11,7 +11,7 @@ class Camera;
 
 namespace courier {
 
-class SizeCamOrtho final : public IAnimateKeyFrame {
+class SizeCamOrtho final : public KeyFrameWithId {
 public:
     static constexpr float MinArrivalDistance = 0.01f;
 
@@ -23,14 +23,12 @@ public:
     float Speed = 0;   // factor growth per second
     float Target = 0;  // orthographic size, world units
     float Elapsed = 0;
-    int Id = 0;
 
     void Start() override { Elapsed = 0; }
     void Stop() override {}
     bool Update() override;
     // Another SizeCamOrtho on the same camera.
     bool IsEqual(const IAnimateKeyFrame& obj) const override;
-    int GetId() const override { return Id; }
 };
 
 }  // namespace courier

@@ -6,13 +6,12 @@
 
 namespace courier {
 
-class SleepKeyFrame final : public IAnimateKeyFrame {
+class SleepKeyFrame final : public KeyFrameOf<SleepKeyFrame, KeyFrameMatch::Never> {
 public:
-    SleepKeyFrame(int id, float dur) : Duration(dur), Id(id) {}
+    SleepKeyFrame(int id, float dur) : KeyFrameOf(id), Duration(dur) {}
 
     float Duration = 0;  // seconds
     float Elapsed = 0;
-    int Id = 0;
 
     void Start() override { Elapsed = 0; }
     void Stop() override {}
@@ -20,8 +19,6 @@ public:
         Elapsed += AnimateTime::delta();
         return Elapsed <= Duration;
     }
-    bool IsEqual(const IAnimateKeyFrame&) const override { return false; }
-    int GetId() const override { return Id; }
 };
 
 }  // namespace courier

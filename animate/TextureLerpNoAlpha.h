@@ -1,58 +1,24 @@
-// Cross-fades a sprite's texture to another one tinted DestinationCol; like TextureLerp, but the
-// fade drives the tint's alpha and the sprite's material keeps that tint afterwards.
+// Cross-fades a sprite's texture to another one tinted DestinationCol (TextureCrossFade): the fade
+// drives the tint's alpha and the sprite's material keeps that tint afterwards.
 #pragma once
 
-#include "animate/IAnimateKeyFrame.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Ref.h"
-#include "engine/math/Color.h"
-
-#include <memory>
-
-namespace engine {
-class Material;
-class Renderer;
-class Texture2D;
-}  // namespace engine
+#include "animate/TextureCrossFade.h"
 
 namespace courier {
 
-class TextureLerpNoAlpha final : public IAnimateKeyFrame {
+class TextureLerpNoAlpha final : public TextureCrossFade {
 public:
-    static constexpr float MinArrivalDistance = 0.005f;
-
     TextureLerpNoAlpha(int id, engine::GameObject* target, std::shared_ptr<engine::Material> sharedMat,
                        std::shared_ptr<engine::Texture2D> destination, float speed,
-                       const engine::Color& destinationCol);
+                       const engine::Color& destinationCol)
+        : TextureCrossFade("TextureLerpNoAlpha", id, target, std::move(sharedMat), std::move(destination), speed),
+          DestinationCol(destinationCol) {}
 
     engine::Color DestinationCol;
-    int Id = 0;
-    engine::Ref<engine::GameObject> Target;  // has a renderer
-    std::shared_ptr<engine::Texture2D> Destination;
-    std::shared_ptr<engine::Texture2D> Source;  // the sprite's texture, taken at Start
-    float Speed = 0;
-
-    void Start() override;
-    void Stop() override;
-    bool Update() override;
-    // Another TextureLerpNoAlpha from the same Source texture.
-    bool IsEqual(const IAnimateKeyFrame& obj) const override;
-    int GetId() const override { return Id; }
-
-    void ReverseNow();
-    void ReverseNow(std::shared_ptr<engine::Texture2D> destination);
 
 private:
-    engine::Renderer* renderer() const;
-
-    std::shared_ptr<engine::Material> Material;
-    std::shared_ptr<engine::Material> SaveMaterial;
-    float Elapsed = 0;
-    float Alpha = 0;
-    float StartAlpha = 0;
-    float EndAlpha = 0;
-    bool IsPlaying = false;
-    engine::Color MatColor{0, 0, 0, 0};
+    void StartColors(const engine::Color& sprite) override;
+    engine::Color& Tint() override { return DestinationCol; }
 };
 
 }  // namespace courier

@@ -5,16 +5,15 @@
 
 namespace courier {
 
-class TimeKeyFrame final : public IAnimateKeyFrame {
+class TimeKeyFrame final : public KeyFrameWithId {
 public:
     TimeKeyFrame(int id, float startTime, KeyFramePtr keyFrame)
-        : StartTime(startTime), KeyFrame(std::move(keyFrame)), Id(id) {}
+        : KeyFrameWithId(id), StartTime(startTime), KeyFrame(std::move(keyFrame)) {}
 
     float StartTime = 0;  // seconds to wait
     float Elapsed = 0;
     KeyFramePtr KeyFrame;
     bool Started = false;
-    int Id = 0;
 
     void Start() override;
     // The child is left as it stands.
@@ -24,7 +23,6 @@ public:
     bool Update() override;
     // A timed keyframe holding the same child, or whatever the child counts as equal.
     bool IsEqual(const IAnimateKeyFrame& obj) const override;
-    int GetId() const override { return Id; }
 
 private:
     // While the director is searched for the child's rival, this keyframe (and a composite holding

@@ -10,6 +10,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/device/Input.h"
+#include "engine/io/Assets.h"
 #include "engine/automation/ObjectCommands.h"
 #include "engine/automation/ScriptedFeed.h"
 #include "engine/physics/Physics.h"
@@ -28,6 +29,7 @@
 #include "content/CourseMap.h"
 #include "dev/CoursePilot.h"
 #include "dev/LevelCommands.h"
+#include "engine/render/SvgTexture.h"
 #include "scenes/SceneFade.h"
 #include "scenes/Scenes.h"
 #include "sprite/SpriteCommand.h"
@@ -60,6 +62,8 @@ constexpr float kMaxWallFrame = 0.25f;
 // --screenshot waits for game time; if the game clock stands still (time scale 0) this long
 // past the moment on the unscaled clock, the shot is taken anyway rather than never.
 constexpr float kScreenshotStall = 5.0f;
+// How long the paused app sleeps between looks at its script and signals.
+constexpr int kPausedWakeMs = 100;
 
 volatile std::sig_atomic_t g_signal = 0;
 // Whether the autopilot boards every scene that loads (--autopilot, or a script's `autopilot on`).
@@ -93,6 +97,29 @@ void RegisterAutopilotCommand() {
             g_autopilot = on;
             if (on) courier::CoursePilot::Board();
             else courier::CoursePilot::Disembark();
+            return ScriptedFeed::Step::Next;
+        };
+    });
+}
+
+// `gl-context-lost`: the GL context is destroyed and made again, as a phone may do while the app is
+// in the background; the renderer rebuilds every GPU resource before the next frame.
+void RegisterContextLossCommand() {
+    using engine::ScriptedFeed;
+    ScriptedFeed::RegisterCommand("gl-context-lost", [](const ScriptedFeed::Args& a, std::string& e) -> ScriptedFeed::Executor {
+        if (a.size() != 0) {
+            e = "usage: gl-context-lost";
+            return {};
+        }
+        return [](ScriptedFeed::Context& c) {
+            if (!engine::Render::backend() || engine::Render::backend()->kind() != engine::RenderBackendKind::GL) {
+                engine::Log::Info("gl-context-lost: no GL context in headless runs");
+                return ScriptedFeed::Step::Next;
+            }
+            if (!engine::Render::RestoreContext()) {
+                c.Fail("the GL context could not be made again (see the log)");
+                return ScriptedFeed::Step::Next;
+            }
             return ScriptedFeed::Step::Next;
         };
     });
@@ -185,6 +212,7 @@ bool StartWindow(const AppOptions& o) {
     w.width = o.windowWidth;
     w.height = o.windowHeight;
     w.fullscreen = o.fullscreen;
+    w.gl = o.gl == "es" ? engine::GLApi::Es : o.gl == "desktop" ? engine::GLApi::Desktop : engine::GLApi::Auto;
     // The reason goes into the log file; stderr gets one line with the way out.
     const std::size_t before = engine::Log::History().size();
     engine::Log::SetEcho(false);
@@ -193,7 +221,8 @@ bool StartWindow(const AppOptions& o) {
     if (!opened) {
         const auto& h = engine::Log::History();
         const std::string why = h.size() > before ? h.back() : "the window could not be opened";
-        std::cerr << "courier-drive: " << why << "; use --headless to run without a display\n";
+        std::cerr << "courier-drive: " << why
+                  << (o.gl == "es" ? "; --gl desktop runs on desktop OpenGL\n" : "; use --headless to run without a display\n");
         return false;
     }
     if (!engine::Render::Install(engine::RenderBackendKind::GL)) {
@@ -282,9 +311,16 @@ int RunApp(int argc, char** argv) {
         return 2;
     }
 
+    // Without its assets the game would start with blank art and the built-in course.
+    if (const std::string problem = engine::Assets::Check(); !problem.empty()) {
+        std::cerr << "courier-drive: " << problem << '\n';
+        return 1;
+    }
+
     // The whole script is checked before anything runs.
     engine::ObjectCommands::Register();  // tap, press, release, drag
     RegisterAutopilotCommand();
+    RegisterContextLossCommand();
     RegisterLevelCommands();  // wait-level-end, print-level
     engine::AdScriptCommands::Register();  // ad-close, expect-ad
     engine::ScriptedFeed feed;
@@ -304,6 +340,9 @@ int RunApp(int argc, char** argv) {
 
     engine::Input::Install();
     const bool windowed = !o.headless;
+    // With a window, art is drawn off the main thread and shows when ready; on the virtual clock
+    // a load waits for it, so every run sees the same frames.
+    engine::SvgTexture::SetWaitForArt(!windowed);
     if (windowed) {
         if (!StartWindow(o)) {
             engine::Input::Shutdown();
@@ -319,7 +358,8 @@ int RunApp(int argc, char** argv) {
     engine::Tween::Install();
     engine::GameServices::Install();
     engine::Ads::Install();
-    // The store commits last, after everything else the frame wrote.
+    // The store commits last, after everything else the frame wrote (and, by itself, at once when
+    // the app goes to the background).
     engine::FrameLoop::AddHook(engine::FramePhase::EndOfFrame, [] { engine::PlayerPrefs::EndFrame(); }, 1000);
 
     if (!o.script.empty()) {
@@ -373,7 +413,15 @@ int RunApp(int argc, char** argv) {
                 last = now;
             }
             engine::FrameLoop::RunFrame(dt);
-            if (windowed) engine::Window::Swap();
+            if (windowed && engine::Application::isPaused()) {
+                // Nothing is drawn in the background: the loop sleeps until an event comes, waking a
+                // few times a second so that a script's waits and a signal are still seen.
+#ifdef COURIER_HAVE_SDL
+                engine::SdlInput::WaitForEvent(kPausedWakeMs);
+#endif
+            } else if (windowed) {
+                engine::Window::Swap();
+            }
             ++frames;
         }
         sigaction(SIGINT, &oldInt, nullptr);
@@ -383,6 +431,7 @@ int RunApp(int argc, char** argv) {
     }
 
     feed.Shutdown();
+    engine::SvgTexture::SetWaitForArt(true);
     engine::SceneManager::Reset();  // the scene's OnDestroy may still write settings
     StopSubsystems(windowed);
     engine::FrameLoop::ClearHooks();

@@ -93,6 +93,8 @@ int AppOptions::Parse(int argc, char** argv, AppOptions& o, std::ostream& out, s
                 return engine::AdsConfig::CheckOverrides(v, error) ? std::string() : error;
             },
             "SPEC"));
+    app.add_option("--gl", o.gl, "OpenGL context: es (ES 3.0, as on phones) or desktop (GL 3.3); default ES, else desktop")
+        ->check(CLI::IsMember({"es", "desktop"}));
     app.add_option("--log", o.log, "Also append the log to FILE")->check(kNonEmpty)->type_name("FILE");
     try {
         app.parse(argc, argv);

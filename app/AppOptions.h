@@ -28,6 +28,7 @@ struct AppOptions {
     int vehicle = -1;  // 0..2, the stored "selectedcar"
     std::string mode;  // "adult" or "kids"; "" leaves the selection
     std::string ads;         // simulated ad networks, e.g. "AdNetA=failed,AdNetB=ready:0.5,AdNetC=off"
+    std::string gl;          // "es" or "desktop": the GL context, with no fallback; "" tries ES, then desktop
 
     // Parses argv. Returns -1 to go on; otherwise the exit code, having written help to `out`
     // (code 0) or one line on `err` (code 2).

@@ -17,14 +17,21 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+            if (r.run_type != Run::RT_Iteration) continue;
+            if (r.error_occurred) {
+                ++failed;
+                continue;
+            }
             if (r.iterations <= 0) continue;
             // Seconds per iteration, then scaled to the requested unit when printed.
             times[r.run_name.function_name].push_back(r.real_accumulated_time / static_cast<double>(r.iterations));
         }
     }
     std::map<std::string, std::vector<double>> times;
+    int failed = 0;
 };
+
+int g_failed = 0;
 
 double Scale(const std::string& unit) {
     if (unit == "ns") return 1e9;
@@ -45,8 +52,12 @@ std::map<std::string, std::vector<double>> RunAndCollect(int argc, char** argv) 
     Collecting reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    g_failed = reporter.failed;
+    if (g_failed) std::fprintf(stderr, "bench: %d run(s) failed\n", g_failed);
     return std::move(reporter.times);
 }
+
+int FailedRuns() { return g_failed; }
 
 double Median(std::vector<double> v) {
     if (v.empty()) return 0.0;
@@ -69,7 +80,7 @@ int RunWithFigures(int argc, char** argv, const std::vector<Figure>& figures) {
         // The first run of that name: later ones are repetitions the caller asked for.
         PrintFigure(f.name, it->second.front() * Scale(f.unit) / f.divisor, f.unit);
     }
-    return missing ? 1 : 0;
+    return missing || FailedRuns() ? 1 : 0;
 }
 
 }  // namespace bench

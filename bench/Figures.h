@@ -23,6 +23,9 @@ int RunWithFigures(int argc, char** argv, const std::vector<Figure>& figures);
 // in run order (repetitions and re-registered rounds each add one entry). Empty when the
 // arguments were bad.
 std::map<std::string, std::vector<double>> RunAndCollect(int argc, char** argv);
+// How many runs of the last RunAndCollect ended in an error (SkipWithError, a failed check): each
+// executable's exit code counts them, so tools/bench fails when any benchmark does.
+int FailedRuns();
 
 double Median(std::vector<double> values);
 

@@ -2,13 +2,15 @@
 #include "content/CourseArt.h"
 
 #include "engine/core/Log.h"
+#include "engine/io/Assets.h"
 #include "content/CourseCheck.h"
 #include "content/MeshBuilder.h"
 #include "content/SceneryKit.h"
 
 #include <array>
+#include <cerrno>
 #include <cmath>
-#include <filesystem>
+#include <cstring>
 #include <map>
 #include <utility>
 
@@ -45,9 +47,11 @@ std::shared_ptr<const CourseArt> CourseArt::Get(const std::string& path, const s
     auto& cache = Cache();
     if (auto it = cache.find(path); it != cache.end()) return it->second;
     std::string file = path;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec) && path != fallback) {
-        engine::Log::Warning("Courses: the course file " + path + " is missing; driving " + fallback + " instead");
+    if (const std::string why = engine::Assets::Probe(path); !why.empty() && path != fallback) {
+        if (why == std::strerror(ENOENT))
+            engine::Log::Warning("Courses: the course file " + path + " is missing; driving " + fallback + " instead");
+        else
+            engine::Log::Warning("Courses: cannot read " + path + " (" + why + "); driving " + fallback + " instead");
         file = fallback;
     }
     auto art = std::make_shared<CourseArt>();

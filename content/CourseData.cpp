@@ -18,7 +18,7 @@ namespace {
 // default stands in; a list longer than its limit, or a centreline longer than kMaxLength,
 // refuses the file, and the plain straight stands in.
 constexpr engine::DataFormat kFormat{
-    .maxBytes = 8u << 20, .maxDepth = 8, .missingIsProblem = false, .notANumber = "is not a finite number"};
+    .maxBytes = engine::FileLimits::kCourse.maxBytes, .maxDepth = 8, .missingIsProblem = false, .notANumber = "is not a finite number"};
 constexpr std::size_t kMaxName = 64;
 constexpr DataRange kRoadHalfWidth{1.0f, 50.0f};     // world units
 constexpr DataRange kShoulderWidth{0.1f, 100.0f};

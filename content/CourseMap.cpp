@@ -1,6 +1,7 @@
 // A small rasteriser for the course map: convex fills and discs on an RGBA picture.
 #include "content/CourseMap.h"
 
+#include "engine/io/Assets.h"
 #include "engine/render/AssetPath.h"
 #include "content/CourseCheck.h"
 #include "content/CourseTable.h"
@@ -268,6 +269,10 @@ int RunCourseMapCommand(const std::vector<std::string>& args, std::ostream& out,
     if (!number(words[0], 0, CourseTable::kVehicles - 1, vehicle) || !number(words[1], 1, CourseTable::kLevels, level)) {
         err << "courier-drive course-map: VEHICLE is 0 to 2 and LEVEL 1 to 20\n";
         return 2;
+    }
+    if (const std::string problem = engine::Assets::Check(); !problem.empty()) {
+        err << "courier-drive course-map: " << problem << '\n';
+        return 1;
     }
     const CourseTable table = CourseTable::Load(engine::AssetPath("courses/levels.json"));
     const std::string path = engine::AssetPath("courses/" + table.CourseFile(vehicle, level - 1));

@@ -2,11 +2,10 @@
 #include "content/CourseTable.h"
 
 #include "engine/core/Log.h"
+#include "engine/io/Assets.h"
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <sstream>
 
 namespace courier {
 
@@ -20,16 +19,14 @@ bool PlainName(const std::string& s) {
 }  // namespace
 
 CourseTable CourseTable::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const engine::FileBytes file = engine::Assets::Read(path, engine::FileLimits::kData);
+    if (!file) {
         CourseTable t;
-        engine::Log::Warning("Courses: cannot read " + path + "; every level drives " + t.default_);
+        engine::Log::Warning("Courses: " + file.error + "; every level drives " + t.default_);
         for (auto& v : t.files_) v.fill(t.default_);
         return t;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path);
+    return Parse(file.bytes, path);
 }
 
 CourseTable CourseTable::Parse(const std::string& text, const std::string& source) {

@@ -2,12 +2,11 @@
 #include "content/ShowroomLayout.h"
 
 #include "engine/core/Log.h"
+#include "engine/io/Assets.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace courier {
 
@@ -29,14 +28,12 @@ void Number(const json& doc, const char* field, float& out, float lo, float hi, 
 }  // namespace
 
 ShowroomLayout ShowroomLayout::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        engine::Log::Warning("Showroom: cannot read " + path + "; using the built-in layout");
+    const engine::FileBytes file = engine::Assets::Read(path, engine::FileLimits::kData);
+    if (!file) {
+        engine::Log::Warning("Showroom: " + file.error + "; using the built-in layout");
         return {};
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path);
+    return Parse(file.bytes, path);
 }
 
 ShowroomLayout ShowroomLayout::Parse(const std::string& text, const std::string& source) {

@@ -21,7 +21,7 @@ using engine::Material;
 namespace {
 
 constexpr engine::DataFormat kFormat{
-    .maxBytes = 1u << 18, .maxDepth = 5, .missingIsProblem = true, .notANumber = "is not a number"};
+    .maxBytes = engine::FileLimits::kSkies.maxBytes, .maxDepth = 5, .missingIsProblem = true, .notANumber = "is not a number"};
 constexpr std::size_t kMaxSkies = 32;
 constexpr std::size_t kMaxName = 32;
 constexpr DataRange kPitch{0.0f, 90.0f};  // degrees above the horizon

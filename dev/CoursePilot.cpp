@@ -10,6 +10,7 @@
 #include "engine/store/PlayerPrefs.h"
 #include "game/SteeringControl.h"
 #include "game/controls.h"
+#include "game/gameplay.h"
 #include "input/DragObserver.h"
 #include "input/ObserverCollider.h"
 #include "content/CourseInfo.h"
@@ -193,6 +194,12 @@ void CoursePilot::Update() {
     controls* hud = hud_.get();
     engine::Transform* v = vehicle_.get();
     if (!hud || !v || !course_) return;
+    // Once the level has ended its fingers leave the glass, as a player's would: a finger still
+    // down would go on to the result popup or a full-screen ad and hold it.
+    if (gameplay::isGameStopped) {
+        OnDisable();
+        return;
+    }
 
     // Nearest sample, searched a little behind and ahead of the last one (round a circuit); a
     // vehicle covers about one sample per frame.

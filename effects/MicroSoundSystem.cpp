@@ -26,14 +26,14 @@ void MicroSoundSystem::Start() {
 }
 
 void MicroSoundSystem::Initialize() {
-    engine::Log::Info("INITIALIZATION");
+    engine::Log::Debug("INITIALIZATION");
     AddClips(AudioClips);
 }
 
 void MicroSoundSystem::AddClips(const std::vector<std::shared_ptr<const engine::AudioClip>>& clips) {
     for (const auto& clip : clips) {
         if (!clip) continue;
-        engine::Log::Info("Adding " + clip->name());
+        engine::Log::Debug("Adding " + clip->name());
         Clips.try_emplace(clip->name(), clip);
     }
 }

@@ -2,12 +2,15 @@
 #include "game/LeaderboardOverlay.h"
 
 #include "effects/NamedSound.h"
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/device/Input.h"
 #include "engine/services/GameServices.h"
 #include "engine/services/LocalGameServices.h"
 #include "engine/tween/Tween.h"
 #include "game/CommonFunctions.h"
+#include "game/PrefKeys.h"
+#include "game/ScreenControls.h"
 
 namespace courier {
 
@@ -71,7 +74,12 @@ void LeaderboardOverlay::Open() {
     }
     open_ = true;
     const int opening = ++opening_;
-    for (int b = 0; b < kBoards; ++b) {
+    // Scores reach the leaderboards only from Android (see gameplay): elsewhere the boards would
+    // stay empty however much is cleared.
+    const bool reported = engine::Application::platform() == engine::RuntimePlatform::Android;
+    if (engine::TextMesh* t = tmNote.get()) t->text = "";
+    if (!reported) ShowSavedTotals();
+    for (int b = 0; b < kBoards && reported; ++b) {
         SetColumns(b, "Loading...", "");
         engine::GameServices::Get().LoadTopScores(
             BoardId(b), kRows,
@@ -81,11 +89,7 @@ void LeaderboardOverlay::Open() {
     }
     CommonFunctions::EnableColliders(false, collidersBehind);
     panel->SetActive(true);
-    engine::TweenArgs args;
-    args.duration = kPopupSeconds;
-    args.ease = engine::TweenEase::Linear;
-    args.ignoreTimeScale = true;
-    engine::Tween::ScaleTo(panel, engine::TweenAxis::Y, 1.0f, args);
+    TweenPopupScaleY(panel, 1.0f, kPopupSeconds);
 }
 
 void LeaderboardOverlay::Close() {
@@ -94,13 +98,17 @@ void LeaderboardOverlay::Close() {
     CommonFunctions::EnableColliders(true, collidersBehind);
     GameObject* panel = popupLeaderboard.get();
     if (!panel) return;
-    engine::TweenArgs args;
-    args.duration = kPopupSeconds;
-    args.ease = engine::TweenEase::Linear;
-    args.ignoreTimeScale = true;
-    args.onCompleteTarget = engine::Ref<engine::Component>(this);
-    args.onComplete = "hidePanel";
-    engine::Tween::ScaleTo(panel, engine::TweenAxis::Y, 0.0f, args);
+    TweenPopupScaleY(panel, 0.0f, kPopupSeconds, this, "hidePanel");
+}
+
+void LeaderboardOverlay::ShowSavedTotals() {
+    const PrefKey<int>* totals[kBoards] = {&PrefKeys::totalscore_adult, &PrefKeys::totalscore_kids};
+    for (int b = 0; b < kBoards; ++b) {
+        const int total = totals[b]->Get();
+        if (total > 0) SetColumns(b, "Your total", std::to_string(total));
+        else SetColumns(b, "No deliveries yet", "");
+    }
+    if (engine::TextMesh* t = tmNote.get()) t->text = "Your totals on this computer: scores are sent on Android";
 }
 
 void LeaderboardOverlay::Show(int board, int opening, bool ok, const std::vector<engine::LeaderboardScore>& best) {

@@ -1,5 +1,6 @@
 // The desktop's leaderboard screen: a panel over the main menu with the best totals of the Adult and
 // the Kids leaderboards, read from the local game-services store; its button or the back key closes it.
+// Scores are reported only on Android, so elsewhere it shows the save's own totals and says so.
 #pragma once
 
 #include "engine/audio/AudioSource.h"
@@ -29,6 +30,7 @@ public:
     std::vector<engine::Ref<ObserverCollider>> allColliders;
     std::vector<engine::Ref<ObserverCollider>> collidersBehind;
     std::array<engine::Ref<engine::TextMesh>, kBoards> tmNames, tmScores;
+    engine::Ref<engine::TextMesh> tmNote;  // one line under the boards: where the figures come from
     engine::Ref<engine::AudioSource> auButton;
 
     LeaderboardOverlay();
@@ -54,6 +56,7 @@ public:
     const char* typeName() const override { return "LeaderboardOverlay"; }
 
 private:
+    void ShowSavedTotals();
     void Show(int board, int opening, bool ok, const std::vector<engine::LeaderboardScore>& best);
     void SetColumns(int board, const std::string& names, const std::string& scores);
 

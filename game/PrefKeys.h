@@ -80,6 +80,18 @@ inline PrefKey<std::string> LockPref(const std::string& lockKey) { return {lockK
 std::string TimeKey(int l, int z);
 std::string ScoreKey(int l, int z);
 
+// Keys added beside the save format. Every one holds a '/', which no key of the save format does,
+// so the two can never meet: "record/type" + t + "/zone" + z + "/level" + l + "/time" (int, the
+// best time in milliseconds) and ".../tier" (int, the best scoring tier, 0 full to 4 a quarter).
+std::string RecordTimeKey(int t, int z, int l);
+std::string RecordTierKey(int t, int z, int l);
+// 1 shows the ghost of the level's best run, 0 hides it; missing reads as shown.
+inline constexpr PrefKey<int> ghosts{"option/ghosts"};
+// The accelerometer reading (g) the player centred tilt steering on; missing: the flat pose.
+inline constexpr PrefKey<float> tiltNeutralX{"option/tiltNeutral/x"};
+inline constexpr PrefKey<float> tiltNeutralY{"option/tiltNeutral/y"};
+inline constexpr PrefKey<float> tiltNeutralZ{"option/tiltNeutral/z"};
+
 }  // namespace PrefKeys
 
 }  // namespace courier

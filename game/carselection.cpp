@@ -5,14 +5,17 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/render/TextMesh.h"
 #include "engine/tween/Tween.h"
 #include "game/CommonFunctions.h"
+#include "game/LevelRecords.h"
 #include "game/PrefKeys.h"
 #include "game/SceneNames.h"
 #include "game/UnlockReveal.h"
 #include "game/controls.h"
 #include "game/gameplay.h"
 #include "game/menu.h"
+#include "game/ScreenControls.h"
 
 #include <charconv>
 
@@ -30,10 +33,6 @@ const Vector3 kTileReleased(3.0f, 2.0f, 1.0f);
 const Vector3 kPopupButtonPressed(1.3f, 0.8f, 1.0f);
 const Vector3 kPopupButtonReleased(1.8f, 0.855f, 1.0f);
 
-GameObject* Touched(ObserverTouch& t) {
-    ObserverCollider* c = t.TouchCollider.get();
-    return c ? &c->gameObject() : nullptr;
-}
 
 // The lock state of a level in the game dictionary; false (with a log line) for a key it doesn't
 // hold, which only an index out of range can build.
@@ -147,11 +146,21 @@ void carselection::OpenLevelPopup() {
         return;
     }
     popup->SetActive(true);
-    engine::TweenArgs args;
-    args.duration = kPopupSeconds;
-    args.ease = engine::TweenEase::Linear;
-    args.ignoreTimeScale = true;
-    engine::Tween::ScaleTo(popup, engine::TweenAxis::Y, kPopupScaleY, args);
+    TweenPopupScaleY(popup, kPopupScaleY, kPopupSeconds);
+}
+
+void carselection::ShowRecord(GameObject& tile, int level) {
+    engine::Transform* holder = tile.transform().Find("record");
+    if (!holder) return;  // a scene without record faces
+    const LevelRecord r = LevelRecords::Get(menu::selectedType, selectedZone, level);
+    holder->gameObject().SetActive(r.has);
+    if (!r.has) return;
+    const Medal medal = LevelRecords::MedalOf(r.tier);
+    for (const char* face : {"gold", "silver", "bronze", "tick"})
+        if (engine::Transform* f = holder->Find(face))
+            f->gameObject().SetActive(std::string_view(LevelRecords::MedalArt(medal)).substr(6) == face);
+    if (engine::Transform* best = holder->Find("best"))
+        if (auto* text = best->gameObject().GetComponent<engine::TextMesh>()) text->text = LevelRecords::FormatTime(r.ms);
 }
 
 void carselection::setLevels() {
@@ -161,6 +170,7 @@ void carselection::setLevels() {
             engine::Log::Error("carselection: the scene has no tile for level " + std::to_string(l));
             continue;
         }
+        ShowRecord(*tile, l);
         std::string state;
         if (!LockState(l, state)) continue;
         // Any other value (a key the store lacked) leaves the faces as the scene has them.
@@ -232,11 +242,7 @@ void carselection::processButtonsUpPopup(ObserverTouch& source) {
         CommonFunctions::scaleAnim(go, kPopupButtonReleased, 0.0f);
         if (GameObject* popup = popupLevels.get()) {
             // It stays switched on, flattened.
-            engine::TweenArgs args;
-            args.duration = kPopupSeconds;
-            args.ease = engine::TweenEase::Linear;
-            args.ignoreTimeScale = true;
-            engine::Tween::ScaleTo(popup, engine::TweenAxis::Y, 0.0f, args);
+            TweenPopupScaleY(popup, 0.0f, kPopupSeconds);
         }
         CommonFunctions::EnableColliders(true, allColliders);
     } else if (name == "btnNext") {

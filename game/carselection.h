@@ -56,6 +56,8 @@ public:
 
     // Shows on every tile the face of its lock state in the current mode, for selectedZone.
     void setLevels();
+    // The tile's record: its medal and best time under its child "record", shown once cleared.
+    void ShowRecord(engine::GameObject& tile, int level);
     // Slides levelPages[pageNo] to the middle: the completion call of a page turn.
     void showNextPage(int pageNo);
 

@@ -22,6 +22,7 @@
 #include "game/carselection.h"
 #include "game/gameplay.h"
 #include "game/menu.h"
+#include "game/ScreenControls.h"
 #include "vehicle/Car.h"
 #include "vehicle/SmoothFollow.h"
 
@@ -56,10 +57,6 @@ constexpr Row kLayout[2][3] = {
      {-3.26f, -2.0f, -3.3f, kHidden, kHidden, 2.5f}},
 };
 
-engine::GameObject* Touched(ObserverTouch& t) {
-    ObserverCollider* c = t.TouchCollider.get();
-    return c ? &c->gameObject() : nullptr;
-}
 
 // A setting stored as another kind than `want`, or missing.
 bool WrongKind(const char* key, engine::PrefKind want, engine::PrefKind& have) {
@@ -452,7 +449,17 @@ void controls::RefreshSensitivity(bool includeInactive) {
     for (engine::Transform* t : all) trSensitivity.emplace_back(t);
 }
 
+void controls::OnApplicationPause(bool paused) {
+    if (!paused) return;  // nothing resumes by itself: the popup waits for Continue
+    // The system took the fingers away: what they held is let go, as a lift would.
+    isTurnLeft = isTurnRight = isAccelerate = isBrake = false;
+    ReleaseThrottle();
+    if (gameplay::isGameStopped || popupOpen_ || engine::SceneManager::loadPending()) return;
+    OpenPopup();
+}
+
 void controls::OpenPopup() {
+    popupOpen_ = true;
     stopWatch.Stop();
     if (engine::AudioSource* sound = EngineSound()) {
         // Faded out where the vehicle carries a fader, else cut.
@@ -514,6 +521,7 @@ void controls::popupButtonsUp(ObserverTouch& touch) {
     const std::string& n = go->name();
     const Vector3 wide(2.28f, 0.66f, 1);
     if (n == "btnContinue") {
+        popupOpen_ = false;
         stopWatch.Start();
         if (PlayerPrefs::GetInt("GameSound") == 1)
             if (engine::AudioSource* sound = EngineSound()) {

@@ -77,6 +77,9 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    // Going to the background mid-level opens the pause popup as its button does, so that the
+    // player comes back to a stopped clock and a popup waiting for Continue.
+    void OnApplicationPause(bool paused) override;
 
     // Touch handlers: HUD buttons and popup buttons.
     void processButtonsDown(ObserverTouch& touch);
@@ -131,6 +134,7 @@ private:
     engine::Ref<engine::AudioSource> engineSound_;
     bool reportedMode_ = false;
     bool reportedSide_ = false;
+    bool popupOpen_ = false;     // between opening the popup and Continue
     std::int64_t shownMs_ = -1;  // the time the clock's text shows, so it is formatted once per change
     float virtualTilt_ = 0.0f;   // degrees; the desktop's stand-in for tilting the device
 };

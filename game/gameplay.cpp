@@ -17,6 +17,7 @@
 #include "engine/tween/Tween.h"
 #include "game/CommonFunctions.h"
 #include "game/EngineSoundFade.h"
+#include "game/LevelRecords.h"
 #include "game/PrefKeys.h"
 #include "game/ScoreCountUp.h"
 #include "game/UnlockReveal.h"
@@ -24,6 +25,7 @@
 #include "game/carselection.h"
 #include "game/controls.h"
 #include "game/menu.h"
+#include "game/ScreenControls.h"
 #include "vehicle/Car.h"
 #include "vehicle/SmoothFollow.h"
 
@@ -78,10 +80,6 @@ void SetText(const engine::Ref<engine::TextMesh>& tm, const std::string& text) {
     if (engine::TextMesh* t = tm.get()) t->text = text;
 }
 
-GameObject* Touched(ObserverTouch& t) {
-    ObserverCollider* c = t.TouchCollider.get();
-    return c ? &c->gameObject() : nullptr;
-}
 
 }  // namespace
 
@@ -219,11 +217,13 @@ void gameplay::showLevelCleared() {
         }
     }
 
+    const bool newRecord = KeepRecord(level, v, score);
+
     RevealPopup(popupLevelCleared.get(), "level-cleared");
     NamedSound::Play("levelcleared");
     DisableHudButtons();
     SetText(tmScore, "Level Score\n" + std::to_string(score));
-    PlayScoreShow(score, Tier(level, v, score));
+    PlayScoreShow(score, Tier(level, v, score), newRecord);
     SetText(tmTotalScore, "Total Score\n" + std::to_string(reportScore));
     SetText(tmTime, "Time: " + HudTime());
     engine::Time::SetTimeScale(0.0f);
@@ -301,11 +301,7 @@ void gameplay::RevealPopup(GameObject* popup, const char* which) {
         return;
     }
     popup->SetActive(true);
-    engine::TweenArgs args;
-    args.duration = kPopupOpenSeconds;
-    args.ease = engine::TweenEase::Linear;
-    args.ignoreTimeScale = true;
-    engine::Tween::ScaleTo(popup, engine::TweenAxis::Y, kPopupOpenScaleY, args);
+    TweenPopupScaleY(popup, kPopupOpenScaleY, kPopupOpenSeconds);
 }
 
 std::string gameplay::HudTime() const {
@@ -318,11 +314,33 @@ void gameplay::DisableHudButtons() {
     if (const controls* hud = objControls.get()) CommonFunctions::EnableColliders(false, hud->allColliders);
 }
 
-void gameplay::PlayScoreShow(int score, int tier) {
+bool gameplay::KeepRecord(int level, int vehicle, int score) {
+    const controls* hud = objControls.get();
+    const long long ms = hud ? hud->tsTotalTime.count() : 0;
+    const int clamped = static_cast<int>(ms > LevelRecords::kMaxMs ? LevelRecords::kMaxMs : ms);
+    const LevelRecords::Outcome o =
+        LevelRecords::Offer(menu::selectedType, vehicle, level, clamped, LevelRecords::TierOfScore(level, vehicle, score));
+    // The old time beside the new one when a record falls; a first clear has none to beat.
+    const bool fell = o.improved && o.before.has;
+    if (fell)
+        SetText(tmBest, "New best! " + LevelRecords::FormatTime(o.after.ms) + "  (was " + LevelRecords::FormatTime(o.before.ms) + ")");
+    else
+        SetText(tmBest, "Best " + LevelRecords::FormatTime(o.after.ms));
+    if (GameObject* banner = newBest.get()) banner->SetActive(false);
+    return fell;
+}
+
+void gameplay::PlayScoreShow(int score, int tier, bool newRecord) {
     ScoreCountUp* counter = scoreCountUp.get();
-    if (!counter) return;
-    Animate* director = Animate::Instance();
-    if (!director) return;  // logged; the line keeps the score as written
+    Animate* director = counter ? Animate::Instance() : nullptr;
+    if (!director) {
+        // No show to play (logged when the director is missing): the banner stands at once.
+        if (GameObject* banner = newRecord ? newBest.get() : nullptr) {
+            banner->transform().SetLocalScale(Vector3(1));
+            banner->SetActive(true);
+        }
+        return;
+    }
     // The eased keyframes take their start time as they are made: made on the director's clock.
     const AnimateTime::Scope clock(director->ignoreTimeScale);
     counter->caption = "Level Score\n";
@@ -338,6 +356,13 @@ void gameplay::PlayScoreShow(int score, int tier) {
         // Lands once the count is done, overshooting a little.
         steps.push_back(std::make_shared<ScaleToKeyFrameParam>(kScoreShowId, &s->transform(), Vector3(1), kStampSeconds,
                                                                kCountSeconds, Ease::EaseOutBack));
+    }
+    if (GameObject* banner = newRecord ? newBest.get() : nullptr) {
+        // The banner (at rest at scale 1) lands after the stamp.
+        banner->transform().SetLocalScale(Vector3(0));
+        banner->SetActive(true);
+        steps.push_back(std::make_shared<ScaleToKeyFrameParam>(kScoreShowId, &banner->transform(), Vector3(1), kStampSeconds,
+                                                               kCountSeconds + kStampSeconds, Ease::EaseOutBack));
     }
     director->PlaySequence(kScoreShowId, std::move(steps));
 }

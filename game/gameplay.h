@@ -63,6 +63,10 @@ public:
     engine::Ref<ScoreCountUp> scoreCountUp;
     engine::Ref<engine::GameObject> stamp;
     std::vector<engine::Ref<engine::GameObject>> stampTiers;
+    // The record line under the time ("Best 00:21.34"), and the "New best!" banner the director
+    // lands after the stamp when the record falls (both set by the scene; optional).
+    engine::Ref<engine::TextMesh> tmBest;
+    engine::Ref<engine::GameObject> newBest;
     static constexpr int kScoreShowId = 7001;
     static constexpr float kCountSeconds = 1.0f;
     static constexpr float kStampSeconds = 0.35f;
@@ -97,7 +101,9 @@ private:
     void RevealPopup(engine::GameObject* popup, const char* which);
     std::string HudTime() const;
     void DisableHudButtons();
-    void PlayScoreShow(int score, int tier);
+    void PlayScoreShow(int score, int tier, bool newRecord);
+    // The record of this clear: written at once, shown on the popup's record line.
+    bool KeepRecord(int level, int vehicle, int score);
 };
 
 }  // namespace courier

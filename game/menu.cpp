@@ -18,6 +18,7 @@
 #include "game/SceneNames.h"
 #include "game/controls.h"
 #include "game/gameplay.h"
+#include "game/ScreenControls.h"
 
 namespace courier {
 
@@ -38,26 +39,6 @@ const Vector3 kModePressed(3.5f, 3.5f, 1.0f);
 const Vector3 kModeReleased(4.0f, 4.0f, 1.0f);
 const Vector3 kBackPressed(1.5f, 1.0f, 1.0f);
 const Vector3 kBackReleased(1.8f, 1.2f, 1.0f);
-
-GameObject* Touched(ObserverTouch& t) {
-    ObserverCollider* c = t.TouchCollider.get();
-    return c ? &c->gameObject() : nullptr;
-}
-
-// A y-scale tween of a popup, on unscaled time; with a completion call when `done` is named.
-void TweenScaleY(GameObject* target, float y, engine::Component* owner = nullptr, const char* done = nullptr,
-                 std::any argument = {}) {
-    engine::TweenArgs args;
-    args.duration = kPopupSeconds;
-    args.ease = engine::TweenEase::Linear;
-    args.ignoreTimeScale = true;
-    if (owner && done) {
-        args.onCompleteTarget = engine::Ref<engine::Component>(owner);
-        args.onComplete = done;
-        args.onCompleteArgument = std::move(argument);
-    }
-    engine::Tween::ScaleTo(target, engine::TweenAxis::Y, y, args);
-}
 
 void OpenAddress(std::string_view url, const char* what) {
     if (!engine::Application::OpenURL(url)) engine::Log::Warning(std::string("menu: the ") + what + " could not be opened");
@@ -159,7 +140,7 @@ void menu::processButtonsUp(ObserverTouch& source) {
         }
         popup->SetActive(true);
         CommonFunctions::EnableColliders(false, allColliders);
-        TweenScaleY(popup, 1.0f);
+        TweenPopupScaleY(popup, 1.0f, kPopupSeconds);
     } else if (name == "btnpravicy") {
         OpenAddress(BuildConfig::privacyPolicyUrl, "privacy policy");
     } else if (name == "btnLeaderboard") {
@@ -210,7 +191,7 @@ void menu::processPopupButtonsUp(ObserverTouch& source) {
             return;
         }
         panel->SetActive(true);
-        TweenScaleY(panel, 1.0f, this, "gotoCarSelection");
+        TweenPopupScaleY(panel, 1.0f, kPopupSeconds, this, "gotoCarSelection");
     } else if (name == "btnModeBack") {
         CommonFunctions::scaleAnim(go, kBackReleased, 0.0f);
         ClosePopup();
@@ -219,7 +200,7 @@ void menu::processPopupButtonsUp(ObserverTouch& source) {
 }
 
 void menu::ClosePopup() {
-    if (GameObject* popup = popupGameMode.get()) TweenScaleY(popup, 0.0f, this, "doAnim", popupGameMode);
+    if (GameObject* popup = popupGameMode.get()) TweenPopupScaleY(popup, 0.0f, kPopupSeconds, this, "doAnim", popupGameMode);
 }
 
 void menu::doAnim(GameObject* obj) {

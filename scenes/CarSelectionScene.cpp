@@ -176,6 +176,26 @@ void Face(GameObject* tile, const char* face, const char* art, const Vector2& me
     f->SetActive(on);
 }
 
+// The tile's record, hidden until the level has one: a medal on its top right corner and the best
+// time under the tile's number, on a plate hanging from its bottom edge.
+void RecordFaces(GameObject* tile) {
+    const Vector2 parents(kTileScale.x * kPopup, kTileScale.y * kPopup);
+    GameObject* holder = GameObject::Create("record", &tile->transform());
+    holder->SetLayer(UiKit::kLayer);
+    holder->transform().SetLocalPosition(Vector3(0, 0, -0.03f));
+    holder->transform().SetLocalScale(Vector3(1.0f / parents.x, 1.0f / parents.y, 1));
+    const float half = kTileOnScreen * 0.5f;
+    for (const char* medal : {"gold", "silver", "bronze", "tick"})
+        UiKit::Picture(medal, &holder->transform(), Vector3(half - 0.1f, half - 0.08f, 0), Vector2(0.8f, 0.8f),
+                       Vector3(1, 1, 1), std::string("medal_") + medal, Vector2(1, 1))
+            ->SetActive(false);
+    GameObject* plate = UiKit::Picture("plate", &holder->transform(), Vector3(0, -half - 0.07f, 0.005f),
+                                       Vector2(1.3f, 0.38f), Vector3(1, 1, 1), "badge", Vector2(1, 1));
+    (void)plate;
+    UiKit::Label("best", &holder->transform(), Vector3(0, -half - 0.06f, -0.005f), "", 0.25f, UiKit::kInk);
+    holder->SetActive(false);
+}
+
 void LevelPopup(carselection& screen) {
     GameObject* popup = GameObject::Create("popupLevels");
     popup->SetLayer(UiKit::kLayer);
@@ -227,6 +247,7 @@ void LevelPopup(carselection& screen) {
             Face(tile, "unlocked", "tile_open", tileMesh, number, UiKit::kInk, true);
             Face(tile, "locked", "tile_locked", tileMesh, "", UiKit::kInk, false);
             Face(tile, "cleared", "tile_cleared", tileMesh, number, UiKit::kWhite, false, 0.16f);  // above its star
+            RecordFaces(tile);
         }
     }
 

@@ -10,10 +10,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/AssetPath.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/RenderSettings.h"
 #include "game/EngineSoundFade.h"
 #include "game/PrefKeys.h"
 #include "game/gameplay.h"
@@ -57,18 +55,6 @@ const VehicleCatalog& Vehicles() {
 }
 
 std::string CoursePath(const std::string& file) { return engine::AssetPath("courses/" + file); }
-
-void Look() {
-    GameObject* sun = GameObject::Create("Sun");
-    auto* light = sun->AddComponent<engine::Light>();
-    light->type = engine::LightType::Directional;
-    engine::RenderSettings::SetSun(light);
-    // Each sky brings its sun, ambient light and fog; the level controller picks one when it starts.
-    engine::RenderSettings::SetSkybox(LoadSkies().front());
-    ApplySkyLighting(*LoadSkies().front());
-    sun->AddComponent<SkyLighting>();
-    engine::RenderSettings::SetShadowDistance(70.0f);
-}
 
 GameObject* Load(const char* name, GameObject& vehicle, const VehicleTuning& t, bool kids) {
     GameObject* go = GameObject::Create(name, &vehicle.transform());
@@ -151,7 +137,7 @@ void BuildGameplayScene() {
     const std::string fallback = CoursePath(table.defaultFile());
     const auto art = CourseArt::Get(CoursePath(table.CourseFile(v, menu::selectedLevel)), fallback);
 
-    Look();
+    BuildSunAndSky();
     GameObject* script = GameObject::Create("scriptObject");
     auto* level = script->AddComponent<gameplay>();
     // The screen's director: its fades and the result popup's show run while the game is frozen.

@@ -225,6 +225,17 @@ void ResultPopups(gameplay& level, engine::Transform* root) {
     level.stamp = stamp;
     level.tmTotalScore = ResultLine(c, "tmTotalScore", 2.6f, 1.2f, 0.62f);
     level.tmTime = ResultLine(c, "tmTime", 0, -1.7f, 0.55f);
+    level.tmBest = ResultLine(c, "tmBest", 0, -2.65f, 0.42f);
+    // Lands on the panel's top edge under the title when the record falls.
+    GameObject* banner = GameObject::Create("newBest", c);
+    banner->SetLayer(UiKit::kLayer);
+    banner->transform().SetLocalPosition(At(0, 3.25f, -0.12f));
+    UiKit::Picture("ribbon", &banner->transform(), At(0, 0, 0), Vector2(4.2f, 0.98f / 0.55f), Vector3(1, 1, 1), "ribbon_newbest",
+                   Vector2(1, 0.55f));
+    engine::TextMesh* says = UiKit::Label("text", &banner->transform(), At(0, 0.08f, -0.01f), "New best!", 0.5f, UiKit::kWhite);
+    says->transform().SetLocalScale(Vector3(1, 1.0f / 0.55f, 1));
+    banner->SetActive(false);
+    level.newBest = banner;
     ResultButton(level, c, "btnLCHome", -4.0f, "btn_blue", "icon_home");
     ResultButton(level, c, "btnLCRestart", 0.0f, "btn_blue", "icon_restart");
     ResultButton(level, c, "btnLCDone", 4.0f, "btn_green", "icon_play");
@@ -254,7 +265,7 @@ void BuildHud(gameplay& level) {
     DragObserver* tracker = UiKit::Tracker(*root, cam);
     // The buttons are flat boxes facing the camera: testing them directly costs a fraction of a ray
     // through the physics world, every frame a finger is down.
-    auto* tester = root->AddComponent<HudHitTest>(cam);
+    auto* tester = root->AddComponent<HudButtonPicker>(cam);
     tracker->SetHitTester(tester, tester);
 
     // A root object of its own: the car's driver finds the wheel at "controlsUI/btnSteering".

@@ -10,11 +10,11 @@
 
 namespace courier {
 
-void HudHitTest::Add(ObserverCollider& target) {
+void HudButtonPicker::Add(ObserverCollider& target) {
     entries_.push_back({&target, target.gameObject().GetComponent<engine::BoxCollider>()});
 }
 
-ObserverCollider* HudHitTest::HitTest(engine::Vector3& position) {
+ObserverCollider* HudButtonPicker::HitTest(engine::Vector3& position) {
     engine::Camera* cam = cam_.get();
     if (!cam) return nullptr;
     // As the default tester does, the tracker keeps the world point.

@@ -20,17 +20,17 @@ class ObserverCollider;
 // A button counts while it, its object and its collider are switched on (so the collider switch
 // that makes buttons inert behind a popup works as with the physics ray); where buttons overlap,
 // the one nearest the camera wins. Every target is an axis-aligned quad facing the camera.
-class HudHitTest : public engine::Component, public IDragObserverHitTest {
+class HudButtonPicker : public engine::Component, public IDragObserverHitTest {
 public:
-    explicit HudHitTest(engine::Ref<engine::Camera> cam) : cam_(std::move(cam)) {}
-    HudHitTest(const HudHitTest&) = delete;
+    explicit HudButtonPicker(engine::Ref<engine::Camera> cam) : cam_(std::move(cam)) {}
+    HudButtonPicker(const HudButtonPicker&) = delete;
 
     // The targets it tests; the builder hands over every button of the interface.
     void Add(ObserverCollider& target);
 
     ObserverCollider* HitTest(engine::Vector3& position) override;
 
-    const char* typeName() const override { return "HudHitTest"; }
+    const char* typeName() const override { return "HudButtonPicker"; }
 
 private:
     struct Entry {

@@ -178,6 +178,8 @@ LeaderboardOverlay* Leaderboards(menu& m, engine::AudioSource* click) {
         board->tmScores[static_cast<std::size_t>(b)] = scores;
     }
 
+    board->tmNote = UiKit::Label("note", p, Vector3(0, -3.55f, 0.05f), "", 0.3f, UiKit::kInk);
+
     // Its own touch box, so it is found above the promotion panel and the veil.
     GameObject* close = UiKit::Picture("btnCloseLeaderboard", p, Vector3(5.85f, 3.75f, -0.1f), kClose,
                                        Vector3(1, 1, 1), "btn_close");

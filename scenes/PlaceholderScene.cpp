@@ -1,4 +1,5 @@
-// A stand-in first scene: a camera over a ground plane, until the game's own screens exist.
+// An almost empty scene (a camera over a ground plane) for tests and benchmarks that need a scene
+// with nothing of the game in it, e.g. to leave a screen.
 #include "engine/core/GameObject.h"
 
 namespace courier {

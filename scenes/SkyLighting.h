@@ -1,4 +1,4 @@
-// Keeps the scene's sun, ambient light and fog matched to its sky material.
+// Keeps the scene's sun, ambient light and fog matched to its sky material; the driving scenes' sun.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -22,5 +22,10 @@ private:
 
     std::weak_ptr<engine::Material> applied_;
 };
+
+// The driving scenes' sun ("Sun", the render settings' directional light, with a SkyLighting),
+// the first sky of the sky table with its lighting, and the shadow distance. The level controller
+// picks the level's sky when it starts.
+void BuildSunAndSky();
 
 }  // namespace courier

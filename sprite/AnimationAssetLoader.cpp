@@ -27,7 +27,7 @@ constexpr std::size_t kMaxFrames = 1024;
 constexpr engine::DataRange kFps{1.0e-3f, 1000.0f};
 const engine::DataFormat kFormat = [] {
     engine::DataFormat f;
-    f.maxBytes = 8u << 20;
+    f.maxBytes = engine::FileLimits::kSprite.maxBytes;
     f.maxDepth = 6;  // the asset, its lists, an event, its frames, a frame, a pair
     return f;
 }();

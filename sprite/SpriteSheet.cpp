@@ -1,6 +1,8 @@
 // PNG decoding through stb_image (kept private to this file) and the fringe fix.
 #include "sprite/SpriteSheet.h"
 
+#include "engine/io/Assets.h"
+
 #include "engine/render/Texture2D.h"
 
 #if defined(__GNUC__)
@@ -20,7 +22,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 namespace courier {
@@ -63,10 +64,10 @@ void BleedColours(std::vector<std::uint8_t>& px, int w, int h) {
 }
 
 // The size a PNG's header states, which the decoder refuses to report when it is 0.
-bool HeaderSize(const std::string& path, long& width, long& height) {
-    std::ifstream in(path, std::ios::binary);
+bool HeaderSize(const std::string& bytes, long& width, long& height) {
     unsigned char h[24] = {};
-    if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return false;
+    if (bytes.size() < sizeof h) return false;
+    std::memcpy(h, bytes.data(), sizeof h);
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (std::memcmp(h, kSignature, 8) != 0 || std::memcmp(h + 12, "IHDR", 4) != 0) return false;
     width = (long(h[16]) << 24) | (long(h[17]) << 16) | (long(h[18]) << 8) | long(h[19]);
@@ -76,14 +77,18 @@ bool HeaderSize(const std::string& path, long& width, long& height) {
 
 }  // namespace
 
-bool SpriteSheet::Size(const std::string& path, int& width, int& height, std::string& why) {
+namespace {
+
+const stbi_uc* Bytes(const std::string& s) { return reinterpret_cast<const stbi_uc*>(s.data()); }
+
+bool SizeOf(const std::string& path, const std::string& bytes, int& width, int& height, std::string& why) {
     long hw = 0, hh = 0;
-    if (HeaderSize(path, hw, hh) && (hw == 0 || hh == 0)) {
+    if (HeaderSize(bytes, hw, hh) && (hw == 0 || hh == 0)) {
         why = path + " has a sheet size of " + std::to_string(hw) + "x" + std::to_string(hh);
         return false;
     }
     int comp = 0;
-    if (!stbi_info(path.c_str(), &width, &height, &comp)) {
+    if (!stbi_info_from_memory(Bytes(bytes), static_cast<int>(bytes.size()), &width, &height, &comp)) {
         const char* reason = stbi_failure_reason();
         why = "cannot read " + path + (reason ? std::string(" (") + reason + ")" : std::string());
         return false;
@@ -95,11 +100,27 @@ bool SpriteSheet::Size(const std::string& path, int& width, int& height, std::st
     return true;
 }
 
+}  // namespace
+
+bool SpriteSheet::Size(const std::string& path, int& width, int& height, std::string& why) {
+    const engine::FileBytes file = engine::Assets::Read(path, engine::FileLimits::kImage);
+    if (!file) {
+        why = file.error;
+        return false;
+    }
+    return SizeOf(path, file.bytes, width, height, why);
+}
+
 std::shared_ptr<engine::Texture2D> SpriteSheet::Load(const std::string& path, std::string& why) {
+    const engine::FileBytes file = engine::Assets::Read(path, engine::FileLimits::kImage);
+    if (!file) {
+        why = file.error;
+        return nullptr;
+    }
     int w = 0, h = 0;
-    if (!Size(path, w, h, why)) return nullptr;
+    if (!SizeOf(path, file.bytes, w, h, why)) return nullptr;
     int comp = 0;
-    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &comp, 4);
+    stbi_uc* data = stbi_load_from_memory(Bytes(file.bytes), static_cast<int>(file.bytes.size()), &w, &h, &comp, 4);
     if (!data) {
         const char* reason = stbi_failure_reason();
         why = "cannot decode " + path + (reason ? std::string(" (") + reason + ")" : std::string());

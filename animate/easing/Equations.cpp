@@ -1,13 +1,15 @@
 // The easing functions, written out family by family.
 #include "animate/easing/Equations.h"
 
-#include "animate/easing/EaseCurves.h"
+#include "engine/math/EaseCurves.h"
 
 #include <array>
 #include <cmath>
 #include <string_view>
 
 namespace courier {
+
+using engine::EaseCurves;
 
 namespace {
 

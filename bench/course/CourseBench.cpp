@@ -2,15 +2,16 @@
 // Figures: course-load-20k-props and course-load-20k-tyres (one load of the scene and the unload
 // that follows it, ms), and course-load-growth-* (the time at 20,000 over the time at 10,000:
 // about 2 when loading grows linearly with the count, 4 when it grows with its square).
+#include "bench/BenchEngine.h"
 #include "bench/Figures.h"
-#include "engine/core/FrameLoop.h"
+#include "content/CourseArt.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/device/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/tween/Tween.h"
-#include "game/SharedState.h"
+#include "game/FreshStart.h"
 #include "scenes/Scenes.h"
 
 #include <benchmark/benchmark.h>
@@ -68,19 +69,12 @@ private:
     fs::path root_;
 };
 
+// A fresh quiet headless engine with the scenes registered (every module's state lives in it), and
+// no course art kept from the last file: the load builds the course's meshes, as a first load does.
 void Fresh() {
-    engine::Log::SetEcho(false);
-    engine::SceneManager::Reset();
-    engine::FrameLoop::ClearHooks();
-    engine::Time::Reset();
-    engine::Log::ClearHistory();
-    courier::ResetSharedState();
-    engine::Input::Reset();
-    engine::Input::Install();
-    engine::Physics::Shutdown();
-    engine::Physics::Install();
-    engine::Tween::Shutdown();
-    engine::Tween::Install();
+    courier::CourseArt::ClearCache();
+    courier::StartFresh({bench::BenchEngine::Quiet, engine::Input::Install, engine::Physics::Install,
+                         engine::Tween::Install});
     courier::RegisterScenes();
 }
 
@@ -102,7 +96,6 @@ void CourseLoad(benchmark::State& state, int count, bool tyres) {
     }
     // A refused or faulty file would time the default course instead.
     if (!engine::Log::History().empty()) state.SkipWithError(engine::Log::History().front().c_str());
-    Fresh();
 }
 
 std::string Name(int count, bool tyres) { return std::string(tyres ? "tyres/" : "props/") + std::to_string(count); }
@@ -111,6 +104,7 @@ std::string Name(int count, bool tyres) { return std::string(tyres ? "tyres/" : 
 
 int main(int argc, char** argv) {
     // The asset root is read once, on first use: point it at the copy before anything loads.
+    const bench::BenchEngine benchEngine;
     BigCourses courses;
     g_courses = &courses;
     setenv("COURIER_ASSETS", (courses.root() / "assets").c_str(), 1);
@@ -133,5 +127,5 @@ int main(int argc, char** argv) {
         bench::PrintFigure("course-load-20k-" + what, t20->second.front() * 1e3, "ms");
         bench::PrintFigure("course-load-growth-" + what, t20->second.front() / t10->second.front(), "x");
     }
-    return missing ? 1 : 0;
+    return missing || bench::FailedRuns() ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 // Frame overhead per component and the cost of a deep transform's world position.
 #include "bench/BenchEngine.h"
 #include "bench/Figures.h"
+#include "engine/core/DataReader.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -50,6 +51,23 @@ void BM_TransformLeafWorld(benchmark::State& state) {
 }
 BENCHMARK(BM_TransformLeafWorld);
 
+// A megabyte of course-like data (a list of small objects, the shape that once went quadratic).
+std::string ParseText() {
+    std::string text = "{\"segments\": [";
+    for (int i = 0; text.size() < (1u << 20); ++i)
+        text += std::string(i ? "," : "") + "{\"type\": \"straight\", \"length\": 12.5, \"bank\": [0, 1, 2]}";
+    return text + "]}";
+}
+
+void BM_ParseMegabyte(benchmark::State& state) {
+    const std::string text = ParseText();
+    for (auto _ : state) {
+        const DataReader r = DataReader::Parse(text, "bench.json", DataFormat{.maxBytes = 8u << 20});
+        benchmark::DoNotOptimize(r.ok());
+    }
+}
+BENCHMARK(BM_ParseMegabyte)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,5 +76,9 @@ int main(int argc, char** argv) {
                                  {{"BM_FrameOverhead", "frame-overhead-per-component", "ns", kObjects},
                                   {"BM_TransformLeafWorld", "transform-leaf-world", "ns"},
                                   {"BM_PrefsGetInt", "prefs-getint", "ns"},
-                                  {"BM_PrefsCommit", "prefs-commit", "us"}});
+                                  {"BM_PrefsCommit", "prefs-commit", "us"},
+                                  {"BM_ParseMegabyte", "parse-ms-per-mb", "ms", ParseText().size() / double(1u << 20)},
+                                  {"BM_AssetsReadAllFolder", "assets-read-all-folder", "ms"},
+                                  {"BM_AssetsReadAllArchive", "assets-read-all-archive", "ms"},
+                                  {"BM_ArchiveOpen", "archive-open", "ms"}});
 }

@@ -122,5 +122,5 @@ int main(int argc, char** argv) {
         bench::PrintFigure(name + "-load-ms", bench::Median(runs) * 1e3, "ms");
     }
     engine::SceneManager::Reset();
-    return 0;
+    return bench::FailedRuns() ? 1 : 0;
 }

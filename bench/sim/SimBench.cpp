@@ -183,5 +183,5 @@ int main(int argc, char** argv) {
                     g_busiest.gameSeconds);
         bench::PrintFigure("busiest-sim-speed", g_busiest.gameSeconds / bench::Median(busiest), "x");
     }
-    return status;
+    return status || bench::FailedRuns() ? 1 : 0;
 }

@@ -190,5 +190,5 @@ int main(int argc, char** argv) {
         Render::Shutdown();
         Window::Close();
     }
-    return missing || !window ? 1 : 0;
+    return missing || !window || bench::FailedRuns() ? 1 : 0;
 }

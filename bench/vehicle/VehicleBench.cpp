@@ -300,5 +300,5 @@ int main(int argc, char** argv) {
     bench::PrintFigure("vehicle-step-ratio", bench::Median(ratios), "x");
     bench::PrintFigure("vehicle-step-ours", bench::Median(ours->second) * 1e6, "us");
     bench::PrintFigure("vehicle-step-bullet", bench::Median(bullet->second) * 1e6, "us");
-    return 0;
+    return bench::FailedRuns() ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/NullAudioBackend.h"
+#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
@@ -26,6 +27,7 @@ struct AudioState {
     LoopbackRenderer* loopback = nullptr;
     AudioMode mode = AudioMode::Null;
     int hook = -1;
+    int lifecycle = -1;
     std::vector<AudioSource*> sources;
 };
 
@@ -62,6 +64,10 @@ AudioMode Audio::Init(AudioMode mode, const std::string& deviceName, int loopbac
     }
     s.backend->SetListenerGain(AudioListener::volume());
     s.hook = FrameLoop::AddHook(FramePhase::EndOfFrame, [] { Audio::Update(Time::unscaledDeltaTime()); });
+    // Nothing plays in the background; on return the device plays on at the master volume, which
+    // already follows the sound setting.
+    s.lifecycle = Application::AddLifecycleHandler([](bool paused) { Audio::backend().SetDevicePaused(paused); });
+    if (Application::isPaused()) s.backend->SetDevicePaused(true);
     return s.mode;
 }
 
@@ -69,6 +75,8 @@ void Audio::Shutdown() {
     AudioState& s = State();
     if (s.hook >= 0) FrameLoop::RemoveHook(s.hook);
     s.hook = -1;
+    if (s.lifecycle >= 0) Application::RemoveLifecycleHandler(s.lifecycle);
+    s.lifecycle = -1;
     for (AudioSource* src : s.sources) src->DropVoices();
     s.loopback = nullptr;
     s.backend.reset();

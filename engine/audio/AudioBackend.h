@@ -51,12 +51,20 @@ public:
     // Once per frame with the unscaled frame time in seconds.
     virtual void Update(double dt) = 0;
 
+    // The app in the background: the whole device stops mixing (voices keep their place) and
+    // plays on where it was when resumed. A non-virtual flag so every back end answers alike.
+    virtual void SetDevicePaused(bool paused) { devicePaused_ = paused; }
+    bool devicePaused() const { return devicePaused_; }
+
     // Values every back end accepts: gain in [0, 1], pitch in [kMinPitch, kMaxPitch]; non-finite values become
     // silence and normal pitch.
     static constexpr float kMinPitch = 0.01f;
     static constexpr float kMaxPitch = 4.0f;
     static float ClampGain(float gain);
     static float ClampPitch(float pitch);
+
+protected:
+    bool devicePaused_ = false;
 };
 
 }  // namespace engine

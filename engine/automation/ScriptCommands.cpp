@@ -391,6 +391,17 @@ Executor Screenshot(const Args& a, std::string& e) {
     };
 }
 
+// app-pause / app-resume: the app going to the background and back, as the system would send it.
+// The script runs on while paused; a pause while paused or a resume while running is one log line.
+Executor AppLifecycle(const Args& a, std::string& e, bool pause) {
+    if (!Count(a, 0, 0, pause ? "app-pause" : "app-resume", e)) return {};
+    return [pause](Context&) {
+        if (pause) Application::Pause("app-pause");
+        else Application::Resume("app-resume");
+        return Step::Next;
+    };
+}
+
 Executor Quit(const Args& a, std::string& e) {
     int code = 0;
     if (!Count(a, 0, 1, "quit [CODE]", e)) return {};
@@ -426,6 +437,8 @@ void AddBuiltinScriptCommands(std::map<std::string, ScriptedFeed::Parser, std::l
     t["print-rotation"] = [](const Args& a, std::string& e) { return PrintTransform(a, e, true); };
     t["expect-log"] = ExpectLog;
     t["screenshot"] = Screenshot;
+    t["app-pause"] = [](const Args& a, std::string& e) { return AppLifecycle(a, e, true); };
+    t["app-resume"] = [](const Args& a, std::string& e) { return AppLifecycle(a, e, false); };
     t["quit"] = Quit;
 }
 

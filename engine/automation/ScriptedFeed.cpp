@@ -4,17 +4,15 @@
 #include "engine/core/Application.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
+#include "engine/io/FileRead.h"
 #include "engine/core/Time.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <cerrno>
-#include <fstream>
 #include <iostream>
 #include <map>
-#include <sstream>
-#include <system_error>
 
 namespace engine {
 
@@ -165,18 +163,12 @@ ScriptedFeed::ScriptedFeed() : impl_(std::make_unique<Impl>()) {}
 ScriptedFeed::~ScriptedFeed() { Shutdown(); }
 
 bool ScriptedFeed::LoadFile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": can't read the script (" + std::strerror(errno) + ")";
+    const FileBytes file = ReadFile(path, FileLimits::kScript);
+    if (!file) {
+        error = path + ": can't read the script (" + file.reason + ")";
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        error = path + ": can't read the script";
-        return false;
-    }
-    return LoadText(text.str(), path, error);
+    return LoadText(file.bytes, path, error);
 }
 
 bool ScriptedFeed::LoadText(std::string_view text, const std::string& name, std::string& error) {

@@ -2,11 +2,13 @@
 #include "engine/core/Application.h"
 
 #include "engine/core/DetachedProcess.h"
+#include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 
 #include <ifaddrs.h>
 #include <net/if.h>
 
+#include <algorithm>
 #include <cctype>
 
 namespace engine {
@@ -51,6 +53,52 @@ int Application::exitCode() { return state().exitCode; }
 void Application::ResetQuit() {
     state().quitRequested = false;
     state().exitCode = 0;
+}
+
+namespace {
+void RunLifecycleHandlers(bool paused) {
+    // A copy: a handler may add or remove handlers.
+    const auto handlers = Application::state().lifecycle;
+    for (const auto& h : handlers)
+        if (h.handler) h.handler(paused);
+}
+}  // namespace
+
+bool Application::Pause(std::string_view source) {
+    if (state().paused) {
+        Log::Warning(std::string(source) + ": the app is already paused; nothing changes");
+        return false;
+    }
+    state().paused = true;
+    Log::Info(std::string("App paused (") + std::string(source) + ")");
+    FrameLoop::SendApplicationPause(true);
+    RunLifecycleHandlers(true);
+    return true;
+}
+
+bool Application::Resume(std::string_view source) {
+    if (!state().paused) {
+        Log::Warning(std::string(source) + ": the app is not paused; nothing changes");
+        return false;
+    }
+    state().paused = false;
+    Log::Info(std::string("App resumed (") + std::string(source) + ")");
+    RunLifecycleHandlers(false);
+    FrameLoop::SendApplicationPause(false);
+    return true;
+}
+
+int Application::AddLifecycleHandler(std::function<void(bool)> handler, int order) {
+    auto& list = state().lifecycle;
+    const int id = state().nextLifecycleId++;
+    auto pos = std::find_if(list.begin(), list.end(), [&](const auto& h) { return h.order > order; });
+    list.insert(pos, ApplicationState::LifecycleHandler{id, order, std::move(handler)});
+    return id;
+}
+
+void Application::RemoveLifecycleHandler(int id) {
+    auto& list = state().lifecycle;
+    list.erase(std::remove_if(list.begin(), list.end(), [id](const auto& h) { return h.id == id; }), list.end());
 }
 
 NetworkReachability Application::internetReachability() {

@@ -35,6 +35,20 @@ public:
     static int exitCode();
     static void ResetQuit();
 
+    // The app going to the background and coming back: SDL's app events, the window minimised or
+    // unfocused, the `app-pause` and `app-resume` script commands. On a pause every active component
+    // hears OnApplicationPause(true) first, then the handlers run by order (audio pauses the device,
+    // the store commits); on a resume the handlers run first (the device plays again), then the
+    // components hear OnApplicationPause(false). Nothing else resumes by itself. While paused the
+    // frame loop only polls input (scripts keep running) and draws nothing. A pause while paused,
+    // or a resume while running, changes nothing: one log line naming `source`, false.
+    static bool Pause(std::string_view source);
+    static bool Resume(std::string_view source);
+    static bool isPaused() { return state().paused; }
+    // A subsystem's part in pausing; lower order runs first. Returns an id for the removal.
+    static int AddLifecycleHandler(std::function<void(bool paused)> handler, int order = 0);
+    static void RemoveLifecycleHandler(int id);
+
     static NetworkReachability internetReachability();
     // Overrides the probe (tests, simulated platforms); Reset by passing std::nullopt-like -1.
     static void SetReachabilityOverride(int value);

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -17,6 +18,14 @@ struct ApplicationState {
     int exitCode = 0;
     int reachabilityOverride = -1;                   // -1: ask the system
     std::function<bool(const std::string&)> opener;  // empty: the desktop's opener
+    bool paused = false;                             // in the background (Application::Pause)
+    struct LifecycleHandler {
+        int id;
+        int order;
+        std::function<void(bool paused)> handler;
+    };
+    std::vector<LifecycleHandler> lifecycle;  // by order
+    int nextLifecycleId = 1;
 };
 
 }  // namespace engine

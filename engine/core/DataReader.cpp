@@ -2,6 +2,7 @@
 #include "engine/core/DataReader.h"
 
 #include "engine/core/Log.h"
+#include "engine/io/Assets.h"
 
 #include <nlohmann/json.hpp>
 
@@ -45,6 +46,102 @@ std::string DataReader::NumberText(double value) {
 DataReader::DataReader(std::shared_ptr<Document> doc, const json* node, std::string path, bool quiet)
     : doc_(std::move(doc)), node_(node), path_(std::move(path)), quiet_(quiet) {}
 
+namespace {
+
+// Builds the document as the parser reads it, in one pass that stays linear in the text: it
+// counts the depth itself (stopping the parser at the limit) and keeps the path to the value
+// being read, so a number out of range is refused naming its field. nlohmann's own filter
+// callback is not used for the depth: on every object's end it rescans the parent's list, which
+// made a long list of objects quadratic.
+class BoundedBuilder {
+public:
+    BoundedBuilder(json& root, int maxDepth) : dom_(root, /*allow_exceptions=*/false), maxDepth_(maxDepth) {}
+
+    bool null() { return Value() && dom_.null(); }
+    bool boolean(bool v) { return Value() && dom_.boolean(v); }
+    bool number_integer(json::number_integer_t v) { return Value() && dom_.number_integer(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return Value() && dom_.number_unsigned(v); }
+    bool number_float(json::number_float_t v, const json::string_t& s) { return Value() && dom_.number_float(v, s); }
+    bool string(json::string_t& v) { return Value() && dom_.string(v); }
+    bool binary(json::binary_t& v) { return Value() && dom_.binary(v); }
+    bool start_object(std::size_t n) { return Open(false) && dom_.start_object(n); }
+    bool key(json::string_t& k) {
+        ++steps_;
+        stack_.back().key = Log::Escape(k);
+        return dom_.key(k);
+    }
+    bool end_object() { return Close() && dom_.end_object(); }
+    bool start_array(std::size_t n) { return Open(true) && dom_.start_array(n); }
+    bool end_array() { return Close() && dom_.end_array(); }
+    bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) {
+        position_ = position >= token.size() ? position - token.size() : 0;  // where the token starts
+        outOfRange_ = e.id == 406;  // a number beyond what a double holds
+        token_ = token;
+        return false;
+    }
+
+    bool tooDeep() const { return tooDeep_; }
+    bool outOfRange() const { return outOfRange_; }
+    std::size_t position() const { return position_; }
+    const std::string& token() const { return token_; }
+    std::size_t steps() const { return steps_; }
+    // Where the parser stands: "segments[3].length".
+    std::string Path() const {
+        std::string p;
+        for (const Frame& f : stack_) {
+            if (f.array) {
+                p += "[" + std::to_string(f.next) + "]";
+            } else if (!f.key.empty()) {
+                if (!p.empty()) p += ".";
+                p += f.key;
+            }
+        }
+        return p;
+    }
+
+private:
+    struct Frame {
+        bool array;
+        std::size_t next = 0;  // the index of the next element of an array
+        std::string key;       // the last key read in an object
+    };
+
+    // Every value (a list or an object included) takes the next place in an array.
+    bool Value() {
+        ++steps_;
+        if (!stack_.empty() && stack_.back().array) ++stack_.back().next;
+        return true;
+    }
+    bool Open(bool array) {
+        ++steps_;
+        if (static_cast<int>(stack_.size()) >= maxDepth_) {
+            tooDeep_ = true;
+            return false;
+        }
+        stack_.push_back(Frame{array, 0, {}});
+        return true;
+    }
+    bool Close() {
+        stack_.pop_back();
+        return Value();
+    }
+
+    nlohmann::detail::json_sax_dom_parser<json> dom_;
+    std::vector<Frame> stack_;
+    int maxDepth_;
+    bool tooDeep_ = false;
+    bool outOfRange_ = false;
+    std::size_t position_ = 0;
+    std::string token_;
+    std::size_t steps_ = 0;
+};
+
+std::size_t g_lastParseSteps = 0;
+
+}  // namespace
+
+std::size_t DataReader::lastParseSteps() { return g_lastParseSteps; }
+
 DataReader DataReader::Parse(std::string_view text, std::string source, const DataFormat& format) {
     auto doc = std::make_shared<Document>();
     doc->source = std::move(source);
@@ -53,22 +150,19 @@ DataReader DataReader::Parse(std::string_view text, std::string source, const Da
         doc->refusal = doc->source + " is bigger than " + std::to_string(format.maxBytes) + " bytes";
         return DataReader(doc, nullptr, "", false);
     }
-    // The parser keeps its own stack (it never recurses); this stops what it keeps at the depth
-    // limit, so nothing later walks a deeper tree.
-    bool tooDeep = false;
-    const int maxDepth = format.maxDepth;
-    json::parser_callback_t limit = [&tooDeep, maxDepth](int depth, json::parse_event_t event, json&) {
-        if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
-            depth >= maxDepth) {
-            tooDeep = true;
-            return false;
-        }
-        return !tooDeep;
-    };
-    json root = json::parse(text.begin(), text.end(), limit, /*allow_exceptions=*/false);
-    if (tooDeep) {
-        doc->refusal = doc->source + " nests lists and objects deeper than " + std::to_string(maxDepth) + " levels";
-    } else if (root.is_discarded() || !root.is_object()) {
+    json root;
+    BoundedBuilder builder(root, format.maxDepth);
+    const bool parsed = json::sax_parse(text.begin(), text.end(), &builder);
+    g_lastParseSteps = builder.steps();
+    if (builder.tooDeep()) {
+        doc->refusal =
+            doc->source + " nests lists and objects deeper than " + std::to_string(format.maxDepth) + " levels";
+    } else if (builder.outOfRange()) {
+        const std::string path = builder.Path();
+        doc->refusal = doc->source + ": " + (path.empty() ? std::string() : path + ": ") + "the number " +
+                       Log::Escape(builder.token()) + " at byte " + std::to_string(builder.position()) +
+                       " is beyond the range of numbers";
+    } else if (!parsed || !root.is_object()) {
         doc->refusal = doc->source + " is not a JSON object";
     } else {
         doc->root = std::move(root);
@@ -78,23 +172,15 @@ DataReader DataReader::Parse(std::string_view text, std::string source, const Da
 }
 
 DataReader DataReader::Load(const std::string& path, const DataFormat& format) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    FileBytes file = Assets::Read(path, FileLimit{FileLimits::kData.kind, format.maxBytes});
+    if (!file) {
         auto doc = std::make_shared<Document>();
         doc->source = path;
         doc->format = format;
-        doc->refusal = "cannot read " + path + " (" + std::strerror(errno) + ")";
+        doc->refusal = std::move(file.error);
         return DataReader(doc, nullptr, "", false);
     }
-    // Read in pieces up to one byte past the limit, which tells a file that is too big whatever
-    // kind of file it is (a pipe or a device has no size to ask for).
-    std::string text;
-    char piece[1 << 16];
-    while (in && text.size() <= format.maxBytes) {
-        in.read(piece, sizeof piece);
-        text.append(piece, static_cast<std::size_t>(in.gcount()));
-    }
-    return Parse(text, path, format);
+    return Parse(file.bytes, path, format);
 }
 
 bool DataReader::ok() const { return doc_->refusal.empty(); }

@@ -1,6 +1,7 @@
 // Reads data files that players and modders edit (JSON) as untrusted input, field by field.
 #pragma once
 
+#include "engine/io/FileLimits.h"
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
 
@@ -22,7 +23,7 @@ struct DataRange {
 
 // The shape a data file may have, and how its loader words its log lines.
 struct DataFormat {
-    std::size_t maxBytes = 4u << 20;  // the file's text
+    std::size_t maxBytes = FileLimits::kData.maxBytes;  // the file's text
     int maxDepth = 8;                 // arrays and objects nested in one another, the outermost included
     bool missingIsProblem = false;    // a missing field is logged (its default stands in either way)
     const char* notANumber = "is not a number";
@@ -37,7 +38,8 @@ struct DataFormat {
 class DataReader {
 public:
     static DataReader Parse(std::string_view text, std::string source, const DataFormat& format = {});
-    // Reads at most format.maxBytes of the file, then parses it.
+    // Reads the file (an asset or any other; engine/io/Assets.h), refusing a file that is not a
+    // regular one or holds more than format.maxBytes, then parses it.
     static DataReader Load(const std::string& path, const DataFormat& format = {});
 
     // False once the document is refused; refusal() says why, naming the file (and the field).
@@ -97,6 +99,10 @@ public:
     }
     bool Vec3(std::string_view key, Vector3& out, DataRange range) const { return Field(key).ReadVec3(out, range); }
     bool Colour(std::string_view key, Color& out) const { return Field(key).ReadColour(out); }
+
+    // The parser's work on the last document parsed (values, keys, lists and objects): it grows
+    // with the text and no faster, which a test checks without a clock.
+    static std::size_t lastParseSteps();
 
     // Number text as the log lines write it: the shortest form that reads back the same.
     static std::string NumberText(double value);

@@ -1,6 +1,7 @@
 // The frame: input, fixed steps, Update, tweens, LateUpdate, render, GUI, end-of-frame work.
 #include "engine/core/FrameLoop.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FrameLoopState.h"
@@ -67,9 +68,21 @@ void FrameLoop::ClearHooks() {
 long FrameLoop::fixedStepCount() { return L().fixedSteps; }
 
 void FrameLoop::RunFrame(float unscaledDelta) {
-    FrameLoopState& st = L();
     if (!(unscaledDelta >= 0.0f)) unscaledDelta = 0.0f;  // NaN or negative clocks add nothing
     TimeState& time = Time::state();
+    if (Application::isPaused()) {
+        // In the background only input is read (a script or the system may resume the app): the
+        // real clock goes on, the game's clocks stand, nothing is updated or drawn.
+        time.realtimeSinceStartup += unscaledDelta;
+        ++time.frameCount;
+        RunHooks(FramePhase::PollInput);
+        if (Application::isPaused()) return;
+        // Resumed by this poll: the frame goes on from a standing start.
+        time.unscaledDeltaTime = 0.0f;
+        Scene::Loaded().RunPendingStarts();
+        RunRestOfFrame(0.0f);
+        return;
+    }
     time.unscaledDeltaTime = unscaledDelta;
     time.unscaledTime += unscaledDelta;
     time.realtimeSinceStartup += unscaledDelta;
@@ -78,7 +91,14 @@ void FrameLoop::RunFrame(float unscaledDelta) {
 
     RunHooks(FramePhase::PollInput);
     Scene::Loaded().RunPendingStarts();
+    // A pause raised by this poll still lets this frame finish, so that the fingers and keys the
+    // system took away reach their handlers as lifts; from the next frame on nothing runs.
+    RunRestOfFrame(unscaledDelta);
+}
 
+void FrameLoop::RunRestOfFrame(float unscaledDelta) {
+    FrameLoopState& st = L();
+    TimeState& time = Time::state();
     const float scaled = std::min(unscaledDelta, time.maximumDeltaTime) * std::max(time.timeScale, 0.0f);
     if (time.timeScale > 0.0f) {
         st.accumulator = std::min(st.accumulator + scaled, time.maximumDeltaTime);

@@ -23,7 +23,8 @@ public:
     static void RemoveHook(int id);
     static void ClearHooks();
 
-    // Runs one frame that took `unscaledDelta` seconds (wall or virtual).
+    // Runs one frame that took `unscaledDelta` seconds (wall or virtual). While the app is paused
+    // (Application::Pause) only the input phase runs and the real clock advances.
     static void RunFrame(float unscaledDelta);
     // Frames of the virtual clock, 1/60 s each by default.
     static void RunFrames(int frames, float frameTime = 1.0f / 60.0f);
@@ -32,6 +33,10 @@ public:
     static long fixedStepCount();
     // Delivers OnApplicationPause to every active, enabled component.
     static void SendApplicationPause(bool paused);
+
+private:
+    // Fixed steps to the end of the frame, after the input phase.
+    static void RunRestOfFrame(float unscaledDelta);
 };
 
 }  // namespace engine

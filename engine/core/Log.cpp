@@ -17,6 +17,7 @@ LogState& State() { return Engine::Current().log(); }
 const char* Prefix(LogLevel level) {
     switch (level) {
         case LogLevel::Trace: return "[trace] ";
+        case LogLevel::Debug: return "[debug] ";
         case LogLevel::Info: return "";
         case LogLevel::Warning: return "[warning] ";
         case LogLevel::Error: return "[error] ";
@@ -28,8 +29,32 @@ const char* Prefix(LogLevel level) {
 void Log::Info(std::string_view line) { Write(LogLevel::Info, line); }
 void Log::Warning(std::string_view line) { Write(LogLevel::Warning, line); }
 void Log::Error(std::string_view line) { Write(LogLevel::Error, line); }
+void Log::Debug(std::string_view line) { Write(LogLevel::Debug, line); }
 void Log::Trace(std::string_view line) {
     if (Engine::exists() && Application::isDevelopmentBuild()) Write(LogLevel::Trace, line);
+}
+
+std::string Log::Escape(std::string_view text) {
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c != 0x7f) {
+            out += ch;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
 }
 
 void Log::Write(LogLevel level, std::string_view line) {
@@ -42,7 +67,8 @@ void Log::Write(LogLevel level, std::string_view line) {
     // Bounded, so a long windowed session doesn't grow without end; scripts read recent lines.
     if (s.history.size() >= kHistoryLimit) s.history.erase(s.history.begin(), s.history.begin() + kHistoryLimit / 2);
     s.history.emplace_back(line);
-    if (s.echo) std::cerr << Prefix(level) << line << '\n';
+    const bool quiet = level == LogLevel::Debug && !Application::isDevelopmentBuild();
+    if (s.echo && !quiet) std::cerr << Prefix(level) << line << '\n';
     if (s.file) {
         std::fprintf(s.file, "%s%.*s\n", Prefix(level), static_cast<int>(line.size()), line.data());
         std::fflush(s.file);

@@ -8,7 +8,7 @@
 
 namespace engine {
 
-enum class LogLevel { Trace, Info, Warning, Error };
+enum class LogLevel { Trace, Debug, Info, Warning, Error };
 
 class Log {
 public:
@@ -18,6 +18,12 @@ public:
     static void Error(std::string_view line);
     // Development traces: written only in development builds (Application::isDevelopmentBuild()).
     static void Trace(std::string_view line);
+    // Text read from a file (a name, a key) as a log line may quote it: control characters
+    // written as \n, \t or \xNN, so no name can end a line or forge another.
+    static std::string Escape(std::string_view text);
+    // Setup chatter (a sound player listing its clips, every scene): always kept and written to the
+    // log file, but echoed to the console only in development builds, where it drowns nothing.
+    static void Debug(std::string_view line);
 
     // The lines written since start-up (or since ClearHistory), without level prefixes; the oldest
     // half is dropped once 20,000 lines have piled up.

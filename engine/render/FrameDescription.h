@@ -28,6 +28,9 @@ struct FrameDescription {
     Color sunColor{0.0f, 0.0f, 0.0f, 1.0f};   // colour times intensity
     float sunShadowStrength = 0.0f;           // 0 (no shadows) .. 1 (full darkening)
     int shadowResolution = 0;                 // texels per side of the sun's shadow map; 0 turns shadows off
+    int shadowTaps = 4;                       // lookups per shadowed fragment: 1 (hard edge) or 4 (soft)
+    int samples = 0;                          // multisampling: 0 or 1 off, else samples per pixel
+    float renderScale = 1.0f;                 // 3D views drawn at this share of the screen's pixels, then scaled up
 };
 
 }  // namespace engine

@@ -2,9 +2,10 @@
 #include "engine/render/Image.h"
 
 #include "engine/core/Log.h"
+#include "engine/io/FileWrite.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBI_WRITE_NO_STDIO_FOPEN_WARNING
+#define STBI_WRITE_NO_STDIO
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -22,8 +23,18 @@ bool WritePng(const std::string& path, const Image& image) {
         Log::Error("Screenshot \"" + path + "\" not written: no image");
         return false;
     }
-    if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
-        Log::Error("Screenshot \"" + path + "\" not written: cannot write the file");
+    // Encoded in memory and written with every error seen: stb's own file output ignores a failed
+    // write, so a full disk would pass for a written picture.
+    std::string png;
+    auto append = [](void* to, void* data, int size) {
+        static_cast<std::string*>(to)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
+        Log::Error("Screenshot \"" + path + "\" not written: the picture could not be encoded");
+        return false;
+    }
+    if (const std::string why = WriteFile(path, png); !why.empty()) {
+        Log::Error("Screenshot \"" + path + "\" not written: cannot write the file (" + why + ")");
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 // Frame-loop hooks for rendering: cameras by depth, then the GUI list, then any screenshot.
 #include "engine/render/Render.h"
+#include "engine/render/SvgTexture.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/FrameLoop.h"
@@ -12,12 +13,14 @@
 #include "engine/render/Light.h"
 #include "engine/render/NullRenderBackend.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/Window.h"
 
 #ifdef COURIER_HAVE_GL
 #include "engine/render/gl/GLBackendFactory.h"
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -39,13 +42,14 @@ struct State {
     bool screenshotPending = false;
     bool screenshotOk = false;
     std::string lastScreenshotPath;
+    RenderQuality quality;
 };
 State& S() { return Engine::Current().Get<State>(); }
 }  // namespace
 
 namespace {
 // The screen and the scene's look as this frame has them.
-FrameDescription DescribeFrame() {
+FrameDescription DescribeFrame(const RenderQuality& q) {
     FrameDescription f;
     f.width = Screen::width();
     f.height = Screen::height();
@@ -62,7 +66,11 @@ FrameDescription DescribeFrame() {
         f.sunColor = sun->color * sun->intensity;
         if (sun->shadows != LightShadows::None) f.sunShadowStrength = std::max(sun->shadowStrength, 0.0f);
     }
-    f.shadowResolution = std::clamp(RenderSettings::shadowResolution(), 0, 4096);
+    f.shadowResolution = std::clamp(std::min(RenderSettings::shadowResolution(), q.shadowResolution), 0, 4096);
+    if (q.shadowTaps <= 0) f.shadowResolution = 0;
+    f.shadowTaps = q.shadowTaps >= 4 ? 4 : 1;
+    f.samples = q.samples > 1 ? q.samples : 0;
+    f.renderScale = q.renderScale;
     return f;
 }
 
@@ -78,6 +86,7 @@ ViewDescription DescribeView(const Camera& cam, const FrameDescription& frame, b
     v.clearColor = cam.clearFlags == CameraClearFlags::SolidColor || (cam.clearFlags == CameraClearFlags::Skybox && !v.drawSky);
     v.clearDepth = cam.clearFlags != CameraClearFlags::Nothing;
     v.backgroundColor = cam.backgroundColor;
+    v.scene3D = !cam.orthographic;
     // The sun's shadow map is drawn once per frame, for the main camera.
     if (backendShadows && &cam == Camera::main() && !cam.orthographic && frame.sunShadowStrength > 0.0f &&
         frame.shadowResolution > 0) {
@@ -96,7 +105,7 @@ ViewDescription DescribeView(const Camera& cam, const FrameDescription& frame, b
 }
 
 void OpenFrame(State& s) {
-    s.frame = DescribeFrame();
+    s.frame = DescribeFrame(s.quality);
     s.backend->BeginFrame(s.frame);
     s.frameOpen = true;
 }
@@ -105,7 +114,10 @@ void AddHooks(State& s) {
     // Ids from before a FrameLoop::ClearHooks are gone already; removing them is harmless.
     for (int id : s.hooks) FrameLoop::RemoveHook(id);
     s.hooks.clear();
-    s.hooks.push_back(FrameLoop::AddHook(FramePhase::Render, [] { Render::RenderCameras(); }, 0));
+    s.hooks.push_back(FrameLoop::AddHook(FramePhase::Render, [] {
+        SvgTexture::DeliverReady();  // art drawn since the last frame shows in this one
+        Render::RenderCameras();
+    }, 0));
     s.hooks.push_back(FrameLoop::AddHook(FramePhase::GUI, [] { Render::BeginGUI(); }, -1000000));
     s.hooks.push_back(FrameLoop::AddHook(FramePhase::GUI, [] { Render::EndGUI(); }, 1000000));
 }
@@ -151,6 +163,46 @@ void Render::Shutdown() {
         s.screenshotOk = false;
         s.lastScreenshotPath = s.screenshotPath;
     }
+}
+
+void Render::SetQuality(const RenderQuality& q) {
+    RenderQuality& c = S().quality;
+    c.samples = q.samples >= 4 ? 4 : q.samples >= 2 ? 2 : 0;
+    c.renderScale = std::isfinite(q.renderScale) ? std::clamp(q.renderScale, 0.25f, 1.0f) : 1.0f;
+    c.shadowTaps = q.shadowTaps >= 4 ? 4 : q.shadowTaps >= 1 ? 1 : 0;
+    c.shadowResolution = std::clamp(q.shadowResolution, 0, 4096);
+    c.drawDistance = std::isfinite(q.drawDistance) ? std::clamp(q.drawDistance, 0.25f, 1.0f) : 1.0f;
+}
+
+const RenderQuality& Render::quality() { return S().quality; }
+
+bool Render::RestoreContext() {
+    State& s = S();
+    if (!s.backend || s.backend->kind() != RenderBackendKind::GL) {
+        Log::Error("Render: no OpenGL renderer whose context could be restored");
+        return false;
+    }
+#ifdef COURIER_HAVE_GL
+    // The old objects die with the old context: the back end forgets them rather than delete them
+    // from the new one.
+    s.backend->AbandonContext();
+    s.backend.reset();
+    s.frameOpen = false;
+    if (!Window::RecreateContext()) {
+        s.backend = std::make_unique<NullRenderBackend>();
+        return false;
+    }
+    s.backend = CreateGLBackend();
+    if (!s.backend) {
+        Log::Error("Render: the OpenGL back end did not start again on the new context; drawing nothing");
+        s.backend = std::make_unique<NullRenderBackend>();
+        return false;
+    }
+    Log::Info("Render: the OpenGL context was made again; every GPU resource is rebuilt");
+    return true;
+#else
+    return false;
+#endif
 }
 
 bool Render::installed() { return S().backend != nullptr; }

@@ -3,6 +3,7 @@
 
 #include "engine/render/Image.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/RenderQuality.h"
 
 #include <string>
 
@@ -18,6 +19,17 @@ public:
     static void Shutdown();
     static bool installed();
     static RenderBackend* backend();
+
+    // The picture's quality from the next frame on (kept across scene loads; values are clamped).
+    static void SetQuality(const RenderQuality& quality);
+    static const RenderQuality& quality();
+
+    // After the GL context was lost (or to lose it on purpose, `gl-context-lost`): makes a new context
+    // on the window and a new back end, which rebuilds every GPU object (meshes, textures, SVG art,
+    // font atlases, programs, shadow map) from what the engine keeps, the next frame as before.
+    // False, logged, when there is no GL back end or the context could not be made again (the null
+    // back end then draws nothing).
+    static bool RestoreContext();
 
     // Draw calls of the last completed frame (cameras, sky, shadow pass and GUI).
     static int drawCalls();

@@ -34,6 +34,13 @@ public:
     // Whether views should carry shadow casters: gathering them costs a walk over the renderers.
     virtual bool drawsShadows() const { return false; }
 
+    // The context the back end's objects live in is gone or about to go (a phone's lost context, the
+    // `gl-context-lost` script command): forget every object without deleting it.
+    virtual void AbandonContext() {}
+
+    // Bytes of GPU memory the back end has allocated: textures, buffers, render targets.
+    virtual long long gpuBytes() const { return 0; }
+
     // Draw calls since BeginFrame.
     int drawCalls() const { return drawCalls_; }
 

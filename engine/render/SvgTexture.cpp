@@ -1,7 +1,8 @@
-// SVG rasterising with SDL2_image (nanosvg inside), and the cache of rasterised textures.
+// SVG rasterising with SDL2_image (nanosvg inside) on a worker thread, and the cache of textures.
 #include "engine/render/SvgTexture.h"
 
 #include "engine/core/Log.h"
+#include "engine/io/Assets.h"
 
 #ifdef COURIER_HAVE_SDL_IMAGE
 #include <SDL.h>
@@ -9,10 +10,13 @@
 #endif
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
-#include <fstream>
+#include <deque>
 #include <map>
-#include <sstream>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <tuple>
 
 namespace engine {
@@ -20,62 +24,217 @@ namespace engine {
 namespace {
 
 constexpr int kMaxSide = 4096;
+using Clock = std::chrono::steady_clock;
 
 std::map<std::tuple<std::string, int, int>, std::shared_ptr<Texture2D>>& Cache() {
     static std::map<std::tuple<std::string, int, int>, std::shared_ptr<Texture2D>> cache;
     return cache;
 }
 
+// Files refused once, so that art used at several sizes logs its refusal once.
+std::set<std::string>& Refused() {
+    static std::set<std::string> refused;
+    return refused;
+}
+
 std::shared_ptr<Texture2D> Flat(int w, int h) {
     auto t = Texture2D::Create(w, h);
     std::vector<std::uint8_t> clear(static_cast<std::size_t>(t->width()) * t->height() * 4, 0);
     t->LoadRawTextureData(clear);
+    t->SetWrapMode(TextureWrapMode::Clamp);
     return t;
 }
 
-std::shared_ptr<Texture2D> Rasterise(const std::string& svg, int w, int h, const std::string& source) {
-    w = std::clamp(w, 1, kMaxSide);
-    h = std::clamp(h, 1, kMaxSide);
+// The cheap scan: elements counted by their opening '<' (not closings, comments or declarations).
+// Returns "" or why the drawing is refused.
+std::string Scan(const std::string& svg) {
+    if (svg.size() > SvgTexture::kMaxBytes)
+        return "is bigger than " + std::to_string(SvgTexture::kMaxBytes) + " bytes";
+    int elements = 0;
+    for (std::size_t i = svg.find('<'); i != std::string::npos; i = svg.find('<', i + 1)) {
+        const char next = i + 1 < svg.size() ? svg[i + 1] : '\0';
+        if (next != '/' && next != '!' && next != '?' && ++elements > SvgTexture::kMaxElements)
+            return "has more than " + std::to_string(SvgTexture::kMaxElements) + " elements";
+    }
+    return "";
+}
+
+// A drawing's pixels, rows from the bottom, or why there are none. Runs on the worker.
+struct Drawn {
+    std::vector<std::uint8_t> rgba;
+    std::string warning;
+};
+
+Drawn Draw(const std::string& svg, int w, int h, const std::string& source) {
+    Drawn d;
 #ifdef COURIER_HAVE_SDL_IMAGE
     SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
     SDL_Surface* raw = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
     if (rw) SDL_RWclose(rw);
     if (!raw) {
-        Log::Warning("SVG: " + source + " could not be drawn (" + IMG_GetError() + "); using a blank texture");
-        return Flat(w, h);
+        d.warning = "SVG: " + source + " could not be drawn (" + IMG_GetError() + "); using a blank texture";
+        return d;
     }
     SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(raw);
     if (!s) {
-        Log::Warning("SVG: " + source + " could not be converted (" + SDL_GetError() + "); using a blank texture");
-        return Flat(w, h);
+        d.warning = "SVG: " + source + " could not be converted (" + SDL_GetError() + "); using a blank texture";
+        return d;
     }
     // The drawing fits inside the asked size with its own aspect; centre it in a texture of that size.
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4, 0);
+    d.rgba.assign(static_cast<std::size_t>(w) * h * 4, 0);
     const int ox = (w - std::min(w, s->w)) / 2, oy = (h - std::min(h, s->h)) / 2;
     SDL_LockSurface(s);
     for (int y = 0; y < std::min(h, s->h); ++y) {
         const auto* row = static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
         // SDL's rows run top-down, the texture's bottom-up.
         const int ty = h - 1 - (oy + y);
-        std::memcpy(&rgba[(static_cast<std::size_t>(ty) * w + ox) * 4], row, static_cast<std::size_t>(std::min(w, s->w)) * 4);
+        std::memcpy(&d.rgba[(static_cast<std::size_t>(ty) * w + ox) * 4], row,
+                    static_cast<std::size_t>(std::min(w, s->w)) * 4);
     }
     SDL_UnlockSurface(s);
     SDL_FreeSurface(s);
-    auto t = Texture2D::Create(w, h);
-    t->LoadRawTextureData(rgba);
-    t->SetWrapMode(TextureWrapMode::Clamp);
-    t->name = source;
-    return t;
 #else
     (void)svg;
+    (void)w;
+    (void)h;
     static bool told = false;
     if (!told) {
         told = true;
-        Log::Warning("SVG: this build has no SDL2_image; interface art is drawn blank (first: " + source + ")");
+        d.warning = "SVG: this build has no SDL2_image; interface art is drawn blank (first: " + source + ")";
     }
-    return Flat(w, h);
 #endif
+    return d;
+}
+
+struct Job {
+    std::string svg;
+    int w = 0, h = 0;
+    std::string source;
+    std::weak_ptr<Texture2D> target;
+    std::uint64_t id = 0;
+};
+
+struct Result {
+    Drawn drawn;
+    std::weak_ptr<Texture2D> target;
+    std::uint64_t id = 0;
+};
+
+// One worker thread and what it shares with the main thread. The thread holds the state too, so a
+// worker given up on (or still running at exit) never touches freed memory.
+struct Worker {
+    std::mutex m;
+    std::condition_variable wake, finished;
+    std::deque<Job> jobs;
+    std::deque<Result> results;
+    bool busy = false;
+    bool abandoned = false;
+    Job current;  // what it draws while busy (its source, for the log line)
+    Clock::time_point started;
+
+    static std::shared_ptr<Worker> Start() {
+        auto w = std::make_shared<Worker>();
+        std::thread([w] { w->Run(); }).detach();
+        return w;
+    }
+
+    void Run() {
+        std::unique_lock lock(m);
+        for (;;) {
+            wake.wait(lock, [this] { return abandoned || !jobs.empty(); });
+            if (abandoned) return;
+            current = std::move(jobs.front());
+            jobs.pop_front();
+            busy = true;
+            started = Clock::now();
+            const Job job = current;
+            lock.unlock();
+            Drawn drawn = Draw(job.svg, job.w, job.h, job.source);
+            lock.lock();
+            busy = false;
+            if (abandoned) return;
+            results.push_back({std::move(drawn), job.target, job.id});
+            finished.notify_all();
+        }
+    }
+};
+
+struct Art {
+    std::shared_ptr<Worker> worker;
+    bool wait = true;
+    std::uint64_t nextId = 1;
+};
+
+Art& TheArt() {
+    static Art art;
+    return art;
+}
+
+Worker& CurrentWorker() {
+    Art& a = TheArt();
+    if (!a.worker) a.worker = Worker::Start();
+    return *a.worker;
+}
+
+void Put(const std::shared_ptr<Texture2D>& t, Drawn& d) {
+    if (!d.warning.empty()) Log::Warning(d.warning);
+    if (t && !d.rgba.empty()) t->LoadRawTextureData(d.rgba);
+}
+
+// Gives up on the drawing the worker is stuck on: a new worker takes the jobs still queued.
+void Abandon(std::unique_lock<std::mutex>& lock) {
+    Art& a = TheArt();
+    Worker& w = *a.worker;
+    const std::string source = w.current.source;
+    std::deque<Job> rest = std::move(w.jobs);
+    w.jobs.clear();
+    w.abandoned = true;
+    w.wake.notify_all();
+    lock.unlock();
+    a.worker = Worker::Start();
+    {
+        std::lock_guard next(a.worker->m);
+        a.worker->jobs = std::move(rest);
+    }
+    a.worker->wake.notify_all();
+    Log::Warning("SVG: " + source + " took longer than " + std::to_string(SvgTexture::kBudget.count() / 1000) +
+                 " s to draw and is left blank");
+}
+
+std::uint64_t Queue(std::string svg, int w, int h, const std::string& source, const std::shared_ptr<Texture2D>& t) {
+    Worker& worker = CurrentWorker();
+    const std::uint64_t id = TheArt().nextId++;
+    {
+        std::lock_guard lock(worker.m);
+        worker.jobs.push_back({std::move(svg), w, h, source, t, id});
+    }
+    worker.wake.notify_all();
+    return id;
+}
+
+// Waits (within the budget) until job `id` is drawn, then delivers everything that is.
+void WaitFor(std::uint64_t id) {
+    Worker& worker = CurrentWorker();
+    std::unique_lock lock(worker.m);
+    const auto done = [&] {
+        return std::any_of(worker.results.begin(), worker.results.end(), [id](const Result& r) { return r.id == id; });
+    };
+    // The budget runs from when the worker takes the job, so art queued before it doesn't use it up.
+    while (!done()) {
+        const bool queued = std::any_of(worker.jobs.begin(), worker.jobs.end(), [id](const Job& j) { return j.id == id; });
+        if (!queued && !(worker.busy && worker.current.id == id)) break;  // given up on
+        if (worker.busy && Clock::now() - worker.started > SvgTexture::kBudget) {
+            const bool mine = worker.current.id == id;
+            Abandon(lock);
+            if (mine) return;
+            WaitFor(id);
+            return;
+        }
+        worker.finished.wait_for(lock, std::chrono::milliseconds(20));
+    }
+    lock.unlock();
+    SvgTexture::DeliverReady();
 }
 
 }  // namespace
@@ -88,29 +247,63 @@ bool SvgTexture::available() {
 #endif
 }
 
+void SvgTexture::SetWaitForArt(bool wait) { TheArt().wait = wait; }
+
+int SvgTexture::DeliverReady() {
+    Art& a = TheArt();
+    if (!a.worker) return 0;
+    std::unique_lock lock(a.worker->m);
+    if (a.worker->busy && Clock::now() - a.worker->started > kBudget) Abandon(lock);
+    if (!lock.owns_lock()) lock = std::unique_lock(a.worker->m);
+    std::deque<Result> ready = std::move(a.worker->results);
+    a.worker->results.clear();
+    const int pending = static_cast<int>(a.worker->jobs.size()) + (a.worker->busy ? 1 : 0);
+    lock.unlock();
+    for (Result& r : ready) Put(r.target.lock(), r.drawn);
+    return pending;
+}
+
 std::shared_ptr<Texture2D> SvgTexture::FromText(const std::string& svg, int width, int height, const std::string& source) {
-    return Rasterise(svg, width, height, source);
+    const int w = std::clamp(width, 1, kMaxSide), h = std::clamp(height, 1, kMaxSide);
+    auto t = Flat(w, h);
+    t->name = source;
+    if (const std::string why = Scan(svg); !why.empty()) {
+        Log::Warning("SVG: " + source + " " + why + "; using a blank texture");
+        return t;
+    }
+    const std::uint64_t id = Queue(svg, w, h, source, t);
+    WaitFor(id);
+    return t;
 }
 
 std::shared_ptr<Texture2D> SvgTexture::Load(const std::string& path, int width, int height) {
     const auto key = std::make_tuple(path, width, height);
     auto& cache = Cache();
     if (auto it = cache.find(key); it != cache.end()) return it->second;
-    std::ifstream in(path, std::ios::binary);
-    std::shared_ptr<Texture2D> t;
-    if (!in) {
-        Log::Warning("SVG: cannot read " + path + "; using a blank texture");
-        t = Flat(std::clamp(width, 1, kMaxSide), std::clamp(height, 1, kMaxSide));
-    } else {
-        std::ostringstream text;
-        text << in.rdbuf();
-        t = Rasterise(text.str(), width, height, path);
-    }
+    const int w = std::clamp(width, 1, kMaxSide), h = std::clamp(height, 1, kMaxSide);
+    auto t = Flat(w, h);
+    t->name = path;
     cache.emplace(key, t);
+    // Bounded, regular files only: a FIFO in its place never blocks the start.
+    FileBytes file = Assets::Read(path, FileLimits::kSvg);
+    if (!file) {
+        if (Refused().insert(path).second) Log::Warning("SVG: " + file.error + "; using a blank texture");
+        return t;
+    }
+    std::string text = std::move(file.bytes);
+    if (const std::string why = Scan(text); !why.empty()) {
+        if (Refused().insert(path).second) Log::Warning("SVG: " + path + " " + why + "; using a blank texture");
+        return t;
+    }
+    const std::uint64_t id = Queue(std::move(text), w, h, path, t);
+    if (TheArt().wait) WaitFor(id);
     return t;
 }
 
-void SvgTexture::ClearCache() { Cache().clear(); }
+void SvgTexture::ClearCache() {
+    Cache().clear();
+    Refused().clear();
+}
 
 int SvgTexture::cachedCount() { return static_cast<int>(Cache().size()); }
 

@@ -1,22 +1,44 @@
 // Interface art drawn as SVG, rasterised into textures at the pixel size the screen needs.
 #pragma once
 
+#include "engine/io/FileLimits.h"
 #include "engine/render/Texture2D.h"
 
+#include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 
 namespace engine {
 
+// Rasterising runs on a worker thread, so no drawing, however big, stalls a frame: Load returns the
+// texture at once (transparent) and the art appears in it at the first frame after it is drawn.
+// A drawing refused by the cheap scan (more than kMaxBytes or kMaxElements) is never rasterised;
+// one that takes longer than kBudget on the worker is given up (it stays blank) and the worker is
+// replaced, so the art after it still comes. Each refusal is one log line naming the file.
 class SvgTexture {
 public:
+    // Far above any art of the game (the largest is about 120 KB and 750 elements), far below what
+    // takes seconds to draw. Files are read with the SVG file limit of FileLimits.
+    static constexpr std::size_t kMaxBytes = FileLimits::kSvg.maxBytes;
+    static constexpr int kMaxElements = 10000;
+    static constexpr std::chrono::milliseconds kBudget{4000};
+
     // The SVG file scaled to fit width x height pixels (its aspect kept, centred, the rest
     // transparent). Textures are kept by (path, size), so a scene load finds the ones it made before.
-    // A missing or unreadable file gives a flat transparent texture of that size and one log line
-    // naming it; so does a build without SDL2_image (COURIER_WINDOW=OFF).
+    // A missing, unreadable or refused file gives a flat transparent texture of that size and one
+    // log line naming it; so does a build without SDL2_image (COURIER_WINDOW=OFF).
     static std::shared_ptr<Texture2D> Load(const std::string& path, int width, int height);
-    // The same from SVG text (tests, generated art); not cached. `source` names it in the log.
+    // The same from SVG text (tests, generated art), drawn before it returns; not cached.
+    // `source` names it in the log.
     static std::shared_ptr<Texture2D> FromText(const std::string& svg, int width, int height, const std::string& source);
+    // Whether Load waits for its drawing (within the budget) before it returns. On by default, so
+    // runs on the virtual clock (tests, headless, benchmarks) see the same pixels every time;
+    // windowed runs turn it off.
+    static void SetWaitForArt(bool wait);
+    // Puts every drawing finished since the last call into its texture (the renderer calls it
+    // each frame), and gives up on one past its budget. Returns how many are still to come.
+    static int DeliverReady();
     // Whether this build rasterises SVG (else every texture is the flat fallback).
     static bool available();
     // Forgets the kept textures (tests).

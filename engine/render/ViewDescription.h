@@ -19,6 +19,7 @@ struct ViewDescription {
     bool clearDepth = false;
     bool drawSky = false;              // the frame's sky fills what the opaque objects leave
     Color backgroundColor{0.0f, 0.0f, 0.0f, 1.0f};
+    bool scene3D = false;              // a perspective view: drawn at the frame's render scale (interface views are not)
     // The sun's shadow map for this view (the main perspective camera, when the back end draws
     // shadows): what casts into it and the world-space disc it covers. Null: no shadows here.
     const DrawList* shadowCasters = nullptr;

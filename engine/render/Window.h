@@ -7,26 +7,42 @@
 
 namespace engine {
 
+// The kind of OpenGL context: ES 3.0 (what phones run) or desktop OpenGL 3.3 core.
+enum class GLApi {
+    Auto,     // the COURIER_GL environment variable ("es" or "desktop") when set, else ES with desktop as fallback
+    Es,       // ES 3.0 only: no fallback
+    Desktop,  // desktop GL 3.3 core only
+};
+
 struct WindowOptions {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
     bool vsync = true;
     bool resizable = true;
-    int samples = 4;  // multisampling for smooth edges; without it the window still opens
+    GLApi gl = GLApi::Auto;
     std::string title = "Courier Drive";
 };
 
 class Window {
 public:
-    // Opens the window (OpenGL 3.3 core, multisampled when the driver can) and sets
-    // Screen::width()/height to its drawable size.
-    // False, with a log line saying why, when there is no display or no GL (or no GL in this build).
+    // Opens the window with the context `options.gl` asks for and sets Screen::width()/height to
+    // its drawable size. The window's own framebuffer is never multisampled: the renderer
+    // multisamples into a renderbuffer of its own, as ES 3.0 phones do.
+    // False, with a log line saying why, when there is no display, no context of the asked kind
+    // (or no GL in this build).
     static bool Open(const WindowOptions& options = {});
     static void Close();
     static bool isOpen();
+    // Whether the open context is OpenGL ES (false for desktop GL or no window).
+    static bool isEs();
     // Samples per pixel of the window's framebuffer (0 or 1: not multisampled).
     static int samples();
+    // Destroys the GL context and makes a new one of the same kind on the same window, as a phone
+    // does when the app comes back after its context was lost. Every GL object is gone: the
+    // renderer rebuilds them (Render::RestoreContext does both). False, logged, when no context
+    // could be made; the window is then closed.
+    static bool RecreateContext();
 
     // Presents the frame.
     static void Swap();

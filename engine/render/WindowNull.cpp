@@ -13,6 +13,8 @@ bool Window::Open(const WindowOptions&) {
 void Window::Close() {}
 bool Window::isOpen() { return false; }
 int Window::samples() { return 0; }
+bool Window::isEs() { return false; }
+bool Window::RecreateContext() { return false; }
 void Window::Swap() {}
 void Window::OnResize(int, int) {}
 void Window::SetFullscreen(bool) {}

@@ -2,6 +2,7 @@
 #include "engine/services/LocalGameServices.h"
 
 #include "engine/core/Log.h"
+#include "engine/store/SqliteFile.h"
 
 #include <pwd.h>
 #include <sqlite3.h>
@@ -13,7 +14,6 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <system_error>
 
@@ -44,26 +44,9 @@ struct Stmt {
     int Prepare(sqlite3* db, const char* sql) { return sqlite3_prepare_v2(db, sql, -1, &s, nullptr); }
 };
 
-std::string Reason(sqlite3* db, int rc) {
-    std::string r = sqlite3_errstr(rc);
-    if (db) {
-        const char* msg = sqlite3_errmsg(db);
-        if (msg && r != msg) r = std::string(msg) + " (" + r + ")";
-    }
-    return r;
-}
+std::string Reason(sqlite3* db, int rc) { return SqliteFile::Reason(db, rc); }
 
-bool Damaged(int rc) { return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB; }
-
-// The file starts with SQLite's header, or is empty (a new database).
-bool LooksLikeSqlite(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return true;  // missing: SQLite makes it
-    char header[16] = {};
-    in.read(header, sizeof header);
-    const std::streamsize n = in.gcount();
-    return n == 0 || (n == static_cast<std::streamsize>(sizeof header) && std::memcmp(header, "SQLite format 3", 16) == 0);
-}
+bool Damaged(int rc) { return SqliteFile::Classify(rc) == SqliteFile::Verdict::Bad; }
 
 std::vector<std::string> Columns(sqlite3* db, const char* table) {
     std::vector<std::string> names;
@@ -73,20 +56,6 @@ std::vector<std::string> Columns(sqlite3* db, const char* table) {
         return names;
     while (sqlite3_step(st.s) == SQLITE_ROW) names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0)));
     return names;
-}
-
-std::string Timestamp() {
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-    return buf;
-}
-
-bool Exists(const std::string& p) {
-    std::error_code ec;
-    return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
 }
 
 std::string SystemUserName() {
@@ -134,35 +103,33 @@ struct LocalGameServices::Impl {
         path.clear();
     }
 
-    // Opens, checks and prepares the file. On failure the connection is closed and `damaged`
-    // says whether the file itself is bad (and worth moving aside).
+    // Opens, checks and prepares the file, as the store opens its own. On failure the connection
+    // is closed and `damaged` says whether the file itself is bad (and worth moving aside).
     bool TryOpen(const std::string& file, std::string& why, bool& damaged) {
         damaged = false;
-        if (!LooksLikeSqlite(file)) {
-            why = "it is not a SQLite database";
-            damaged = true;
-            return false;
-        }
+        SqliteFile::Check c = SqliteFile::CheckPlace(file);
         sqlite3* conn = nullptr;
-        int rc = sqlite3_open_v2(file.c_str(), &conn, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (rc == SQLITE_OK) {
-            sqlite3_extended_result_codes(conn, 1);
-            sqlite3_busy_timeout(conn, kBusyTimeoutMs);
-            if (sqlite3_db_readonly(conn, "main") == 1) {
-                why = "the file is read-only";
-                rc = SQLITE_READONLY;
-            } else {
-                rc = Prepare(conn, why, damaged);
-            }
-        } else {
-            why = Reason(conn, rc);
+        if (c.verdict == SqliteFile::Verdict::Ok)
+            c = SqliteFile::Open(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, kBusyTimeoutMs, &conn);
+        if (c.verdict == SqliteFile::Verdict::Ok && sqlite3_db_readonly(conn, "main") == 1)
+            c = {SqliteFile::Verdict::ReadOnly, "the file is read-only"};
+        if (c.verdict == SqliteFile::Verdict::Ok) c = SqliteFile::CheckIntegrity(conn);
+        // Before anything is written: a trigger or a view of a hostile file never runs.
+        if (c.verdict == SqliteFile::Verdict::Ok)
+            c = SqliteFile::CheckSchema(conn, {{"table", "player"}, {"table", "scores"}, {"index", "scores_by_board"}});
+        if (c.verdict == SqliteFile::Verdict::Ok) {
+            const int rc = Prepare(conn, why, damaged);
+            if (rc != SQLITE_OK)
+                c = SqliteFile::Check{damaged || Damaged(rc) ? SqliteFile::Verdict::Bad : SqliteFile::Verdict::Error,
+                                      why.empty() ? Reason(conn, rc) : why};
         }
-        if (rc != SQLITE_OK) {
-            if (why.empty()) why = Reason(conn, rc);
-            damaged = damaged || Damaged(rc);
-            sqlite3_close_v2(conn);
+        if (c.verdict != SqliteFile::Verdict::Ok) {
+            why = c.reason;
+            damaged = c.verdict == SqliteFile::Verdict::Bad;
+            if (conn) sqlite3_close_v2(conn);
             return false;
         }
+        SqliteFile::Trust(conn);
         db = conn;
         path = file;
         return true;
@@ -170,18 +137,6 @@ struct LocalGameServices::Impl {
 
     int Prepare(sqlite3* conn, std::string& why, bool& damaged) {
         int rc = SQLITE_OK;
-        {
-            Stmt check;
-            if ((rc = check.Prepare(conn, "PRAGMA quick_check")) != SQLITE_OK) return rc;
-            rc = sqlite3_step(check.s);
-            if (rc == SQLITE_ROW && std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(check.s, 0)), "ok") != 0) {
-                why = "it fails SQLite's integrity check";
-                damaged = true;
-                return SQLITE_CORRUPT;
-            }
-            if (rc != SQLITE_ROW && rc != SQLITE_DONE) return rc;
-        }
-
         int appId = 0, tables = 0;
         {
             Stmt st;
@@ -236,23 +191,6 @@ struct LocalGameServices::Impl {
         return rc == SQLITE_DONE ? SQLITE_OK : rc;
     }
 
-    bool MoveAside(const std::string& file, std::string& movedTo, std::string& error) {
-        const std::string base = file + ".corrupt-" + Timestamp();
-        movedTo = base;
-        for (int n = 1; Exists(movedTo); ++n) movedTo = base + "-" + std::to_string(n);
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-            const std::string from = file + suffix;
-            if (!Exists(from)) continue;
-            std::error_code ec;
-            fs::rename(from, movedTo + suffix, ec);
-            if (ec) {
-                error = "can't rename " + from + ": " + ec.message();
-                return false;
-            }
-        }
-        return true;
-    }
-
     bool Open(const std::string& dir) {
         CloseDb();
         if (dir.empty()) {
@@ -278,7 +216,7 @@ struct LocalGameServices::Impl {
             return false;
         }
         std::string movedTo, error;
-        if (!MoveAside(file, movedTo, error)) {
+        if (!SqliteFile::MoveAside(file, movedTo, error)) {
             Log::Error("game services: " + file + " is unusable (" + why + ") and " + error +
                        "; scores are kept in memory for this run");
             return false;

@@ -1,6 +1,8 @@
 // The engine-wide store instance and the default data directory.
 #include "engine/store/PlayerPrefs.h"
 
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
 #include "engine/store/PrefsStore.h"
 
 #ifdef COURIER_HAVE_SDL
@@ -24,7 +26,23 @@ PrefsStore& PlayerPrefs::store() {
     return h.store;
 }
 
-PrefsOpenResult PlayerPrefs::Open(const std::string& dir) { return store().Open(dir); }
+namespace {
+// Whether this engine commits the store when the app goes to the background.
+struct PrefsLifecycle {
+    bool hooked = false;
+};
+}  // namespace
+
+PrefsOpenResult PlayerPrefs::Open(const std::string& dir) {
+    // In the background the system may end the app without a word: commit at once.
+    if (Engine::exists() && !Engine::Current().Get<PrefsLifecycle>().hooked) {
+        Engine::Current().Get<PrefsLifecycle>().hooked = true;
+        Application::AddLifecycleHandler([](bool paused) {
+            if (paused) PlayerPrefs::EndFrame();
+        }, 1000);
+    }
+    return store().Open(dir);
+}
 bool PlayerPrefs::Close() { return store().Close(); }
 
 std::string PlayerPrefs::DefaultDataDir(const AppIdentity& identity) {

@@ -3,6 +3,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/store/PrefsCheckpointer.h"
+#include "engine/store/SqliteFile.h"
 
 #include <sqlite3.h>
 #include <unistd.h>
@@ -94,42 +95,11 @@ std::string FloatText(float f) {
     return std::string(buf, r.ptr);
 }
 
-// How an attempt to use the file went.
-enum class Verdict { Ok, Bad, ReadOnly, Error };
+using Verdict = SqliteFile::Verdict;
+using Check = SqliteFile::Check;
 
-struct Check {
-    Verdict verdict = Verdict::Ok;
-    std::string reason;
-};
-
-Verdict Classify(int rc) {
-    switch (rc & 0xff) {
-        case SQLITE_OK:
-        case SQLITE_ROW:
-        case SQLITE_DONE: return Verdict::Ok;
-        case SQLITE_CORRUPT:
-        case SQLITE_NOTADB: return Verdict::Bad;
-        case SQLITE_READONLY:
-        case SQLITE_CANTOPEN:
-        case SQLITE_PERM: return Verdict::ReadOnly;
-        default: return Verdict::Error;
-    }
-}
-
-std::string SqliteReason(sqlite3* db, int rc) {
-    std::string reason = sqlite3_errstr(rc);
-    if (db) {
-        const char* msg = sqlite3_errmsg(db);
-        if (msg && reason != msg) reason = std::string(msg) + " (" + reason + ")";
-    }
-    return reason;
-}
-
-// For an rc that is not a success.
-Check Fail(sqlite3* db, int rc) {
-    Verdict v = Classify(rc);
-    return {v == Verdict::Ok ? Verdict::Error : v, SqliteReason(db, rc)};
-}
+Check Fail(sqlite3* db, int rc) { return SqliteFile::Fail(db, rc); }
+std::string SqliteReason(sqlite3* db, int rc) { return SqliteFile::Reason(db, rc); }
 
 // Owns a prepared statement.
 struct Stmt {
@@ -191,32 +161,7 @@ Check CheckTableShape(sqlite3* db) {
     return {};
 }
 
-// The file holds a SQLite header, or is empty (a new database).
-Check SniffHeader(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};  // missing or unreadable: SQLite says which
-    char header[16] = {};
-    in.read(header, sizeof header);
-    std::streamsize n = in.gcount();
-    if (n == 0) return {};
-    if (n < static_cast<std::streamsize>(sizeof header) || std::memcmp(header, "SQLite format 3", 16) != 0)
-        return {Verdict::Bad, "it is not a SQLite database"};
-    return {};
-}
-
-std::string Timestamp() {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-    return buf;
-}
-
-bool Exists(const std::string& p) {
-    std::error_code ec;
-    return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
-}
+bool Exists(const std::string& p) { return SqliteFile::Exists(p); }
 
 }  // namespace
 
@@ -315,16 +260,13 @@ struct PrefsStore::Impl {
     // Everything short of loading: the file is a sound prefs database when Ok. The checks read
     // only; a writable file is then put in WAL mode and given the table if it lacks it.
     Check Validate(sqlite3* conn, bool writable) {
-        std::string result;
-        int rc = QueryText(conn, "PRAGMA quick_check(1)", &result);
-        if (rc != SQLITE_OK) return Fail(conn, rc);
-        if (result != "ok") {
-            std::replace(result.begin(), result.end(), '\n', ' ');  // one log line
-            return {Verdict::Bad, "its integrity check failed: " + result};
-        }
+        Check c = SqliteFile::CheckIntegrity(conn);
+        // Before anything is written: a trigger or a view of a hostile file never runs.
+        if (c.verdict == Verdict::Ok) c = SqliteFile::CheckSchema(conn, {{"table", "prefs"}});
+        if (c.verdict != Verdict::Ok) return c;
 
         std::string appIdText, prefsType, objects;
-        rc = QueryText(conn, "PRAGMA application_id", &appIdText);
+        int rc = QueryText(conn, "PRAGMA application_id", &appIdText);
         if (rc == SQLITE_OK) rc = QueryText(conn, "SELECT type FROM sqlite_schema WHERE name = 'prefs'", &prefsType);
         if (rc == SQLITE_OK) rc = QueryText(conn, "SELECT count(*) FROM sqlite_schema", &objects);
         if (rc != SQLITE_OK) return Fail(conn, rc);
@@ -362,23 +304,12 @@ struct PrefsStore::Impl {
     // Opens the file for reading and writing, checks and loads it. On Ok, db is open.
     Check TryOpen(const std::string& file, int& skipped) {
         skipped = 0;
-        Check sniff = SniffHeader(file);
-        if (sniff.verdict != Verdict::Ok) return sniff;
+        Check place = SqliteFile::CheckPlace(file);
+        if (place.verdict != Verdict::Ok) return place;
 
         sqlite3* conn = nullptr;
-        int rc = sqlite3_open_v2(file.c_str(), &conn, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (rc != SQLITE_OK) {
-            Check c = Fail(conn, rc);
-            sqlite3_close_v2(conn);
-            return c;
-        }
-        sqlite3_extended_result_codes(conn, 1);
-        // Until the file is known to be good, closing must not checkpoint or delete its -wal:
-        // a bad file is moved aside with its -wal and -shm as they are.
-        sqlite3_db_config(conn, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        sqlite3_busy_timeout(conn, kBusyTimeoutMs);
-
-        Check c;
+        Check c = SqliteFile::Open(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, kBusyTimeoutMs, &conn);
+        if (c.verdict != Verdict::Ok) return c;
         if (sqlite3_db_readonly(conn, "main") == 1) c = {Verdict::ReadOnly, "the file is read-only"};
         if (c.verdict == Verdict::Ok) c = Validate(conn, true);
         if (c.verdict == Verdict::Ok) c = Load(conn, skipped);
@@ -394,7 +325,7 @@ struct PrefsStore::Impl {
             values.clear();
             return c;
         }
-        sqlite3_db_config(conn, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        SqliteFile::Trust(conn);
         db = conn;
         path = file;
         checkpointer = std::make_unique<PrefsCheckpointer>(conn, file);
@@ -424,7 +355,8 @@ struct PrefsStore::Impl {
     // Returns how the attempt went, for the one warning line.
     std::string LoadReadOnly(const std::string& file) {
         if (!Exists(file)) return "starting empty";
-        if (SniffHeader(file).verdict != Verdict::Ok) return "its prefs file is not a SQLite database; starting empty";
+        if (Check place = SqliteFile::CheckPlace(file); place.verdict != Verdict::Ok)
+            return "its prefs file can't be used (" + place.reason + "); starting empty";
         Check c = ReadOnlyAttempt(file, SQLITE_OPEN_READONLY);
         // A WAL file can't be read where its -shm can't be made; without a -wal nothing else
         // can be in flight, so reading it as immutable gives the same rows.
@@ -439,13 +371,8 @@ struct PrefsStore::Impl {
 
     Check ReadOnlyAttempt(const std::string& name, int flags) {
         sqlite3* conn = nullptr;
-        int rc = sqlite3_open_v2(name.c_str(), &conn, flags, nullptr);
-        Check c;
-        if (rc != SQLITE_OK) c = Fail(conn, rc);
-        if (c.verdict == Verdict::Ok) {
-            sqlite3_db_config(conn, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-            c = Validate(conn, false);
-        }
+        Check c = SqliteFile::Open(name, flags, kBusyTimeoutMs, &conn);
+        if (c.verdict == Verdict::Ok) c = Validate(conn, false);
         int skipped = 0;
         if (c.verdict == Verdict::Ok) c = Load(conn, skipped);
         sqlite3_close_v2(conn);
@@ -467,23 +394,8 @@ struct PrefsStore::Impl {
         return out;
     }
 
-    // Renames the file and its companions to <file>.corrupt-<timestamp>[-wal|-shm|-journal].
     bool MoveAside(const std::string& file, std::string& movedTo, std::string& error) {
-        std::string base = file + ".corrupt-" + Timestamp();
-        movedTo = base;
-        for (int n = 1; Exists(movedTo) || Exists(movedTo + "-wal"); ++n) movedTo = base + "-" + std::to_string(n);
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-            std::string from = file + suffix;
-            if (!Exists(from)) continue;
-            std::error_code ec;
-            fs::rename(from, movedTo + suffix, ec);
-            if (ec) {
-                // A -wal left behind would be replayed into the fresh file: stop here.
-                error = "can't rename " + from + ": " + ec.message();
-                return false;
-            }
-        }
-        return true;
+        return SqliteFile::MoveAside(file, movedTo, error);
     }
 
     bool Commit() {
@@ -568,11 +480,7 @@ struct PrefsStore::Impl {
 
         int skipped = 0;
         Check c;
-        fs::file_type type = fs::symlink_status(file, ec).type();
-        if (!ec && type != fs::file_type::not_found && type != fs::file_type::regular)
-            c = {Verdict::Bad, "it is not a regular file"};
-        else
-            c = TryOpen(file, skipped);
+        c = TryOpen(file, skipped);
 
         PrefsOpenResult result = PrefsOpenResult::Opened;
         if (c.verdict == Verdict::Bad) {

@@ -7,8 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/tween/TweenAlpha.h"
 
-#include "animate/easing/EaseCurves.h"
-#include "animate/easing/Equations.h"
+#include "engine/math/EaseCurves.h"
 
 #include <algorithm>
 #include <cmath>
@@ -455,20 +454,19 @@ int Tween::Count(GameObject* target, TweenProperty property) {
 }
 
 float Tween::Evaluate(TweenEase ease, float t) {
-    // The curves come from the game's easing library, over the unit interval.
-    using courier::Equations;
+    // The same plain curves the easing library's Back kinds are built on, over the unit interval.
     t = Math::Clamp01(t);
     switch (ease) {
         case TweenEase::Linear:
-            return Equations::EaseNone(t, 0.0f, 1.0f, 1.0f);
+            return t;
         case TweenEase::InBack:
-            return Equations::EaseInBack(t, 0.0f, 1.0f, 1.0f);
+            return EaseCurves::InBack(t);
         case TweenEase::OutBack:
-            return Equations::EaseOutBack(t, 0.0f, 1.0f, 1.0f);
+            return EaseCurves::OutBack(t);
         case TweenEase::OutExpo:
             // The package's curve is the plain one, without the easing kinds' end corrections;
             // it stops at 1 - 2^-10, so the end is made exact here.
-            return t >= 1.0f ? 1.0f : courier::EaseCurves::OutExpo(t);
+            return t >= 1.0f ? 1.0f : EaseCurves::OutExpo(t);
     }
     return t;
 }

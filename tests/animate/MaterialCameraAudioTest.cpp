@@ -100,6 +100,30 @@ TEST_F(AnimateTest, TextureLerpNoAlphaDrivesTheTintsAlpha) {
     EXPECT_EQ(s.own->GetColor("_Color"), Color(0.2f, 0.3f, 0.4f, 1));
 }
 
+// The two cross-fades share one body: the same eased alpha frame by frame from the same start, and
+// only the colours they write around it differ (the sprite's own against the tint).
+TEST_F(AnimateTest, BothCrossFadesEaseTheSameAlphaAndDifferOnlyInTheColoursTheyWrite) {
+    SetDelta(1.0f / 60);
+    for (float spriteAlpha : {1.0f, 0.5f, 0.2f}) {
+        SCOPED_TRACE(spriteAlpha);
+        const Color spriteTint(0.9f, 0.8f, 0.7f, spriteAlpha), tint(0.2f, 0.3f, 0.4f, 0.9f);
+        const float startAlpha = 0.5f - spriteAlpha;
+        Sprite a(spriteTint), b(spriteTint);
+        TextureLerp plain(1, a.go, a.crossFade, a.to, 2);
+        TextureLerpNoAlpha tinted(2, b.go, b.crossFade, b.to, 2, tint);
+        plain.Start();
+        tinted.Start();
+        EXPECT_EQ(a.crossFade->GetColor("_Color"), Color(0.9f, 0.8f, 0.7f, 1 - startAlpha));
+        EXPECT_EQ(b.crossFade->GetColor("_Color"), Color(0.9f, 0.8f, 0.7f, startAlpha));
+        EXPECT_EQ(a.crossFade->GetColor("_SubColor"), Color(0.9f, 0.8f, 0.7f, startAlpha));
+        EXPECT_EQ(b.crossFade->GetColor("_SubColor"), Color(0.2f, 0.3f, 0.4f, 0));
+        const std::vector<float> pa = RunFade(plain, a.crossFade), pb = RunFade(tinted, b.crossFade);
+        EXPECT_EQ(pa, pb);
+        EXPECT_EQ(a.own->GetColor("_Color"), Color(0.9f, 0.8f, 0.7f, 1));
+        EXPECT_EQ(b.own->GetColor("_Color"), Color(0.2f, 0.3f, 0.4f, 1));
+    }
+}
+
 TEST_F(AnimateTest, ReverseNowSwapsTheTexturesAndTheSpriteEndsOnWhereItStarted) {
     Sprite s(Color(1, 1, 1, 1));
     TextureLerp k(1, s.go, s.crossFade, s.to, 2);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 
 using namespace apptest;
 
@@ -219,4 +220,38 @@ TEST_F(AppTest, AScriptSwitchesTheAutopilotOnAndOff) {
     const Result b = Run({"--headless", "--scene", "gameplay", "--script", bad, "--data-dir", data});
     EXPECT_EQ(b.code, 3);
     EXPECT_NE(b.err.find("usage: autopilot on|off"), std::string::npos) << b.err;
+}
+
+TEST_F(AppTest, AScriptSendsTheAppAwayMidDriveWaitsThirtySecondsAndBringsItBack) {
+    // The script runs on in the background, so it is what brings the app back; doubled commands
+    // are one line each and change nothing.
+    const std::string script = Write("away.txt",
+                                     "wait-scene gameplay 5\n"
+                                     "key-down Up\n"
+                                     "wait 2\n"
+                                     "app-pause\n"
+                                     "print-level\n"
+                                     "print-position Player0\n"
+                                     "wait 30\n"
+                                     "app-pause\n"
+                                     "app-resume\n"
+                                     "app-resume\n"
+                                     "wait 1\n"
+                                     "print-level\n"
+                                     "print-position Player0\n"
+                                     "expect-log App paused (app-pause)\n"
+                                     "quit\n");
+    const Result r = Run({"--headless", "--scene", "gameplay", "--level", "1", "--script", script, "--data-dir", data});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::istringstream out(r.out);
+    std::string level1, pos1, level2, pos2;
+    std::getline(out, level1);
+    std::getline(out, pos1);
+    std::getline(out, level2);
+    std::getline(out, pos2);
+    EXPECT_EQ(level1.rfind("level driving", 0), 0u) << r.out;
+    EXPECT_EQ(level1, level2) << "the clock shows the same time";
+    EXPECT_EQ(pos1, pos2) << "the car has not moved";
+    EXPECT_NE(r.err.find("app-pause: the app is already paused; nothing changes"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("app-resume: the app is not paused; nothing changes"), std::string::npos) << r.err;
 }

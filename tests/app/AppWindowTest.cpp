@@ -1,6 +1,9 @@
 // courier-drive with its window, under Xvfb: the windowed loop runs, and both screenshot paths write a PNG.
 #include "AppTestSupport.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 using namespace apptest;
 
 namespace {
@@ -32,4 +35,40 @@ TEST_F(AppTest, ScriptScreenshotWritesThePngAndTheScriptGoesOn) {
     const Result r = Run({"--script", script, "--window", "320x180", "--data-dir", data});
     EXPECT_EQ(r.code, 4) << r.err;
     EXPECT_TRUE(IsPng(dir + "/a shot.png"));
+}
+
+TEST_F(AppTest, ContextLossMidRunRebuildsTheRendererAndTheRunGoesOn) {
+    const std::string script = Write("s.txt", "wait-frames 3\ngl-context-lost\nwait-frames 2\nscreenshot \"" + dir +
+                                                  "/after.png\"\nwait-frames 1\n"
+                                                  "expect-log every GPU resource is rebuilt\nquit 5\n");
+    const Result r = Run({"--script", script, "--window", "320x180", "--data-dir", data});
+    EXPECT_EQ(r.code, 5) << r.err;
+    EXPECT_TRUE(IsPng(dir + "/after.png"));
+}
+
+TEST_F(AppTest, GlOptionNamesTheContextAndAnUnknownOneIsABadOption) {
+    for (const char* api : {"es", "desktop"}) {
+        const Result r = Run({"--gl", api, "--frames", "3", "--window", "320x180", "--data-dir", data});
+        EXPECT_EQ(r.code, 0) << api << ": " << r.err;
+    }
+    const Result bad = Run({"--gl", "vulkan", "--frames", "1", "--data-dir", data});
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.err.find("--gl"), std::string::npos) << bad.err;
+}
+
+TEST_F(AppTest, WithoutEsTheGameFallsBackToDesktopGlUnlessEsWasAskedFor) {
+    // SDL through an EGL library that is not there: no ES context can be made.
+    setenv("SDL_OPENGL_ES_DRIVER", "1", 1);
+    setenv("SDL_VIDEO_EGL_DRIVER", "/nonexistent/libEGL.so", 1);
+    const std::string log = dir + "/run.log";
+    const Result fallback = Run({"--frames", "3", "--window", "320x180", "--data-dir", data, "--log", log}, {"COURIER_GL"});
+    const Result es = Run({"--gl", "es", "--frames", "3", "--window", "320x180", "--data-dir", data});
+    unsetenv("SDL_OPENGL_ES_DRIVER");
+    unsetenv("SDL_VIDEO_EGL_DRIVER");
+    EXPECT_EQ(fallback.code, 0) << fallback.err;
+    EXPECT_NE(ReadAll(log).find("no OpenGL ES 3.0 context"), std::string::npos);
+    EXPECT_NE(ReadAll(log).find("using desktop OpenGL 3.3"), std::string::npos);
+    EXPECT_EQ(es.code, 1);
+    EXPECT_NE(es.err.find("no OpenGL ES 3.0 context"), std::string::npos) << es.err;
+    EXPECT_EQ(std::count(es.err.begin(), es.err.end(), '\n'), 1) << es.err;
 }

@@ -36,6 +36,24 @@ TEST_F(CoreTest, DevelopmentTracesOnlyInDevelopmentBuilds) {
     EXPECT_TRUE(Log::Contains("shown trace"));
 }
 
+TEST_F(CoreTest, SetupChatterIsKeptButReachesTheConsoleOnlyInDevelopmentBuilds) {
+    for (bool dev : {false, true}) {
+        SCOPED_TRACE(dev);
+        Application::SetDevelopmentBuild(dev);
+        Log::ClearHistory();
+        Log::SetEcho(true);
+        testing::internal::CaptureStderr();
+        Log::Debug("Adding click");
+        Log::Info("a plain line");
+        const std::string console = testing::internal::GetCapturedStderr();
+        Log::SetEcho(false);
+        EXPECT_TRUE(Log::Contains("Adding click")) << "scripts and tests still read it";
+        EXPECT_EQ(console.find("Adding click") != std::string::npos, dev);
+        EXPECT_NE(console.find("a plain line"), std::string::npos);
+    }
+    Application::SetDevelopmentBuild(false);
+}
+
 TEST_F(CoreTest, PlatformValuesTheGameTestsFor) {
     EXPECT_EQ(static_cast<int>(RuntimePlatform::OSXEditor), 0);
     EXPECT_EQ(static_cast<int>(RuntimePlatform::Android), 11);

@@ -85,4 +85,44 @@ TEST_F(DataReaderTest, ADocumentTooBigTooDeepOrWithAListTooLongIsRefusedInOneLin
     EXPECT_EQ(missing.refusal().rfind("cannot read /nonexistent/f.json", 0), 0u) << missing.refusal();
 }
 
+TEST_F(DataReaderTest, HostileTextIsRefusedNamingTheFieldAndPositionWithItsNamesEscaped) {
+    struct Case {
+        std::string text;
+        const char* refusal;
+    } cases[] = {
+        // A number beyond double range: the field and the byte, not "is not a JSON object".
+        {R"({"segments": [{"length": 1}, {"length": 1e400}]})",
+         "f.json: segments[1].length: the number 1e400 at byte 40 is beyond the range of numbers"},
+        {R"({"a": -1e999})", "f.json: a: the number -1e999 at byte 6 is beyond the range of numbers"},
+        // A key holding a newline can't end the line and forge another.
+        {"{\"x\\n[error] forged\": 1e400}",
+         "f.json: x\\n[error] forged: the number 1e400 at byte 22 is beyond the range of numbers"},
+        // The limit stops a deep document at its first too-deep list, whatever follows.
+        {"{\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
+         "f.json nests lists and objects deeper than 8 levels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 60));
+        const DataReader r = DataReader::Parse(c.text, "f.json", DataFormat{.maxBytes = 1u << 20});
+        EXPECT_EQ(r.refusal(), c.refusal);
+    }
+}
+
+// The depth check must not make the parse quadratic in a long list: the parser's work on 400,000
+// objects is four times its work on 100,000 (counted, not timed).
+TEST_F(DataReaderTest, ParsingALongListOfObjectsGrowsLinearly) {
+    auto work = [](std::size_t objects) {
+        std::string text = "{\"segments\": [";
+        for (std::size_t i = 0; i < objects; ++i) text += i ? ",{}" : "{}";
+        text += "]}";
+        const DataReader r = DataReader::Parse(text, "f.json", DataFormat{.maxBytes = 8u << 20});
+        EXPECT_TRUE(r.ok()) << r.refusal();
+        EXPECT_EQ(r.Field("segments").size(), objects);
+        return static_cast<double>(DataReader::lastParseSteps());
+    };
+    const double small = work(100000), large = work(400000);
+    EXPECT_GT(small, 100000.0);
+    EXPECT_NEAR(large / small, 4.0, 0.05);
+}
+
 }  // namespace

@@ -38,6 +38,9 @@ TEST_F(SceneTest, TheAutopilotClearsTheStraightThroughTheHudInEachMode) {
         EXPECT_TRUE(DriveLevel(level, 40.0f));
         EXPECT_EQ(engine::PlayerPrefs::GetInt("totalscore_adult"), 1000) << "within the level's time";
         EXPECT_EQ(engine::PlayerPrefs::GetString("type1level0zone0locked"), "2") << "cleared";
+        Frames(2);
+        for (int id = 900; id <= 904; ++id)
+            EXPECT_FALSE(engine::Input::IsFingerDown(id)) << "finger " << id << " lets go when the level ends";
         CoursePilot::Disembark();
         Frames(1);
         EXPECT_FALSE(engine::Input::IsFingerDown(900));

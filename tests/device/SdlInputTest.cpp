@@ -3,7 +3,9 @@
 #include "DeviceFixture.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/device/sdl/SdlInput.h"
 #include "engine/device/sdl/SdlSyntheticEvents.h"
 
@@ -31,7 +33,10 @@ private:
 
 class SdlInputTest : public DeviceTest {
 protected:
-    static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "dummy", 1); }
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        unsetenv("COURIER_IGNORE_FOCUS");  // these tests are about focus
+    }
     static void TearDownTestSuite() { SdlInput::Shutdown(); }
     void SetUp() override {
         DeviceTest::SetUp();
@@ -268,6 +273,32 @@ TEST_F(SdlInputTest, FocusAndMinimisingPauseTheGameOnce) {
     Ev::MouseButton(0, false, 10, 10);  // the release of the cancelled press changes nothing
     Frame();
     EXPECT_EQ(Input::touchCount(), 0);
+}
+
+TEST_F(SdlInputTest, ThePhonesBackgroundEventsPauseAndResumeOnceAndARepeatIsOneLine) {
+    std::vector<bool> seen;
+    engine::GameObject::Create("Probe")->AddComponent<PauseProbe>(&seen);
+    const auto warnings = [] {
+        int n = 0;
+        for (const std::string& l : engine::Log::History()) n += l.find("nothing changes") != std::string::npos;
+        return n;
+    };
+    Ev::AppBackground(true);
+    Frame();
+    EXPECT_TRUE(engine::Application::isPaused());
+    Ev::AppBackground(true);  // two pauses in a row
+    Frame();
+    EXPECT_EQ(seen, std::vector<bool>{true});
+    EXPECT_EQ(warnings(), 1);
+    Ev::AppBackground(false);
+    Frame();
+    EXPECT_FALSE(engine::Application::isPaused());
+    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+    Ev::AppBackground(false);  // a resume without a pause
+    Frame();
+    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+    EXPECT_EQ(warnings(), 2);
+    EXPECT_FALSE(engine::Application::isPaused());
 }
 
 TEST_F(SdlInputTest, ResizeGoesToTheHandlerAndQuitQuits) {

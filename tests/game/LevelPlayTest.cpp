@@ -10,6 +10,7 @@
 #include "engine/services/GameServices.h"
 #include "game/CommonFunctions.h"
 #include "game/GameOver.h"
+#include "game/LevelRecords.h"
 #include "game/PrefKeys.h"
 #include "game/carselection.h"
 #include "game/menu.h"
@@ -92,6 +93,7 @@ void BuildLevel() {
     gp->tmScore = Line("tmScore", cleared);
     gp->tmTotalScore = Line("tmTotalScore", cleared);
     gp->tmTime = Line("tmTime", cleared);
+    gp->tmBest = Line("tmBest", cleared);
     gp->tmTotalScoreLF = Line("tmTotalScoreLF", failed);
     gp->tmTimeLF = Line("tmTimeLF", failed);
     GameObject* loading = GameObject::Create("popupLoading");
@@ -263,12 +265,15 @@ TEST_F(LevelPlayTest, AClearedLevelIsStoredScoredAndReportedBeforeItsPopupShowsO
     engine::FrameLoop::RunFrames(1);
     EXPECT_EQ(board, std::vector<long long>{4750});
 
-    // Only the save format's keys were ever written.
+    // Only the save format's keys were ever written, and the level's record beside them under keys
+    // of its own (a '/' no key of the save format holds).
     for (const engine::PrefEntry& e : engine::PlayerPrefs::Keys()) {
         const bool lock = e.key.rfind("type", 0) == 0 && e.key.size() > 6 && e.key.substr(e.key.size() - 6) == "locked";
         const bool named = e.key == "totalscore_adult" || e.key == "selectedcar" || e.key == "GameControl" ||
                            e.key == "GameControlSide" || e.key == "SteeringSensitivity" || e.key == "GameSound";
-        EXPECT_TRUE(lock || named) << e.key;
+        const bool record = e.key == "record/type1/zone0/level0/time" || e.key == "record/type1/zone0/level0/tier";
+        EXPECT_TRUE(lock || named || record) << e.key;
+        EXPECT_EQ(e.key.find('/') != std::string::npos, record) << e.key;
     }
 }
 
@@ -418,4 +423,92 @@ TEST_F(LevelPlayTest, PressAndReleaseScaleTheButtonEvenWhileTheGameIsFrozenAndAn
     EXPECT_FALSE(Active("popupLoading"));
     EXPECT_TRUE(Active("popupLevelCleared"));
     EXPECT_EQ(engine::SceneManager::loadCount(), loads);
+}
+
+TEST_F(LevelPlayTest, TheRecordKeepsTheBestTimeAndTierPerModeAndVehicleAndOnlyFasterClearsMoveIt) {
+    const auto record = [](int t, int z, int l) {
+        const LevelRecord r = LevelRecords::Get(t, z, l);
+        return r.has ? std::to_string(r.ms) + "/" + std::to_string(r.tier) : std::string("none");
+    };
+    // Vehicle 0, level 0 (limit 19 s; bounds 19, 20, 21 s), Adult mode.
+    struct Step {
+        int type, vehicle;
+        double seconds;  // < 0: the level is failed
+        const char* adult0;  // the Adult record of vehicle 0 afterwards
+        const char* best;    // the popup's record line
+    } steps[] = {
+        {1, 0, 20.5, "20500/3", "Best 00:20.50"},                            // first clear, 0.65 of the base
+        {1, 0, 21.5, "20500/3", "Best 00:20.50"},                            // slower: the record stands
+        {1, 0, -1.0, "20500/3", ""},                                         // failed: untouched
+        {1, 0, 18.25, "18250/0", "New best! 00:18.25  (was 00:20.50)"},     // faster, within the limit
+        {0, 0, 30.0, "18250/0", "Best 00:30.00"},                            // Kids mode: a record of its own
+        {1, 1, 70.0, "18250/0", "Best 01:10.00"},                            // another vehicle likewise
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.seconds);
+        Play(s.type, s.vehicle, 0);
+        if (s.seconds < 0) {
+            level_->showLevelFailed();
+        } else {
+            Finish(s.seconds);
+            EXPECT_EQ(Text("tmBest"), s.best);
+        }
+        EXPECT_EQ(record(1, 0, 0), s.adult0);
+        engine::PlayerPrefs::EndFrame();
+    }
+    EXPECT_EQ(record(0, 0, 0), "30000/4");
+    EXPECT_EQ(record(1, 1, 0), "70000/0");
+    EXPECT_EQ(record(0, 1, 0), "none");
+    EXPECT_EQ(record(1, 0, 1), "none");
+    EXPECT_EQ(PrefKeys::RecordTimeKey(1, 2, 19), "record/type1/zone2/level19/time");
+    EXPECT_EQ(PrefKeys::RecordTierKey(0, 0, 3), "record/type0/zone0/level3/tier");
+}
+
+TEST_F(LevelPlayTest, AStoredRecordOfTheWrongKindOrOutOfRangeIsOneLineAndNoRecordUntilTheNextClear) {
+    LevelRecords::ResetReports();
+    struct Case {
+        const char* what;
+        std::function<void()> store;
+        const char* logged;
+    } cases[] = {
+        {"a string time", [] { engine::PlayerPrefs::SetString("record/type1/zone0/level2/time", "fast"); }, "is a string, not an int"},
+        {"a float tier", [] { engine::PlayerPrefs::SetFloat("record/type1/zone0/level2/tier", 1.0f); }, "is a float, not an int"},
+        {"a negative time", [] { engine::PlayerPrefs::SetInt("record/type1/zone0/level2/time", -5); }, "holds -5"},
+        {"a tier past the last", [] { engine::PlayerPrefs::SetInt("record/type1/zone0/level2/tier", 7); }, "holds 7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::PlayerPrefs::DeleteAll();
+        LevelRecords::ResetReports();
+        engine::Log::ClearHistory();
+        engine::PlayerPrefs::SetInt("record/type1/zone0/level2/time", 20000);
+        engine::PlayerPrefs::SetInt("record/type1/zone0/level2/tier", 1);
+        c.store();
+        EXPECT_FALSE(LevelRecords::Get(1, 0, 2).has);
+        EXPECT_FALSE(LevelRecords::Get(1, 0, 2).has);
+        EXPECT_EQ(LogCount(c.logged), 1) << "one line, once";
+        Play(1, 0, 2);
+        Finish(40.0);  // slower than the unreadable 20 s: the clear is the record now
+        const LevelRecord r = LevelRecords::Get(1, 0, 2);
+        EXPECT_TRUE(r.has);
+        EXPECT_EQ(r.ms, 40000);
+        EXPECT_EQ(Text("tmBest"), "Best 00:40.00");
+    }
+}
+
+TEST_F(LevelPlayTest, TiersGiveTheMedals) {
+    // Vehicle 2, level 19: base 38400; bounds 111, 116 and 121 s.
+    struct Case {
+        double seconds;
+        int tier;
+        Medal medal;
+    } cases[] = {{106.0, 0, Medal::Gold}, {110.0, 1, Medal::Silver}, {112.0, 2, Medal::Bronze},
+                 {117.0, 3, Medal::Bronze}, {122.5, 4, Medal::Tick}};
+    for (const Case& c : cases) {
+        const int tier = LevelRecords::TierOfScore(19, 2, gameplay::LevelScore(19, 2, c.seconds));
+        EXPECT_EQ(tier, c.tier) << c.seconds;
+        EXPECT_EQ(LevelRecords::MedalOf(tier), c.medal) << c.seconds;
+    }
+    EXPECT_EQ(LevelRecords::TierOfScore(4, 1, 7539), 3) << "the truncated single-precision share";
+    EXPECT_EQ(LevelRecords::FormatTime(3 * 60000 + 7 * 1000 + 456), "03:07.45");
 }

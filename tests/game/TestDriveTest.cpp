@@ -17,6 +17,8 @@
 #include "vehicle/SmoothFollow.h"
 #include "vehicle/UpDownObject.h"
 
+#include <algorithm>
+
 using namespace courier;
 using engine::KeyCode;
 using engine::Vector3;
@@ -105,7 +107,7 @@ TEST_F(TestDriveTest, TheCourseHoldsWhatTheGameLooksUp) {
     }
     EXPECT_NE(engine::GameObject::Find("Ground"), nullptr);
     EXPECT_NE(engine::GameObject::Find("Road"), nullptr);
-    const engine::Bounds ground = engine::GameObject::Find("Ground")->GetComponent<engine::MeshCollider>()->bounds();
+    const engine::Bounds ground = engine::GameObject::Find("Ground")->GetComponent<engine::Collider>()->bounds();
     EXPECT_GT(ground.size().x, 300.0f);
     EXPECT_GT(ground.size().z, 300.0f);
 
@@ -140,9 +142,9 @@ TEST_F(TestDriveTest, TheCourseHoldsWhatTheGameLooksUp) {
     EXPECT_FALSE(finish->GetComponent<engine::BoxCollider>()->isTrigger());
     engine::GameObject* exit = engine::GameObject::Find("exitcollider");
     ASSERT_NE(exit, nullptr);
-    EXPECT_TRUE(exit->GetComponent<engine::BoxCollider>()->isTrigger());
-    EXPECT_TRUE(exit->GetComponent<engine::BoxCollider>()->bounds().Contains(vehicle->transform().position()));
-    EXPECT_TRUE(exit->GetComponent<engine::BoxCollider>()->bounds().Contains(finish->transform().position()));
+    EXPECT_TRUE(exit->GetComponent<engine::Collider>()->isTrigger());
+    EXPECT_TRUE(exit->GetComponent<engine::Collider>()->bounds().Contains(vehicle->transform().position()));
+    EXPECT_TRUE(exit->GetComponent<engine::Collider>()->bounds().Contains(finish->transform().position()));
 
     // The chase camera and the props.
     engine::Camera* cam = engine::Camera::main();
@@ -248,13 +250,17 @@ TEST_F(TestDriveTest, ReversingOffTheCourseRaisesTheExitTriggerOnce) {
     EXPECT_EQ(probe->exitEnters, 1) << "the vehicle starts inside the course's volume";
     controls::isGearFwd = false;
     Key(KeyCode::UpArrow, true);
-    const engine::Bounds box = engine::GameObject::Find("exitcollider")->GetComponent<engine::BoxCollider>()->bounds();
+    // The volume follows the road: inside means inside one of its boxes.
+    const std::vector<ExitBox> boxes = course->ExitBoxes();
+    const auto inside = [&](const Vector3& p) {
+        return std::any_of(boxes.begin(), boxes.end(), [&](const ExitBox& b) { return CourseGeometry::Inside(b, p); });
+    };
     int frames = 0;
     while (probe->exitExits == 0 && frames++ < 20 * 60) engine::FrameLoop::RunFrame(1.0f / 60.0f);
     EXPECT_EQ(probe->exitExits, 1);
     EXPECT_LT(ForwardSpeed(), -5.0f) << "backwards, in reverse gear";
     Seconds(3.0f);
-    EXPECT_FALSE(box.Contains(vehicle->transform().position()));
+    EXPECT_FALSE(inside(vehicle->transform().position()));
     EXPECT_EQ(probe->exitExits, 1);
     EXPECT_EQ(probe->exitEnters, 1);
 }

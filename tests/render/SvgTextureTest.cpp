@@ -7,6 +7,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
+
+#include <sys/stat.h>
 
 using engine::SvgTexture;
 
@@ -77,3 +81,65 @@ TEST_F(SvgTextureTest, BrokenTextIsBlankWithALogLine) {
     EXPECT_EQ(t->width(), 8);
     EXPECT_LT(t->GetPixel(4, 4).a, 0.05f);
 }
+
+namespace {
+
+TEST_F(SvgTextureTest, HostileArtIsRefusedBeforeDrawingInOneLineNamingTheFile) {
+    const auto dir = std::filesystem::temp_directory_path() / "courier-svg-hostile";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::string circles = R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">)";
+    for (int i = 0; i < 20000; ++i) circles += R"(<circle cx="5" cy="5" r="4"/>)";
+    circles += "</svg>";
+    std::string longPath = R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><path d="M0 0)";
+    while (longPath.size() <= SvgTexture::kMaxBytes) longPath += " L1 1 L2 2 L3 3";
+    longPath += R"("/></svg>)";
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* line;
+    } cases[] = {
+        {"circles.svg", [&](const std::string& p) { std::ofstream(p) << circles; }, "has more than 10000 elements"},
+        {"path.svg", [&](const std::string& p) { std::ofstream(p) << longPath; }, "larger than the 4 MB"},
+        {"fifo.svg", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "not a regular file"},
+        {"folder.svg", [](const std::string& p) { std::filesystem::create_directory(p); }, "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (dir / c.name).string();
+        c.make(path);
+        engine::Log::ClearHistory();
+        auto t = SvgTexture::Load(path, 16, 16);
+        EXPECT_EQ(t->width(), 16);
+        EXPECT_EQ(t->GetPixel(8, 8).a, 0.0f);
+        ASSERT_EQ(engine::Log::History().size(), 1u);
+        EXPECT_NE(engine::Log::History()[0].find(path), std::string::npos) << engine::Log::History()[0];
+        EXPECT_NE(engine::Log::History()[0].find(c.line), std::string::npos) << engine::Log::History()[0];
+    }
+    engine::Log::ClearHistory();
+    EXPECT_EQ(SvgTexture::FromText(circles, 8, 8, "gen")->GetPixel(4, 4).a, 0.0f);
+    EXPECT_TRUE(engine::Log::Contains("SVG: gen has more than 10000 elements"));
+    EXPECT_EQ(SvgTexture::FromText(longPath, 8, 8, "long")->GetPixel(4, 4).a, 0.0f);
+    EXPECT_TRUE(engine::Log::Contains("SVG: long is bigger than"));
+    std::filesystem::remove_all(dir);
+}
+
+// With a window the game never waits for art: the texture comes back blank at once, and the
+// drawing lands in that same texture (the one materials hold) once the worker is done.
+TEST_F(SvgTextureTest, WithoutWaitingTheArtArrivesInTheSameTextureLater) {
+    if (!SvgTexture::available()) GTEST_SKIP() << "no SDL2_image in this build";
+    const auto dir = std::filesystem::temp_directory_path() / "courier-svg-later";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "art.svg").string();
+    std::ofstream(path) << kSvg;
+    SvgTexture::SetWaitForArt(false);
+    auto t = SvgTexture::Load(path, 20, 10);
+    // Generous: the worker draws a few rectangles.
+    for (int i = 0; i < 1000 && SvgTexture::DeliverReady() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    SvgTexture::DeliverReady();
+    SvgTexture::SetWaitForArt(true);
+    EXPECT_GT(t->GetPixel(2, 4).r, 0.9f) << "the red half is in the texture Load returned";
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -214,6 +214,7 @@ TEST_F(MenuTest, TheBackKeyQuitsFromTheMainMenuOnly) {
 }
 
 TEST_F(MenuTest, TheLeaderboardsListBothTotalsBestFirstAndCloseByButtonOrBackKey) {
+    engine::Application::SetPlatform(engine::RuntimePlatform::Android);  // where scores are reported
     auto& services = engine::GameServices::Get();
     for (int score : {4200, 9100, 700}) services.ReportScore(score, CommonFunctions::LBadultId, nullptr);
     services.ReportScore(1500, CommonFunctions::LBkidsId, nullptr);
@@ -238,6 +239,30 @@ TEST_F(MenuTest, TheLeaderboardsListBothTotalsBestFirstAndCloseByButtonOrBackKey
     EXPECT_FALSE(engine::Application::quitRequested());
     Run("key-up escape\nwait-frames 2\nkey-down escape\nwait-frames 2\n");
     EXPECT_TRUE(engine::Application::quitRequested());
+}
+
+TEST_F(MenuTest, OffAndroidTheLeaderboardsShowTheSavedTotalsAndSaySo) {
+    engine::GameServices::Get().ReportScore(9100, CommonFunctions::LBadultId, nullptr);  // not this platform's
+    engine::PlayerPrefs::SetInt("totalscore_adult", 2350);
+    const auto text = [](const char* name) {
+        engine::GameObject* go = Object(std::string("leaderboard/popupLeaderboard/") + name);
+        return go ? go->GetComponent<engine::TextMesh>()->text : std::string("(none)");
+    };
+    for (engine::RuntimePlatform platform : {engine::RuntimePlatform::LinuxPlayer, engine::RuntimePlatform::Android}) {
+        const bool android = platform == engine::RuntimePlatform::Android;
+        SCOPED_TRACE(android ? "android" : "linux");
+        engine::Application::SetPlatform(platform);
+        Arrive("menu");
+        Run("wait 0.4\n");
+        if (Active("AdsPanel")) Run(kClosePromotion);
+        Run("tap btnLeaderboard\nwait 0.3\n");
+        ASSERT_TRUE(Active("popupLeaderboard"));
+        EXPECT_EQ(text("scores0"), android ? "9100" : "2350");
+        EXPECT_EQ(text("names1"), "No deliveries yet") << "nothing cleared in Kids";
+        const std::string note = text("note");
+        EXPECT_EQ(note.empty(), android);
+        EXPECT_EQ(note.find('\n'), std::string::npos) << "one line";
+    }
 }
 
 TEST_F(MenuTest, ACorruptOrUnwritableServicesStoreLeavesTheMenuWorking) {

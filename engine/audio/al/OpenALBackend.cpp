@@ -330,9 +330,36 @@ void OpenALBackend::CheckConnected() {
     }
 }
 
+void OpenALBackend::SetDevicePaused(bool paused) {
+    if (paused == devicePaused_) return;
+    devicePaused_ = paused;
+    if (loopback_) return;
+    if (!alcIsExtensionPresent(al_->device, "ALC_SOFT_pause_device")) {
+        // Without the extension the sources themselves are paused and resumed.
+        MakeCurrent();
+        if (!warnedNoPause_) Log::Warning("Audio: the device can't pause (no ALC_SOFT_pause_device); its sources are paused instead");
+        warnedNoPause_ = true;
+        for (Voice& v : voices_) {
+            ALint st = 0;
+            alGetSourcei(v.source, AL_SOURCE_STATE, &st);
+            if (paused && st == AL_PLAYING) {
+                alSourcePause(v.source);
+                v.pausedByDevice = true;
+            } else if (!paused && v.pausedByDevice) {
+                alSourcePlay(v.source);
+                v.pausedByDevice = false;
+            }
+        }
+        return;
+    }
+    const auto fn = reinterpret_cast<void(ALC_APIENTRY*)(ALCdevice*)>(
+        alcGetProcAddress(al_->device, paused ? "alcDevicePauseSOFT" : "alcDeviceResumeSOFT"));
+    if (fn) fn(al_->device);
+}
+
 void OpenALBackend::Update(double dt) {
     MakeCurrent();
-    if (loopback_ && dt > 0.0 && std::isfinite(dt)) {
+    if (loopback_ && !devicePaused_ && dt > 0.0 && std::isfinite(dt)) {
         pendingFrames_ += dt * sampleRate_;
         const double whole = std::floor(pendingFrames_);
         pendingFrames_ -= whole;

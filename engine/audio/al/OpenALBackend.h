@@ -42,6 +42,9 @@ public:
     float listenerGain() const override { return listenerGain_; }
     // Frees finished one-shots and unused buffers; a loopback device also mixes dt seconds here.
     void Update(double dt) override;
+    // alcDevicePauseSOFT / alcDeviceResumeSOFT (ALC_SOFT_pause_device); a loopback device is
+    // simply not mixed while paused.
+    void SetDevicePaused(bool paused) override;
 
     // The loopback mixer, or null for a sound card device.
     LoopbackRenderer* loopback() { return loopback_ ? this : nullptr; }
@@ -51,6 +54,7 @@ private:
     struct Voice {
         unsigned source = 0;  // ALuint
         std::shared_ptr<const AudioClip> clip;  // held while its buffer is attached
+        bool pausedByDevice = false;            // paused by SetDevicePaused, played again on resume
     };
     struct Buffer {
         unsigned buffer = 0;
@@ -81,6 +85,7 @@ private:
     bool floatBuffers_ = false;
     bool warnedNoSource_ = false;
     bool warnedDisconnected_ = false;
+    bool warnedNoPause_ = false;
     int sampleRate_ = 0;
     float listenerGain_ = 1.0f;
     VoiceSlots slots_;

@@ -11,6 +11,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -46,6 +48,7 @@ struct SdlState {
     SDL_DisplayOrientation display = SDL_ORIENTATION_UNKNOWN;
     bool focused = true;
     bool minimized = false;
+    bool background = false;  // between SDL_APP_WILLENTERBACKGROUND and SDL_APP_DIDENTERFOREGROUND
     bool paused = false;
     std::function<void(int, int)> resize;
 
@@ -263,14 +266,26 @@ void ReleaseEverything() {
     s.keySources.clear();
 }
 
+// COURIER_IGNORE_FOCUS=1 (tools/xvfb sets it): on a display shared by parallel test windows the
+// focus moves from one to the next, which is not the player leaving the game.
+bool FocusPauses() {
+    static const bool ignore = [] {
+        const char* v = std::getenv("COURIER_IGNORE_FOCUS");
+        return v && *v && std::string(v) != "0";
+    }();
+    return !ignore;
+}
+
 void UpdatePause() {
     SdlState& s = S();
-    const bool paused = !s.focused || s.minimized;
+    const bool paused = (!s.focused && FocusPauses()) || s.minimized || s.background;
     Application::SetFocused(s.focused);
     if (paused == s.paused) return;
     s.paused = paused;
     if (paused) ReleaseEverything();
-    FrameLoop::SendApplicationPause(paused);
+    // A script may have paused or resumed the app meanwhile; Application says so in one line.
+    if (paused) Application::Pause("the system");
+    else Application::Resume("the system");
 }
 
 void OnWindow(const SDL_WindowEvent& e) {
@@ -388,11 +403,13 @@ void SdlInput::Poll() {
             case SDL_CONTROLLERDEVICEREMOVED: CloseController(e.cdevice.which); break;
             case SDL_WINDOWEVENT: OnWindow(e.window); break;
             case SDL_APP_WILLENTERBACKGROUND:
-                s.minimized = true;
+                if (s.background) Log::Warning("SDL_APP_WILLENTERBACKGROUND while already in the background; nothing changes");
+                s.background = true;
                 UpdatePause();
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
-                s.minimized = false;
+                if (!s.background) Log::Warning("SDL_APP_DIDENTERFOREGROUND without going to the background first; nothing changes");
+                s.background = false;
                 UpdatePause();
                 break;
             case SDL_DISPLAYEVENT:
@@ -424,6 +441,12 @@ DeviceOrientation SdlInput::OrientationOf(Vector3 d, DeviceOrientation previous)
     if (m.z >= m.x && m.z >= m.y) return d.z < 0 ? DeviceOrientation::FaceUp : DeviceOrientation::FaceDown;
     if (m.y >= m.x) return d.y < 0 ? DeviceOrientation::Portrait : DeviceOrientation::PortraitUpsideDown;
     return d.x < 0 ? DeviceOrientation::LandscapeLeft : DeviceOrientation::LandscapeRight;
+}
+
+void SdlInput::WaitForEvent(int timeoutMs) {
+    if (!S().installed) return;
+    // Blocks in the system until an event comes (left in the queue for the next Poll) or the time is up.
+    SDL_WaitEventTimeout(nullptr, timeoutMs);
 }
 
 void SdlInput::SetResizeHandler(std::function<void(int, int)> handler) { S().resize = std::move(handler); }

@@ -10,7 +10,9 @@ namespace engine {
 
 // Drains SDL's event queue into Input once per frame (the PollInput phase). It is the only reader
 // of that queue, so window events come through here too: focus and minimising pause the game,
-// size changes go to the resize handler, a quit request quits.
+// size changes go to the resize handler, a quit request quits. Going to the background
+// (SDL_APP_WILLENTERBACKGROUND) or losing focus or being minimised pauses the app (Application::Pause)
+// once; coming back with focus resumes it.
 // - Touches get small finger ids (0, 1, ...), the lowest free one, reused after a lift.
 // - The left mouse button is a finger as well (the lowest free id, so 0 on a desktop), and the
 //   mouse buttons and position are reported through the mouse API. Mouse events SDL makes up
@@ -29,6 +31,9 @@ public:
     static void Shutdown();
     // Reads every pending SDL event into Input; the hook calls it once per frame.
     static void Poll();
+
+    // Sleeps until an SDL event is waiting or `timeoutMs` has passed (the paused app's loop).
+    static void WaitForEvent(int timeoutMs);
 
     // Called with the new window size when the window is resized.
     static void SetResizeHandler(std::function<void(int width, int height)> handler);

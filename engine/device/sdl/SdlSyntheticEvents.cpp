@@ -84,6 +84,13 @@ bool SdlSyntheticEvents::ControllerButton(const char* buttonName, bool down) {
     return Push(e);
 }
 
+bool SdlSyntheticEvents::AppBackground(bool background) {
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = background ? SDL_APP_WILLENTERBACKGROUND : SDL_APP_DIDENTERFOREGROUND;
+    return Push(e);
+}
+
 bool SdlSyntheticEvents::Window(WindowKind kind, int data1, int data2) {
     SDL_Event e;
     std::memset(&e, 0, sizeof e);

@@ -25,6 +25,8 @@ public:
     static bool ControllerButton(const char* buttonName, bool down);
     static bool Window(WindowKind kind, int data1 = 0, int data2 = 0);
     static bool QuitRequest();
+    // SDL_APP_WILLENTERBACKGROUND (true) or SDL_APP_DIDENTERFOREGROUND (false), as a phone sends them.
+    static bool AppBackground(bool background);
 };
 
 }  // namespace engine

@@ -42,12 +42,14 @@ struct Vertex {
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
+    long long bytes = 0;
     std::uint64_t version = 0;
     std::shared_ptr<LifeToken> token;
 };
 
 struct GpuTexture {
     GLuint id = 0;
+    long long bytes = 0;
     std::uint64_t version = 0;
     std::shared_ptr<LifeToken> token;
 };
@@ -64,8 +66,27 @@ public:
     void EndFrame() override;
     bool ReadPixels(Image& out) override;
     bool drawsShadows() const override { return !shadowBroken_; }
+    void AbandonContext() override;
+    long long gpuBytes() const override;
 
 private:
+    // An offscreen colour + depth target: multisampled renderbuffers, or a single-sampled one.
+    struct Target {
+        GLuint fbo = 0, color = 0, depth = 0;
+        int width = 0, height = 0, samples = 0;
+        GLenum format = 0;
+        bool withDepth = true;
+        long long bytes() const {
+            const long long px = static_cast<long long>(width) * height * std::max(samples, 1);
+            return fbo ? px * (4 + (withDepth ? 4 : 0)) : 0;
+        }
+    };
+    bool EnsureTarget(Target& t, int width, int height, int samples, GLenum format, bool withDepth);
+    void ReleaseTarget(Target& t);
+    void QueryWindowFormat();
+    // Where this frame's draws go: the offscreen picture until it is resolved, then the window.
+    void BindDestination(bool scene3D);
+    void Resolve();
     const GpuMesh* MeshFor(const Mesh& m);
     GLuint TextureFor(const Texture* t);
     bool EnsureShadowMap();
@@ -105,7 +126,21 @@ private:
     std::vector<GLuint> indexScratch_;
     std::vector<GlyphQuad> glyphScratch_;
     long frames_ = 0;
+    bool es_ = false;
 
+    // Multisampling and render scale draw into `picture_` (the window is never multisampled, as on
+    // ES phones), resolved into the window with glBlitFramebuffer before the interface views that a
+    // render scale keeps sharp, or at the end of the frame. An ES resolve needs the window's own
+    // colour format and size; otherwise it goes through `resolved_`, single-sampled.
+    Target picture_, resolvedTarget_;
+    GLenum windowFormat_ = GL_RGBA8;
+    bool directResolve_ = true;   // false once the driver refused a resolve straight into the window
+    bool offscreen_ = false;      // this frame draws into picture_
+    bool resolved_ = true;        // picture_ is in the window already (or not used)
+    float pictureScale_ = 1.0f;   // picture_ pixels per window pixel
+    int maxSamples_ = 0;
+    long long bufferBytes_ = 0;   // mesh and stream buffers
+    long long textureBytes_ = 0;  // textures with their mipmaps
     // Cached GL state.
     GLuint boundProgram_ = 0;
     int blend_ = -1, depthTest_ = -1, depthWrite_ = -1, cull_ = -1, flipped_ = -1;
@@ -125,6 +160,8 @@ GLBackend::~GLBackend() {
     if (streamVbo_) glDeleteBuffers(1, &streamVbo_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    ReleaseTarget(picture_);
+    ReleaseTarget(resolvedTarget_);
     atlas_.Release();
     displayAtlas_.Release();
     Font::Default().ResetToEstimate();
@@ -143,8 +180,11 @@ void SetupVertexLayout() {
 }
 
 bool GLBackend::Init() {
+    es_ = Window::isEs();
     for (int i = 0; i < static_cast<int>(ProgramKind::Count); ++i)
-        if (!gl::BuildProgram(static_cast<ProgramKind>(i), programs_[i])) return false;
+        if (!gl::BuildProgram(static_cast<ProgramKind>(i), es_, programs_[i])) return false;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+    QueryWindowFormat();
 
     const std::uint8_t px[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_);
@@ -257,6 +297,9 @@ const GpuMesh* GLBackend::MeshFor(const Mesh& m) {
     glBindVertexArray(0);
     g.indexCount = static_cast<GLsizei>(indexScratch_.size());
     g.version = m.version();
+    bufferBytes_ -= g.bytes;
+    g.bytes = static_cast<long long>(n * sizeof(Vertex) + indexScratch_.size() * sizeof(GLuint));
+    bufferBytes_ += g.bytes;
     return &g;
 }
 
@@ -287,6 +330,10 @@ GLuint GLBackend::TextureFor(const Texture* t) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     g.version = t2->version();
+    textureBytes_ -= g.bytes;
+    // A full mipmap chain adds a third.
+    g.bytes = static_cast<long long>(t2->width()) * t2->height() * 4 * (mips ? 4 : 3) / 3;
+    textureBytes_ += g.bytes;
     return g.id;
 }
 
@@ -296,6 +343,7 @@ void GLBackend::CollectGarbage() {
             glDeleteVertexArrays(1, &it->second.vao);
             glDeleteBuffers(1, &it->second.vbo);
             glDeleteBuffers(1, &it->second.ibo);
+            bufferBytes_ -= it->second.bytes;
             it = meshes_.erase(it);
         } else {
             ++it;
@@ -304,6 +352,7 @@ void GLBackend::CollectGarbage() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.token && !it->second.token->object) {
             glDeleteTextures(1, &it->second.id);
+            textureBytes_ -= it->second.bytes;
             it = textures_.erase(it);
         } else {
             ++it;
@@ -322,6 +371,153 @@ void GLBackend::BeginFrame(const FrameDescription& frame) {
     depthWrite_ = 1;
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    const int samples = frame_.samples > 1 ? std::min(frame_.samples, maxSamples_) : 0;
+    pictureScale_ = std::clamp(frame_.renderScale, 0.25f, 1.0f);
+    const int pw = std::max(1, static_cast<int>(std::lround(frame_.width * pictureScale_)));
+    const int ph = std::max(1, static_cast<int>(std::lround(frame_.height * pictureScale_)));
+    if (pw == frame_.width && ph == frame_.height) pictureScale_ = 1.0f;
+    offscreen_ = (samples > 1 || pictureScale_ < 1.0f) && frame_.width > 0 && frame_.height > 0;
+    resolved_ = !offscreen_;
+    if (offscreen_ && !EnsureTarget(picture_, pw, ph, samples, windowFormat_, true)) {
+        offscreen_ = false;
+        resolved_ = true;
+    }
+    if (!offscreen_) {
+        // Not needed this frame: its memory goes back.
+        ReleaseTarget(picture_);
+        ReleaseTarget(resolvedTarget_);
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, picture_.fbo);
+    glViewport(0, 0, picture_.width, picture_.height);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GLBackend::QueryWindowFormat() {
+    // The default framebuffer's back colour buffer is GL_BACK on ES and GL_BACK_LEFT on the desktop.
+    constexpr GLenum kBackLeft = 0x0402;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const GLenum back = es_ ? GL_BACK : kBackLeft;
+    GLint r = 0, g = 0, b = 0, a = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, back, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, &r);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, back, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE, &g);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, back, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE, &b);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, back, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &a);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    if (r == 8 && g == 8 && b == 8) windowFormat_ = a == 8 ? GL_RGBA8 : GL_RGB8;
+    else if (r == 5 && g == 6 && b == 5) windowFormat_ = GL_RGB565;
+    else {
+        windowFormat_ = GL_RGBA8;
+        directResolve_ = false;  // no renderbuffer format matches the window's: resolve in two steps
+    }
+}
+
+bool GLBackend::EnsureTarget(Target& t, int width, int height, int samples, GLenum format, bool withDepth) {
+    if (t.fbo && t.width == width && t.height == height && t.samples == samples && t.format == format &&
+        t.withDepth == withDepth)
+        return true;
+    ReleaseTarget(t);
+    t.width = width;
+    t.height = height;
+    t.samples = samples;
+    t.format = format;
+    t.withDepth = withDepth;
+    glGenFramebuffers(1, &t.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glGenRenderbuffers(1, &t.color);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+    if (withDepth) {
+        glGenRenderbuffers(1, &t.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+        static bool told = false;
+        if (!told)
+            Log::Warning("GL: no " + std::to_string(samples) + "x multisampled " + std::to_string(width) + "x" +
+                         std::to_string(height) + " render target; drawing straight to the window");
+        told = true;
+        ReleaseTarget(t);
+        return false;
+    }
+    return true;
+}
+
+void GLBackend::ReleaseTarget(Target& t) {
+    if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+    if (t.color) glDeleteRenderbuffers(1, &t.color);
+    if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+    t = Target{};
+}
+
+void GLBackend::BindDestination(bool scene3D) {
+    if (offscreen_ && !resolved_ && (scene3D || pictureScale_ >= 1.0f)) {
+        glBindFramebuffer(GL_FRAMEBUFFER, picture_.fbo);
+        return;
+    }
+    if (!resolved_) Resolve();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GLBackend::Resolve() {
+    if (resolved_) return;
+    resolved_ = true;
+    glDisable(GL_SCISSOR_TEST);
+    const int w = frame_.width, h = frame_.height;
+    GLuint source = picture_.fbo;
+    const bool sameSize = picture_.width == w && picture_.height == h;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    if (picture_.samples > 1 && (!sameSize || !directResolve_)) {
+        // A multisample resolve may not scale (nor, on ES, change format): first into a plain target.
+        if (EnsureTarget(resolvedTarget_, picture_.width, picture_.height, 0, picture_.format, false)) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, picture_.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolvedTarget_.fbo);
+            glBlitFramebuffer(0, 0, picture_.width, picture_.height, 0, 0, picture_.width, picture_.height,
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            source = resolvedTarget_.fbo;
+        }
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, picture_.width, picture_.height, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
+                      sameSize ? GL_NEAREST : GL_LINEAR);
+    if (glGetError() != GL_NO_ERROR && source == picture_.fbo && picture_.samples > 1 && directResolve_) {
+        // The driver wants the window's exact format for a resolve: two steps from now on.
+        directResolve_ = false;
+        resolved_ = false;
+        Resolve();
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GLBackend::AbandonContext() {
+    // Names of a context that is gone: nothing to delete, nothing to keep.
+    meshes_.clear();
+    textures_.clear();
+    for (Program& p : programs_) p = Program{};
+    white_ = streamVao_ = streamVbo_ = 0;
+    shadowFbo_ = shadowTex_ = 0;
+    picture_ = Target{};
+    resolvedTarget_ = Target{};
+    atlas_.Abandon();
+    displayAtlas_.Abandon();
+    bufferBytes_ = textureBytes_ = 0;
+}
+
+long long GLBackend::gpuBytes() const {
+    long long shadow = shadowTex_ ? static_cast<long long>(shadowSize_) * shadowSize_ * 4 : 0;
+    return bufferBytes_ + static_cast<long long>(streamCapacity_) + textureBytes_ + shadow + picture_.bytes() +
+           resolvedTarget_.bytes() + atlas_.bytes() + displayAtlas_.bytes();
 }
 
 bool GLBackend::EnsureShadowMap() {
@@ -506,9 +702,13 @@ void GLBackend::RenderView(const ViewDescription& view, const DrawList& list) {
 
     const bool shadowed = RenderShadowMap(view);
 
-    const GLint vx = static_cast<GLint>(pr.x), vy = static_cast<GLint>(pr.y);
-    const GLsizei vw = static_cast<GLsizei>(pr.width + 0.5f), vh = static_cast<GLsizei>(pr.height + 0.5f);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    BindDestination(view.scene3D);
+    // In the scaled picture the view's rectangle shrinks with it.
+    const float k = offscreen_ && !resolved_ ? static_cast<float>(picture_.width) / frame_.width : 1.0f;
+    const GLint vx = static_cast<GLint>(std::lround(pr.x * k)), vy = static_cast<GLint>(std::lround(pr.y * k));
+    const GLsizei vw = static_cast<GLsizei>(std::lround((pr.x + pr.width) * k)) - vx;
+    const GLsizei vh = static_cast<GLsizei>(std::lround((pr.y + pr.height) * k)) - vy;
+    if (vw < 1 || vh < 1) return;
     glViewport(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
     glScissor(vx, vy, vw, vh);
@@ -577,6 +777,7 @@ void GLBackend::RenderView(const ViewDescription& view, const DrawList& list) {
                 glUniformMatrix4fv(p.shadowMat, 1, GL_FALSE, glm::value_ptr(shadowMat_));
                 glUniform1f(p.shadowTexel, shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
                 glUniform1f(p.shadowNormalOffset, 1.5f * shadowTexelWorld_);
+                glUniform1f(p.shadowTaps, static_cast<float>(frame_.shadowTaps));
                 glActiveTexture(GL_TEXTURE2);
                 glBindTexture(GL_TEXTURE_2D, shadowTex_);
                 glActiveTexture(GL_TEXTURE0);
@@ -642,7 +843,7 @@ void GLBackend::RenderView(const ViewDescription& view, const DrawList& list) {
 
 void GLBackend::DrawGUI(const std::vector<const GUI::Command*>& commands) {
     if (commands.empty()) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    BindDestination(false);
     glViewport(0, 0, frame_.width, frame_.height);
     glDisable(GL_SCISSOR_TEST);
     const Program& p = programs_[static_cast<int>(ProgramKind::Unlit)];
@@ -704,6 +905,7 @@ void GLBackend::DrawGUI(const std::vector<const GUI::Command*>& commands) {
 }
 
 void GLBackend::EndFrame() {
+    Resolve();
     glBindVertexArray(0);
 }
 
@@ -714,6 +916,8 @@ bool GLBackend::ReadPixels(Image& out) {
     out.height = h;
     out.rgba.resize(static_cast<std::size_t>(w) * h * 4);
     std::vector<std::uint8_t> raw(out.rgba.size());
+    // What the player sees: the resolved picture in the window's back buffer.
+    Resolve();
     while (glGetError() != GL_NO_ERROR) {
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

@@ -2,6 +2,7 @@
 #include "engine/render/gl/GLFontAtlas.h"
 
 #include "engine/core/Log.h"
+#include "engine/io/Assets.h"
 #include "engine/render/Font.h"
 
 #include <SDL.h>
@@ -43,7 +44,15 @@ bool FontAtlas::Build(const std::string& path, Font& target) {
         Log::Error(std::string("Text: SDL2_ttf did not start (") + TTF_GetError() + ")");
         return false;
     }
-    TTF_Font* font = TTF_OpenFont(path.c_str(), Font::basePixelSize);
+    // Through the asset layer (the fonts may be inside an archive); the bytes outlive the font,
+    // which is closed before this returns.
+    const FileBytes file = Assets::Read(path, FileLimits::kFont);
+    if (!file) {
+        Log::Error("Text: " + file.error);
+        return false;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(file.bytes.data(), static_cast<int>(file.bytes.size()));
+    TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, Font::basePixelSize) : nullptr;
     if (!font) {
         Log::Error("Text: cannot open the font \"" + path + "\" (" + TTF_GetError() + ")");
         return false;
@@ -132,6 +141,7 @@ bool FontAtlas::Build(const std::string& path, Font& target) {
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     UploadWithMipmaps(atlasW, atlasH, pixels);
+    bytes_ = static_cast<long long>(atlasW) * atlasH * 4 * 4 / 3;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -146,6 +156,7 @@ bool FontAtlas::Build(const std::string& path, Font& target) {
 void FontAtlas::Release() {
     if (texture_) glDeleteTextures(1, &texture_);
     texture_ = 0;
+    bytes_ = 0;
     entries_.clear();
 }
 

@@ -24,7 +24,10 @@ public:
     // the file or SDL2_ttf fails.
     bool Build(const std::string& path, Font& metrics);
     void Release();
+    // The context is gone with the texture: forget it without deleting.
+    void Abandon() { texture_ = 0; bytes_ = 0; }
     GLuint texture() const { return texture_; }
+    long long bytes() const { return bytes_; }
     // Atlas coordinates of a glyph (u0, v0 at the glyph's bottom left); '?' for glyphs not in it.
     void UV(char32_t c, Vector2& uvMin, Vector2& uvMax) const;
 
@@ -36,6 +39,7 @@ private:
     std::vector<Entry> entries_;  // sorted by code point
     Entry fallback_{};
     GLuint texture_ = 0;
+    long long bytes_ = 0;
 };
 
 }  // namespace engine::gl

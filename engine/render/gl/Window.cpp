@@ -1,4 +1,4 @@
-// The SDL2 window and its OpenGL 3.3 core context.
+// The SDL2 window and its OpenGL ES 3.0 or desktop OpenGL 3.3 core context.
 #include "engine/render/Window.h"
 
 #include "engine/core/Log.h"
@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -52,46 +53,101 @@ void UpdateScreenSize() {
 }
 }  // namespace
 
+namespace {
+bool contextIsEs = false;
+bool vsyncOn = true;
+Uint32 windowFlags = 0;
+std::string windowTitle;
+int windowW = 0, windowH = 0;
+
+void SetContextAttributes(bool es) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    // Multisampling is the renderer's own renderbuffer: a multisampled window costs start-up time
+    // and, on some drivers (Mesa's software one among them), never shows its samples in a read-back.
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+}
+
+// One window with one context of the asked kind; false (nothing left open) with SDL's reason.
+bool TryOpen(bool es, std::string& why) {
+    SetContextAttributes(es);
+    window = SDL_CreateWindow(windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowW, windowH,
+                              windowFlags);
+    if (!window) {
+        why = SDL_GetError();
+        return false;
+    }
+    context = SDL_GL_CreateContext(window);
+    if (!context) {
+        why = SDL_GetError();
+        SDL_DestroyWindow(window);
+        window = nullptr;
+        return false;
+    }
+    contextIsEs = es;
+    return true;
+}
+
+// ES where X11's GLX refuses it: SDL's EGL path (Mesa offers ES 3.0 through EGL). The GL library
+// is chosen when the first GL window opens, so it is unloaded first.
+bool TryOpenEsThroughEgl(std::string& why) {
+    const char* was = SDL_GetHint(SDL_HINT_VIDEO_X11_FORCE_EGL);
+    if (was && std::string(was) == "1") return false;
+    SDL_GL_UnloadLibrary();
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    if (TryOpen(true, why)) return true;
+    SDL_GL_UnloadLibrary();
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, was ? was : "0");
+    return false;
+}
+
+// GLApi::Auto follows COURIER_GL (the test runs choose the context through it).
+GLApi ResolveApi(GLApi asked) {
+    if (asked != GLApi::Auto) return asked;
+    const char* env = std::getenv("COURIER_GL");
+    if (!env || !*env) return GLApi::Auto;
+    const std::string v = env;
+    if (v == "es") return GLApi::Es;
+    if (v == "desktop") return GLApi::Desktop;
+    Log::Warning("Window: COURIER_GL=\"" + v + "\" is neither es nor desktop; trying ES, then desktop GL");
+    return GLApi::Auto;
+}
+}  // namespace
+
 bool Window::Open(const WindowOptions& o) {
     if (window) return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::Error(std::string("Window: no display (") + SDL_GetError() + ")");
         return false;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    const int w = o.width > 0 ? o.width : 1280, h = o.height > 0 ? o.height : 720;
-    // A multisampled framebuffer first; a driver without one gets a plain window and a log line.
-    for (const int want : {std::clamp(o.samples, 0, 16), 0}) {
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, want > 1 ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, want > 1 ? want : 0);
-        window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-        if (window) context = SDL_GL_CreateContext(window);
-        if (window && context) break;
-        if (window) SDL_DestroyWindow(window);
-        window = nullptr;
-        if (want <= 1) break;
-        Log::Warning(std::string("Window: no ") + std::to_string(want) + "x multisampled OpenGL context (" +
-                     SDL_GetError() + "); edges are drawn without smoothing");
+    windowFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.resizable) windowFlags |= SDL_WINDOW_RESIZABLE;
+    if (o.fullscreen) windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    windowTitle = o.title;
+    windowW = o.width > 0 ? o.width : 1280;
+    windowH = o.height > 0 ? o.height : 720;
+    const GLApi api = ResolveApi(o.gl);
+    std::string why;
+    bool opened = false;
+    if (api != GLApi::Desktop) {
+        opened = TryOpen(true, why) || TryOpenEsThroughEgl(why);
+        if (!opened && api == GLApi::Es) {
+            Log::Error("Window: no OpenGL ES 3.0 context (" + why + ")");
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return false;
+        }
+        if (!opened) Log::Warning("Window: no OpenGL ES 3.0 context (" + why + "); using desktop OpenGL 3.3");
     }
-    if (!window) {
-        Log::Error(std::string("Window: cannot create the window (") + SDL_GetError() + ")");
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return false;
-    }
-    if (!context) {
-        Log::Error(std::string("Window: no OpenGL 3.3 core context (") + SDL_GetError() + ")");
-        SDL_DestroyWindow(window);
-        window = nullptr;
+    if (!opened && !TryOpen(false, why)) {
+        Log::Error("Window: no OpenGL 3.3 core context (" + why + ")");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
@@ -103,6 +159,26 @@ bool Window::Open(const WindowOptions& o) {
     Screen::SetFullScreen(isFullscreen);
     return true;
 }
+
+bool Window::RecreateContext() {
+    if (!window) return false;
+    SDL_GL_MakeCurrent(window, nullptr);
+    SDL_GL_DeleteContext(context);
+    SetContextAttributes(contextIsEs);
+    context = SDL_GL_CreateContext(window);
+    if (!context) {
+        Log::Error(std::string("Window: the OpenGL context could not be made again (") + SDL_GetError() + ")");
+        SDL_DestroyWindow(window);
+        window = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    SDL_GL_MakeCurrent(window, context);
+    SetVsync(vsyncOn);
+    return true;
+}
+
+bool Window::isEs() { return window && contextIsEs; }
 
 void Window::Close() {
     if (!window) return;
@@ -149,6 +225,7 @@ bool Window::fullscreen() { return isFullscreen; }
 
 bool Window::SetVsync(bool on) {
     if (!window) return false;
+    vsyncOn = on;
     if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0) {
         Log::Warning(std::string("Window: swap interval not set (") + SDL_GetError() + ")");
         return false;

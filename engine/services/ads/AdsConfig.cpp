@@ -2,14 +2,11 @@
 #include "engine/services/ads/AdsConfig.h"
 
 #include "engine/core/Log.h"
+#include "engine/io/FileRead.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
-#include <system_error>
-#include <filesystem>
 
 namespace engine {
 
@@ -63,17 +60,15 @@ std::string Trim(std::string_view s) {
 }  // namespace
 
 void AdsConfig::LoadFile(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return;
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in) {
-        Log::Error(path + ": can't be read; AdNetA, AdNetB and AdNetC are off");
+    // A save folder's file: no links followed, nothing but a small regular file read.
+    const FileBytes file = ReadFile(path, FileLimits::kSaveData, Links::Refuse);
+    if (file.missing) return;
+    if (!file) {
+        Log::Error(file.error + "; AdNetA, AdNetB and AdNetC are off");
         for (AdNetSettings& s : networks) s.enabled = false;
         return;
     }
-    LoadJson(text.str(), path);
+    LoadJson(file.bytes, path);
 }
 
 void AdsConfig::LoadJson(std::string_view text, const std::string& name) {

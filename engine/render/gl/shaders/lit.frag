@@ -10,6 +10,7 @@ uniform vec4 uFog;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
 uniform float uShadowTexel;
+uniform float uShadowTaps;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
@@ -17,7 +18,7 @@ in vec4 vColor;
 in vec4 vShadow;
 layout(location = 0) out vec4 oColor;
 // Four hardware-filtered compares (2x2 texels each) half a texel apart: a smooth 3x3-texel edge
-// with no stair steps at the cost of four lookups. The bias grows as the sun grazes the face; the
+// with no stair steps at the cost of four lookups (one where the quality asks for less). The bias grows as the sun grazes the face; the
 // shadow fades out before the map's edge, so the map's border never shows as it follows the camera.
 float Shadow(float ndl) {
     if (uShadowStrength <= 0.0 || ndl <= 0.0) return 1.0;
@@ -26,10 +27,15 @@ float Shadow(float ndl) {
     float slope = sqrt(max(1.0 - ndl * ndl, 0.0)) / max(ndl, 0.2);
     float ref = p.z - 0.0003 - 0.0006 * slope;
     float h = 0.5 * uShadowTexel;
-    float lit = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-h, -h), ref)) +
-                        texture(uShadowMap, vec3(p.xy + vec2(h, -h), ref)) +
-                        texture(uShadowMap, vec3(p.xy + vec2(-h, h), ref)) +
-                        texture(uShadowMap, vec3(p.xy + vec2(h, h), ref)));
+    float lit;
+    if (uShadowTaps < 2.0) {
+        lit = texture(uShadowMap, vec3(p.xy, ref));
+    } else {
+        lit = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-h, -h), ref)) +
+                      texture(uShadowMap, vec3(p.xy + vec2(h, -h), ref)) +
+                      texture(uShadowMap, vec3(p.xy + vec2(-h, h), ref)) +
+                      texture(uShadowMap, vec3(p.xy + vec2(h, h), ref)));
+    }
     vec2 edge = min(p.xy, 1.0 - p.xy);
     float fade = clamp(min(edge.x, edge.y) * 6.0, 0.0, 1.0);
     return mix(1.0, lit, uShadowStrength * fade);

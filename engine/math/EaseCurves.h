@@ -1,10 +1,11 @@
-// The plain normalised back and expo curves (fraction of the way for u in [0, 1]); Equations builds
-// its Back and Expo kinds on them, and the value-tweening package uses the plain out-expo as it is.
+// The plain normalised back and expo curves (fraction of the way for u in [0, 1]). The engine's
+// tween package uses them as they are; the easing library (animate/easing) builds its Back and Expo
+// kinds on them, so both read the same curves and the engine needs nothing above it.
 #pragma once
 
 #include <cmath>
 
-namespace courier {
+namespace engine {
 
 class EaseCurves {
 public:
@@ -22,4 +23,4 @@ public:
     static float OutExpo(float u) { return 1.0f - std::exp2(-10.0f * u); }
 };
 
-}  // namespace courier
+}  // namespace engine

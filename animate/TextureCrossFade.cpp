@@ -1,5 +1,5 @@
-// The tinted texture cross-fade.
-#include "animate/TextureLerpNoAlpha.h"
+// The texture cross-fade.
+#include "animate/TextureCrossFade.h"
 
 #include "animate/AnimateInterpolations.h"
 #include "animate/AnimateTime.h"
@@ -10,29 +10,31 @@
 #include "engine/render/Texture2D.h"
 
 #include <cmath>
+#include <string>
+#include <typeinfo>
 
 namespace courier {
 
-TextureLerpNoAlpha::TextureLerpNoAlpha(int id, engine::GameObject* target, std::shared_ptr<engine::Material> sharedMat,
-                                       std::shared_ptr<engine::Texture2D> destination, float speed,
-                                       const engine::Color& destinationCol)
-    : DestinationCol(destinationCol),
-      Id(id),
+TextureCrossFade::TextureCrossFade(const char* kind, int id, engine::GameObject* target,
+                                   std::shared_ptr<engine::Material> sharedMat,
+                                   std::shared_ptr<engine::Texture2D> destination, float speed)
+    : KeyFrameWithId(id),
       Target(target),
       Destination(std::move(destination)),
       Speed(speed),
-      Material(std::move(sharedMat)) {}
+      Material(std::move(sharedMat)),
+      kind_(kind) {}
 
-engine::Renderer* TextureLerpNoAlpha::renderer() const {
+engine::Renderer* TextureCrossFade::renderer() const {
     engine::GameObject* go = Target.get();
     return go ? go->GetComponent<engine::Renderer>() : nullptr;
 }
 
-void TextureLerpNoAlpha::Start() {
+void TextureCrossFade::Start() {
     engine::Renderer* r = renderer();
     if (!r || !r->sharedMaterial() || !Material) {
-        engine::Log::Warning(
-            "TextureLerpNoAlpha: needs a target with a renderer and material, and a cross-fade material");
+        engine::Log::Warning(std::string(kind_) +
+                             ": needs a target with a renderer and material, and a cross-fade material");
         IsPlaying = false;
         SaveMaterial.reset();
         return;
@@ -40,8 +42,6 @@ void TextureLerpNoAlpha::Start() {
     r->sharedMaterial()->SetShader(CrossFadeShaders::multi());
     // The cross-fade material leaves an earlier fade with the plain shader; it must blend again.
     Material->SetShader(CrossFadeShaders::multi());
-    DestinationCol.a = 0;
-    Material->SetColor("_SubColor", DestinationCol);
     EndAlpha = 1;
     Elapsed = 0;
     IsPlaying = true;
@@ -49,15 +49,13 @@ void TextureLerpNoAlpha::Start() {
     Source = std::dynamic_pointer_cast<engine::Texture2D>(SaveMaterial->GetTexture("_MainTex"));
     const engine::Color c = SaveMaterial->color();
     StartAlpha = 0.5f - c.a;
-    MatColor = engine::Color(c.r, c.g, c.b, StartAlpha);
-    Material->SetColor("_Color", engine::Color(c.r, c.g, c.b, StartAlpha));
-    Material->SetColor("_SubColor", DestinationCol);
+    StartColors(c);
     Material->SetTexture("_MainTex", Source);
     Material->SetTexture("_SubTex", Destination);
     r->SetSharedMaterial(Material);
 }
 
-bool TextureLerpNoAlpha::Update() {
+bool TextureCrossFade::Update() {
     if (!SaveMaterial) return false;  // Start found nothing to fade
     if (!Target) {                    // the sprite is gone: give its material back as it stands
         Stop();
@@ -69,29 +67,29 @@ bool TextureLerpNoAlpha::Update() {
         IsPlaying = false;
         Alpha = EndAlpha;
     }
-    DestinationCol.a = Alpha;
-    Material->SetColor("_SubColor", DestinationCol);
+    Tint().a = Alpha;
+    Material->SetColor("_SubColor", Tint());
     if (IsPlaying) return true;
     Stop();
     return false;
 }
 
-void TextureLerpNoAlpha::Stop() {
+void TextureCrossFade::Stop() {
     if (!SaveMaterial) return;
     SaveMaterial->SetTexture("_MainTex", Destination);
-    SaveMaterial->SetColor("_Color", DestinationCol);
+    SaveMaterial->SetColor("_Color", Tint());
     if (engine::Renderer* r = renderer()) {
         if (r->sharedMaterial()) r->sharedMaterial()->SetShader(CrossFadeShaders::coloring());
         r->SetSharedMaterial(SaveMaterial);
     }
 }
 
-bool TextureLerpNoAlpha::IsEqual(const IAnimateKeyFrame& obj) const {
-    const auto* o = AsKind<TextureLerpNoAlpha>(obj);
-    return o && o->Source == Source;
+bool TextureCrossFade::IsEqual(const IAnimateKeyFrame& obj) const {
+    // The kinds are final, so the same dynamic type is the same kind.
+    return typeid(obj) == typeid(*this) && static_cast<const TextureCrossFade&>(obj).Source == Source;
 }
 
-void TextureLerpNoAlpha::ReverseNow() {
+void TextureCrossFade::ReverseNow() {
     std::swap(Destination, Source);
     if (Material) {
         Material->SetTexture("_MainTex", Source);
@@ -99,7 +97,7 @@ void TextureLerpNoAlpha::ReverseNow() {
     }
 }
 
-void TextureLerpNoAlpha::ReverseNow(std::shared_ptr<engine::Texture2D> destination) {
+void TextureCrossFade::ReverseNow(std::shared_ptr<engine::Texture2D> destination) {
     if (!destination) {
         ReverseNow();
         return;

@@ -1,0 +1,263 @@
+// The GL context: ES 3.0 and desktop draw the same picture, multisampling shows on both, the render
+// scale keeps the interface sharp, and a lost context is rebuilt to the same frame on every screen.
+#include "engine/core/FrameLoop.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/device/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Image.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Render.h"
+#include "engine/render/Window.h"
+#include "engine/store/PlayerPrefs.h"
+#include "engine/tween/Tween.h"
+#include "game/SharedState.h"
+#include "game/menu.h"
+#include "scenes/Scenes.h"
+#include "tests/render/RenderFixture.h"
+#include "tests/render/WindowFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+using namespace engine;
+using courier::test::RenderOneFrame;
+
+namespace {
+
+struct Difference {
+    double mean = 0;       // mean absolute difference per channel, 0..255
+    double shareOver = 0;  // share of pixels with a channel more than 24 levels apart
+};
+
+Difference Compare(const Image& a, const Image& b) {
+    Difference d;
+    if (a.width != b.width || a.height != b.height || a.empty()) {
+        d.mean = d.shareOver = 1e9;
+        return d;
+    }
+    long long sum = 0, over = 0;
+    const std::size_t pixels = static_cast<std::size_t>(a.width) * a.height;
+    for (std::size_t i = 0; i < pixels; ++i) {
+        int worst = 0;
+        for (int c = 0; c < 3; ++c) {
+            const int v = std::abs(int(a.rgba[i * 4 + c]) - int(b.rgba[i * 4 + c]));
+            sum += v;
+            worst = std::max(worst, v);
+        }
+        if (worst > 24) ++over;
+    }
+    d.mean = static_cast<double>(sum) / (pixels * 3.0);
+    d.shareOver = static_cast<double>(over) / pixels;
+    return d;
+}
+
+void Keep(const Image& img, const std::string& name) {
+    if (const char* dir = std::getenv("COURIER_RENDER_SHOTS")) WritePng(std::string(dir) + "/" + name, img);
+}
+
+// Pixels on a row whose red lies strictly between the two sides' colours: a smoothed edge.
+int IntermediateOnRow(const Image& img, int y, int x0, int x1) {
+    int n = 0;
+    for (int x = x0; x < x1; ++x) {
+        const int r = img.At(x, y)[0];
+        if (r > 20 && r < 235) ++n;
+    }
+    return n;
+}
+
+class ContextWindowTest : public courier::test::RenderFixture {
+protected:
+    void TearDown() override {
+        CloseGame();
+        RenderFixture::TearDown();
+    }
+    // A window with its GL renderer on the asked context (Auto: the run's COURIER_GL).
+    void OpenWindow(GLApi api = GLApi::Auto) {
+        WindowOptions o;
+        o.vsync = false;
+        o.gl = api;
+        ASSERT_TRUE(Window::Open(o)) << "no display: run under xvfb-run";
+        ASSERT_TRUE(Render::Install(RenderBackendKind::GL));
+    }
+    void OpenGame(GLApi api = GLApi::Auto) {
+        OpenWindow(api);
+        Input::Install();
+        Physics::Install();
+        Tween::Install();
+        PlayerPrefs::Close();  // an empty store in memory
+        courier::ResetSharedState();
+        courier::RegisterScenes();
+    }
+    void CloseGame() {
+        SceneManager::Reset();
+        Tween::Shutdown();
+        Physics::Shutdown();
+        Input::Shutdown();
+        PlayerPrefs::Close();
+        courier::ResetSharedState();
+        Render::Shutdown();
+        Window::Close();
+    }
+    // The same frame drawn again: no time passes, nothing moves.
+    static Image SameFrameAgain() {
+        FrameLoop::RunFrame(0.0f);
+        Image img;
+        EXPECT_TRUE(Render::ReadPixels(img));
+        Window::Swap();
+        return img;
+    }
+    // A white quad tilted by 20 degrees on black, filling the middle of the screen.
+    static void TiltedQuad(bool perspective) {
+        GameObject* camObj = GameObject::Create("cam");
+        camObj->transform().SetPosition({0, 0, -10});
+        auto* cam = camObj->AddComponent<Camera>();
+        cam->orthographic = !perspective;
+        cam->orthographicSize = 5.0f;
+        cam->clearFlags = CameraClearFlags::SolidColor;
+        cam->backgroundColor = Color::black();
+        GameObject* quad = GameObject::Create("quad");
+        quad->transform().SetEulerAngles({0, 0, 20});
+        quad->transform().SetLocalScale({4, 4, 1});
+        quad->AddComponent<MeshFilter>(Mesh::Quad());
+        quad->AddComponent<MeshRenderer>(std::make_shared<Material>(Shader::Find("Unlit/Color")));
+    }
+};
+
+TEST_F(ContextWindowTest, TheContextIsTheKindTheRunAsksFor) {
+    const char* env = std::getenv("COURIER_GL");
+    OpenWindow();
+    const std::string asked = env ? env : "";
+    if (asked == "es" || asked == "desktop") {
+        EXPECT_EQ(Window::isEs(), asked == "es");
+    }
+    EXPECT_LE(Window::samples(), 1) << "the window is never multisampled: the renderer's renderbuffer is";
+}
+
+TEST_F(ContextWindowTest, MultisamplingSmoothsTheEdgesOfATiltedQuad) {
+    OpenWindow();
+    TiltedQuad(false);
+    const int y = Screen::height() / 2;
+    for (int samples : {0, 2, 4}) {
+        SCOPED_TRACE(samples);
+        RenderQuality q = Render::quality();
+        q.samples = samples;
+        Render::SetQuality(q);
+        const Image img = RenderOneFrame();
+        Keep(img, "tilted-quad-" + std::to_string(samples) + "x.png");
+        // Rows across the quad's middle third: each crosses its two slanted edges.
+        int smoothed = 0;
+        for (int row = y - 100; row < y + 100; row += 10) smoothed += IntermediateOnRow(img, row, 0, img.width);
+        if (samples == 0) {
+            EXPECT_EQ(smoothed, 0) << "no multisampling: hard steps";
+        } else {
+            EXPECT_GE(smoothed, 20) << "every edge crossing shows intermediate pixels";
+        }
+    }
+}
+
+TEST_F(ContextWindowTest, TheDrivingScreenLooksTheSameOnEsAndDesktop) {
+    // One run of this test compares both contexts; the desktop pass of the suite need not repeat it.
+    if (const char* env = std::getenv("COURIER_GL"); env && std::string(env) == "desktop")
+        GTEST_SKIP() << "compared in the ES run";
+    Image frames[2];
+    const GLApi apis[2] = {GLApi::Es, GLApi::Desktop};
+    for (int i = 0; i < 2; ++i) {
+        testsupport::ResetEngine();
+        OpenGame(apis[i]);
+        PlayerPrefs::SetInt("GameControl", 2);
+        courier::menu::selectedLevel = 17;
+        PlayerPrefs::SetInt("selectedcar", 1);
+        ASSERT_TRUE(SceneManager::LoadSceneNow("gameplay"));
+        FrameLoop::RunFrames(30);
+        // A fixed camera: the same place on both, whatever the chase camera did.
+        Camera* cam = Camera::main();
+        ASSERT_NE(cam, nullptr);
+        cam->gameObject().SetActive(true);
+        for (const auto& c : cam->gameObject().components())
+            if (c.get() != cam) c->SetEnabled(false);
+        cam->transform().SetPosition({0, 6, -12});
+        cam->transform().SetEulerAngles({18, 0, 0});
+        frames[i] = SameFrameAgain();
+        Keep(frames[i], i == 0 ? "driving-es.png" : "driving-desktop.png");
+        CloseGame();
+    }
+    const Difference d = Compare(frames[0], frames[1]);
+    // The two contexts run one driver's rasteriser but compile the shaders separately (ES at its
+    // stated precisions): a level or so of rounding, a few edge pixels at most.
+    EXPECT_LE(d.mean, 1.0) << "mean difference per channel";
+    EXPECT_LE(d.shareOver, 0.005) << "share of pixels more than 24 levels apart";
+}
+
+TEST_F(ContextWindowTest, ARenderScaleScalesThe3DViewAndKeepsTheInterfaceSharp) {
+    OpenWindow();
+    // The 3D view: the tilted quad seen by a perspective camera.
+    TiltedQuad(true);
+    // The interface: a white square of an orthographic camera over it, axis-aligned.
+    GameObject* uiCamObj = GameObject::Create("ui");
+    uiCamObj->transform().SetPosition({100, 0, -10});
+    auto* ui = uiCamObj->AddComponent<Camera>();
+    ui->orthographic = true;
+    ui->orthographicSize = 5.0f;
+    ui->depth = 1;
+    ui->clearFlags = CameraClearFlags::Depth;
+    GameObject* square = GameObject::Create("square");
+    square->transform().SetPosition({100 - 5.0f, 0, 0});
+    square->transform().SetLocalScale({1.5f, 1.5f, 1});
+    square->AddComponent<MeshFilter>(Mesh::Quad());
+    square->AddComponent<MeshRenderer>(std::make_shared<Material>(Shader::Find("Unlit/Color")));
+
+    RenderQuality q = Render::quality();
+    q.samples = 0;
+    q.renderScale = 0.5f;
+    Render::SetQuality(q);
+    const Image img = RenderOneFrame();
+    Keep(img, "render-scale-half.png");
+    const int y = img.height / 2;
+    // The square's rows: black, then white, with no step between.
+    const Vector3 left = ui->WorldToScreenPoint({100 - 5.0f - 0.75f, 0, 0});
+    const int xs = static_cast<int>(left.x);
+    EXPECT_EQ(IntermediateOnRow(img, y, xs - 20, xs + 20), 0) << "the interface is drawn at full resolution";
+    EXPECT_GT(img.At(xs + 10, y)[0], 235);
+    // The quad's slanted edges: upscaled from half the pixels, they blur.
+    int smoothed = 0;
+    for (int row = y - 100; row < y + 100; row += 10) smoothed += IntermediateOnRow(img, row, img.width / 2 - 200, img.width);
+    EXPECT_GE(smoothed, 20) << "the 3D view is scaled up from a smaller picture";
+
+    q.renderScale = 1.0f;
+    Render::SetQuality(q);
+    const Image full = RenderOneFrame();
+    int sharp = 0;
+    for (int row = y - 100; row < y + 100; row += 10) sharp += IntermediateOnRow(full, row, img.width / 2 - 200, img.width);
+    EXPECT_EQ(sharp, 0) << "at full scale without multisampling the same edges are hard";
+}
+
+TEST_F(ContextWindowTest, ALostContextIsRebuiltToTheSameFrameOnEveryScreen) {
+    OpenGame();
+    for (const char* scene : {"splash", "menu", "carselection", "gameplay", "testdrive"}) {
+        SCOPED_TRACE(scene);
+        ASSERT_TRUE(SceneManager::LoadSceneNow(scene));
+        FrameLoop::RunFrames(40);
+        const Image before = SameFrameAgain();
+        const Image again = SameFrameAgain();
+        ASSERT_LE(Compare(before, again).mean, 0.01) << "the same frame drawn twice is the same";
+        ASSERT_TRUE(Render::RestoreContext());
+        const Image after = SameFrameAgain();
+        Keep(before, std::string("context-") + scene + "-before.png");
+        Keep(after, std::string("context-") + scene + "-after.png");
+        const Difference d = Compare(before, after);
+        EXPECT_LE(d.mean, 0.01);
+        EXPECT_LE(d.shareOver, 0.0);
+    }
+}
+
+}  // namespace

@@ -28,6 +28,7 @@
 #include "game/menu.h"
 #include "content/CourseMap.h"
 #include "dev/CoursePilot.h"
+#include "app/StopSignals.h"
 #include "dev/LevelCommands.h"
 #include "engine/render/SvgTexture.h"
 #include "scenes/SceneFade.h"
@@ -65,18 +66,15 @@ constexpr float kScreenshotStall = 5.0f;
 // How long the paused app sleeps between looks at its script and signals.
 constexpr int kPausedWakeMs = 100;
 
-volatile std::sig_atomic_t g_signal = 0;
 // Whether the autopilot boards every scene that loads (--autopilot, or a script's `autopilot on`).
 bool g_autopilot = false;
 
-void OnSignal(int sig) { g_signal = sig; }
 
 // A run starts on a fresh engine and fresh game values, and frees the engine when it ends.
 struct Run {
     Run() {
         StartFresh();
         engine::Ads::Reset();  // the simulated networks keep their state outside the engine
-        g_signal = 0;
         g_autopilot = false;
     }
     ~Run() { engine::Engine::Stop(); }
@@ -333,6 +331,8 @@ int RunApp(int argc, char** argv) {
     }
 
     const std::string dataDir = o.dataDir.empty() ? engine::PlayerPrefs::DefaultDataDir(kIdentity) : o.dataDir;
+    // From here a signal commits the save and ends the run, however busy the game is.
+    const StopSignals stopSignals;
     engine::PlayerPrefs::Open(dataDir);  // every outcome leaves a usable store; problems are logged
     ApplySelection(o);
     engine::GameServices::Open(dataDir);  // the local leaderboards beside the save, likewise
@@ -396,16 +396,9 @@ int RunApp(int argc, char** argv) {
         std::cerr << "courier-drive: scene \"" << scene << "\" could not be built (see the log)\n";
         exitCode = 1;
     } else {
-        struct sigaction sa {};
-        struct sigaction oldInt {}, oldTerm {};
-        sa.sa_handler = OnSignal;
-        sigemptyset(&sa.sa_mask);
-        sigaction(SIGINT, &sa, &oldInt);
-        sigaction(SIGTERM, &sa, &oldTerm);
-
         std::int64_t frames = 0;
         auto last = std::chrono::steady_clock::now();
-        while (!engine::Application::quitRequested() && g_signal == 0 && (o.frames < 0 || frames < o.frames)) {
+        while (!engine::Application::quitRequested() && StopSignals::received() == 0 && (o.frames < 0 || frames < o.frames)) {
             float dt = kVirtualFrame;
             if (windowed) {
                 const auto now = std::chrono::steady_clock::now();
@@ -424,10 +417,9 @@ int RunApp(int argc, char** argv) {
             }
             ++frames;
         }
-        sigaction(SIGINT, &oldInt, nullptr);
-        sigaction(SIGTERM, &oldTerm, nullptr);
-        exitCode = g_signal != 0 ? 128 + g_signal : engine::Application::exitCode();
-        if (g_signal != 0) engine::Log::Info("courier-drive: stopped by signal " + std::to_string(g_signal));
+        const int sig = StopSignals::received();
+        exitCode = sig != 0 ? 128 + sig : engine::Application::exitCode();
+        if (sig != 0) engine::Log::Info("courier-drive: stopped by signal " + std::to_string(sig));
     }
 
     feed.Shutdown();

@@ -41,12 +41,17 @@ constexpr DataRange kDistance{-kMaxLength, kMaxLength};
 constexpr DataRange kOffset{-1000.0f, 1000.0f};
 constexpr DataRange kHeight{-100.0f, 100.0f};
 constexpr DataRange kSpinSpeed{-3600.0f, 3600.0f};   // degrees per second
-constexpr std::size_t kMaxGoldTyres = 20000;
-constexpr std::size_t kMaxProps = 20000;
+// The lists that build objects are capped at what a course can hold and still load and run at a
+// phone's frame rate, well above the sixty courses' largest (11 tyres, 7 props, 35 obstacles,
+// 952 scenery pieces, 99 water areas): each tyre, prop and piece is an object with its own
+// renderers, drawn and sorted every frame, so 20,000 tyres took 41 s for 120 frames and 20,000
+// depots 20 s and 1 GB to load.
+constexpr std::size_t kMaxGoldTyres = 200;
+constexpr std::size_t kMaxProps = 200;
 constexpr std::size_t kMaxSliders = 1000;
 constexpr std::size_t kMaxKind = 32;
-constexpr std::size_t kMaxObstacles = 5000;
-constexpr std::size_t kMaxScenery = 20000;
+constexpr std::size_t kMaxObstacles = 500;
+constexpr std::size_t kMaxScenery = 2000;
 constexpr std::size_t kMaxWater = 500;
 constexpr std::size_t kMaxOutline = 64;
 constexpr DataRange kYaw{-720.0f, 720.0f};
@@ -207,76 +212,53 @@ CourseLayout Read(const DataReader& r) {
     if (const DataReader s = r.Field("finishLine"); s.present()) c.finishLine = Spot(s, c.finishLine);
     else s.Note(" is missing; using the default place");
 
-    if (const DataReader list = r.Field("goldTyres"); list.ReadArray(kMaxGoldTyres)) {
-        c.goldTyres.reserve(list.size());
-        for (std::size_t i = 0; i < list.size(); ++i) c.goldTyres.push_back(Spot(list.At(i), CourseSpot{}));
-    }
-    if (const DataReader list = r.Field("props"); list.ReadArray(kMaxProps)) {
-        c.props.reserve(list.size());
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const DataReader p = list.At(i);
-            CourseProp prop;
-            prop.at = Spot(p, CourseSpot{});
-            if (p.isObject()) {
-                p.Float("speed", prop.speed, kSpinSpeed);
-                if (!KindOf(p, kPropKinds, prop.kind, "a windmill")) prop.kind = CourseProp::Kind::Windmill;
-            }
-            c.props.push_back(prop);
+    ReadEach(r.Field("goldTyres"), kMaxGoldTyres, c.goldTyres, [](const DataReader& t, CourseSpot& spot) {
+        spot = Spot(t, CourseSpot{});
+        return true;
+    });
+    ReadEach(r.Field("props"), kMaxProps, c.props, [](const DataReader& p, CourseProp& prop) {
+        prop.at = Spot(p, CourseSpot{});
+        if (p.isObject()) {
+            p.Float("speed", prop.speed, kSpinSpeed);
+            if (!KindOf(p, kPropKinds, prop.kind, "a windmill")) prop.kind = CourseProp::Kind::Windmill;
         }
-    }
-    if (const DataReader list = r.Field("obstacles"); list.ReadArray(kMaxObstacles)) {
-        c.obstacles.reserve(list.size());
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const DataReader o = list.At(i);
-            CourseObstacle ob;
-            ob.at = Spot(o, CourseSpot{});
-            if (!o.isObject()) continue;
-            if (!KindOf(o, kObstacleKinds, ob.kind, "skipped")) continue;
-            o.Float("yaw", ob.yaw, kYaw);
-            c.obstacles.push_back(ob);
+        return true;
+    });
+    ReadEach(r.Field("obstacles"), kMaxObstacles, c.obstacles, [](const DataReader& o, CourseObstacle& ob) {
+        ob.at = Spot(o, CourseSpot{});
+        if (!o.isObject() || !KindOf(o, kObstacleKinds, ob.kind, "skipped")) return false;
+        o.Float("yaw", ob.yaw, kYaw);
+        return true;
+    });
+    ReadEach(r.Field("scenery"), kMaxScenery, c.scenery, [](const DataReader& o, CourseScenery& item) {
+        item.at = Spot(o, CourseSpot{});
+        if (!o.isObject() || !KindOf(o, kSceneryKinds, item.kind, "skipped")) return false;
+        o.Float("yaw", item.yaw, kYaw);
+        o.Float("scale", item.scale, kScale);
+        o.Int("variant", item.variant, 0, 15);
+        return true;
+    });
+    ReadEach(r.Field("water"), kMaxWater, c.water, [](const DataReader& o, CourseWater& w) {
+        const DataReader pts = o.Field("outline");
+        if (!o.isObject() || !pts.isArray() || pts.size() < 3) {
+            (o.isObject() ? pts : o).Note(" must be an outline of at least three [x, z] points; skipped");
+            return false;
         }
-    }
-    if (const DataReader list = r.Field("scenery"); list.ReadArray(kMaxScenery)) {
-        c.scenery.reserve(list.size());
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const DataReader o = list.At(i);
-            CourseScenery item;
-            item.at = Spot(o, CourseSpot{});
-            if (!o.isObject()) continue;
-            if (!KindOf(o, kSceneryKinds, item.kind, "skipped")) continue;
-            o.Float("yaw", item.yaw, kYaw);
-            o.Float("scale", item.scale, kScale);
-            o.Int("variant", item.variant, 0, 15);
-            c.scenery.push_back(item);
+        if (!pts.ReadArray(kMaxOutline)) return false;
+        for (std::size_t k = 0; k < pts.size(); ++k) {
+            const DataReader pt = pts.At(k);
+            float x = 0.0f, z = 0.0f;
+            if (pt.isArray() && pt.size() == 2 && pt.At(0).ReadFloat(x, kPosition) && pt.At(1).ReadFloat(z, kPosition))
+                w.outline.emplace_back(x, z);
+            else if (!(pt.isArray() && pt.size() == 2))
+                pt.Note(" is not an [x, z] point; skipped");
         }
-    }
-    if (const DataReader list = r.Field("water"); list.ReadArray(kMaxWater)) {
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const DataReader o = list.At(i);
-            const DataReader pts = o.Field("outline");
-            if (!o.isObject() || !pts.isArray() || pts.size() < 3) {
-                (o.isObject() ? pts : o).Note(" must be an outline of at least three [x, z] points; skipped");
-                continue;
-            }
-            if (!pts.ReadArray(kMaxOutline)) continue;
-            CourseWater w;
-            for (std::size_t k = 0; k < pts.size(); ++k) {
-                const DataReader pt = pts.At(k);
-                float x = 0.0f, z = 0.0f;
-                if (pt.isArray() && pt.size() == 2 && pt.At(0).ReadFloat(x, kPosition) && pt.At(1).ReadFloat(z, kPosition))
-                    w.outline.emplace_back(x, z);
-                else if (!(pt.isArray() && pt.size() == 2))
-                    pt.Note(" is not an [x, z] point; skipped");
-            }
-            if (w.outline.size() >= 3) c.water.push_back(std::move(w));
-        }
-    }
-    if (const DataReader list = r.Field("sliders"); list.ReadArray(kMaxSliders)) {
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            engine::Vector3 p(0);
-            if (list.At(i).ReadVec3(p, kPosition)) c.sliders.push_back(p);
-        }
-    }
+        return w.outline.size() >= 3;
+    });
+    ReadEach(r.Field("sliders"), kMaxSliders, c.sliders, [](const DataReader& s, engine::Vector3& p) {
+        p = engine::Vector3(0);
+        return s.ReadVec3(p, kPosition);
+    });
     return c;
 }
 

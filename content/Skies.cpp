@@ -91,16 +91,14 @@ std::vector<std::shared_ptr<Material>> Read(const std::string& path) {
     const DataReader list = r.Field("skies");
     if (!list.isArray() || list.size() == 0) r.Refuse(r.source() + " has no \"skies\" list");
     std::vector<std::shared_ptr<Material>> skies;
-    if (list.ReadArray(kMaxSkies)) {
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const DataReader s = list.At(i);
-            if (!s.isObject()) {
-                s.Note(" is not an object; skipped");
-                continue;
-            }
-            skies.push_back(MakeMaterial(ReadSky(s)));
+    ReadEach(list, kMaxSkies, skies, [](const DataReader& s, std::shared_ptr<Material>& sky) {
+        if (!s.isObject()) {
+            s.Note(" is not an object; skipped");
+            return false;
         }
-    }
+        sky = MakeMaterial(ReadSky(s));
+        return true;
+    });
     if (!r.Finish("using the built-in day sky") || skies.empty()) return {MakeMaterial(Sky{})};
     return skies;
 }

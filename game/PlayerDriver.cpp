@@ -6,8 +6,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/device/Input.h"
+#include "game/GhostFile.h"
 #include "game/PrefKeys.h"
 #include "game/SteeringControl.h"
+#include "game/TiltCalibration.h"
 #include "game/controls.h"
 #include "game/gameplay.h"
 #include "vehicle/Car.h"
@@ -20,6 +22,9 @@ void PlayerDriver::Awake() {
     if (engine::GameObject* st = engine::GameObject::Find("controlsUI/btnSteering"))
         objStrControl = st->GetComponent<SteeringControl>();
     if (!objStrControl) engine::Log::Error("Car: no SteeringControl on \"controlsUI/btnSteering\"");
+    // Room for the longest ghost once, so recording never allocates while driving.
+    recording_.Reserve(GhostFile::kMaxInputBytes);
+    TiltCalibration::Load();
 }
 
 void PlayerDriver::Start() {
@@ -28,13 +33,13 @@ void PlayerDriver::Start() {
 }
 
 void PlayerDriver::ReadInput(CarInput& in) {
-    const controls* ui = objControls.get();
+    controls* ui = objControls.get();
     in.accelerate = ui && ui->isAccelerate;
     in.brake = ui && ui->isBrake;
     in.gearForward = controls::isGearFwd;
     in.turnLeft = ui && ui->isTurnLeft;
     in.turnRight = ui && ui->isTurnRight;
-    in.tilt = engine::Input::acceleration();
+    in.tilt = TiltCalibration::Apply(engine::Input::acceleration());
     in.deviceOrientation = engine::Input::deviceOrientation();
     in.screenOrientation = engine::Screen::orientation();
     in.wheelAngle = objStrControl ? objStrControl->wheelAngle : 0.0f;
@@ -44,9 +49,19 @@ void PlayerDriver::ReadInput(CarInput& in) {
     in.keyboardAxes = engine::Application::platform() == engine::RuntimePlatform::OSXEditor;
     in.steerAxis = in.keyboardAxes ? engine::Input::GetAxis("Horizontal") : 0.0f;
     in.throttleAxis = in.keyboardAxes ? engine::Input::GetAxis("Vertical") : 0.0f;
+    // What the HUD did to the car since the last step, so a replay does it too.
+    in.releaseThrottle = ui && ui->throttleReleased;
+    in.releaseBody = ui && ui->bodyReleased;
+    if (ui) ui->throttleReleased = ui->bodyReleased = false;
+
+    if (!recording_.Append(in) && !reportedFull_) {
+        reportedFull_ = true;
+        engine::Log::Warning("PlayerDriver: the run is longer than a ghost holds; it is recorded no further");
+    }
 }
 
 void PlayerDriver::FinishLineReached(Car& car) {
+    if (finishStep_ < 0) finishStep_ = recording_.steps();
     if (gameplay* gp = objGamePlay.get())
         gp->showLevelCleared();
     else

@@ -3,6 +3,7 @@
 
 #include "engine/core/Ref.h"
 #include "vehicle/CarDriver.h"
+#include "vehicle/InputRecording.h"
 
 namespace courier {
 
@@ -25,7 +26,17 @@ public:
     void ReadInput(CarInput& input) override;
     void FinishLineReached(Car& car) override;
 
+    // Everything the car was given, step by step from the level's start (the ghost of this run).
+    const InputRecording& recording() const { return recording_; }
+    // The steps recorded when the car first met the finish line; -1 before.
+    int finishStep() const { return finishStep_; }
+
     const char* typeName() const override { return "PlayerDriver"; }
+
+private:
+    InputRecording recording_;
+    int finishStep_ = -1;
+    bool reportedFull_ = false;
 };
 
 }  // namespace courier

@@ -7,6 +7,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "effects/CoveredStrip.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/device/Input.h"
@@ -18,6 +19,8 @@
 #include "engine/tween/Tween.h"
 #include "game/CommonFunctions.h"
 #include "game/EngineSoundFade.h"
+#include "game/GhostFile.h"
+#include "game/TiltCalibration.h"
 #include "game/SteeringControl.h"
 #include "game/carselection.h"
 #include "game/gameplay.h"
@@ -166,6 +169,7 @@ int controls::ControlSide() {
 }
 
 void controls::Start() {
+    ShowGhost();
     for (const auto& c : allColliders)
         if (ObserverCollider* t = c.get()) {
             t->TouchDown.Add(ObserverColliderTouchEventHandler::Bind<&controls::processButtonsDown>(this));
@@ -215,6 +219,14 @@ void controls::setControls() {
         if (SteeringControl* wheel = objStrControl.get()) wheel->InitializeSteering();
     }
     Place(trGear.get());
+    // Centring the tilt is offered only while tilting steers.
+    if (engine::GameObject* popup = popupSettings.get())
+        if (engine::Transform* centre = popup->transform().Find("btnCentre")) centre->gameObject().SetActive(mode == 1);
+    // Above the banner's strip while it shows, all together; the wheel then measures itself again.
+    const float lifted = CoveredStrip::Lift({trAcc.get(), trBrake.get(), trLeft.get(), trRight.get(), trSteering.get(),
+                                             trGear.get()});
+    if (lifted > 0.0f && mode == 2)
+        if (SteeringControl* wheel = objStrControl.get()) wheel->InitializeSteering();
     setButtonMaterials("button");
 }
 
@@ -266,6 +278,7 @@ engine::AudioSource* controls::EngineSound() {
 }
 
 void controls::ClearCarConstraints() {
+    bodyReleased = true;
     if (Car* car = objCar.get())
         if (auto* rb = car->GetComponent<engine::Rigidbody>()) rb->SetConstraints(engine::RigidbodyConstraints::None);
 }
@@ -283,6 +296,7 @@ void controls::PressBrake() {
 }
 
 void controls::ReleaseThrottle() {
+    throttleReleased = true;
     if (Car* car = objCar.get()) car->motorInput = 0.0f;
 }
 
@@ -507,7 +521,7 @@ void controls::popupButtonsDown(ObserverTouch& touch) {
     if (!go) return;
     const std::string& n = go->name();
     if (n == "btnContinue" || n == "btnRestart" || n == "btnHome" || n == "btnLevels" || n == "btnControl0" ||
-        n == "btnControl1" || n == "btnControl2" || n == "btnSound")
+        n == "btnControl1" || n == "btnControl2" || n == "btnSound" || n == "btnGhost" || n == "btnCentre")
         CommonFunctions::scaleAnim(go, Vector3(2, 0.6f, 1), 0.0f);
     else if (n == "btnSide0" || n == "btnSide1")
         CommonFunctions::scaleAnim(go, Vector3(1.85f, 1.1f, 1), 0.0f);
@@ -561,6 +575,13 @@ void controls::popupButtonsUp(ObserverTouch& touch) {
     } else if (n == "btnSound") {
         CommonFunctions::scaleAnim(go, wide, 0.0f);
         ToggleSound();
+    } else if (n == "btnGhost") {
+        CommonFunctions::scaleAnim(go, wide, 0.0f);
+        GhostFile::SetWanted(!GhostFile::Wanted());
+        ShowGhost();
+    } else if (n == "btnCentre") {
+        CommonFunctions::scaleAnim(go, wide, 0.0f);
+        TiltCalibration::Centre(Input::acceleration());
     }
 }
 
@@ -584,6 +605,17 @@ void controls::SensitivityDown() {
             if (engine::Transform* t = trSensitivity[i].get()) setWhiteColor(t->gameObject());
         cntSensitivity -= 0.5f;
         PlayerPrefs::SetFloat("SteeringSensitivity", cntSensitivity);
+    }
+}
+
+void controls::ShowGhost() {
+    const bool on = GhostFile::Wanted();
+    if (engine::GameObject* popup = popupSettings.get()) SetMaterial(&popup->transform(), "btnGhost", on ? 0 : 1);
+    // The ghost of this attempt keeps driving while hidden, so it shows again where it is.
+    if (engine::GameObject* ghost = engine::GameObject::Find("Ghost")) {
+        std::vector<engine::Renderer*> looks;
+        ghost->GetComponentsInChildren<engine::Renderer>(looks, true);
+        for (engine::Renderer* r : looks) r->SetEnabled(on);
     }
 }
 

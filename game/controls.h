@@ -44,6 +44,10 @@ public:
     bool isTurnRight = false;
     bool isAccelerate = false;
     bool isBrake = false;
+    // Set when a release zeroed the car's throttle input or a press cleared its body's
+    // constraints; the car's driver hands them on with the next step's input and clears them.
+    bool throttleReleased = false;
+    bool bodyReleased = false;
 
     // The buttons the layout moves (set by the scene).
     engine::Ref<engine::Transform> trAcc, trBrake, trLeft, trRight, trSteering, trGear;
@@ -123,6 +127,8 @@ private:
     void SensitivityDown();
     void ToggleSound();
     void ShowSoundFace();
+    // The ghost switch's face, and the ghost of this attempt shown or hidden by it.
+    void ShowGhost();
     void FlipGear();
     void LoadWithPanel(const char* scene);
     void SetMaterial(engine::Transform* parent, const char* child, int index);

@@ -17,6 +17,8 @@
 #include "engine/tween/Tween.h"
 #include "game/CommonFunctions.h"
 #include "game/EngineSoundFade.h"
+#include "game/GhostFile.h"
+#include "game/PlayerDriver.h"
 #include "game/LevelRecords.h"
 #include "game/PrefKeys.h"
 #include "game/ScoreCountUp.h"
@@ -320,6 +322,7 @@ bool gameplay::KeepRecord(int level, int vehicle, int score) {
     const int clamped = static_cast<int>(ms > LevelRecords::kMaxMs ? LevelRecords::kMaxMs : ms);
     const LevelRecords::Outcome o =
         LevelRecords::Offer(menu::selectedType, vehicle, level, clamped, LevelRecords::TierOfScore(level, vehicle, score));
+    if (o.improved) KeepGhost(level, vehicle, clamped);
     // The old time beside the new one when a record falls; a first clear has none to beat.
     const bool fell = o.improved && o.before.has;
     if (fell)
@@ -328,6 +331,27 @@ bool gameplay::KeepRecord(int level, int vehicle, int score) {
         SetText(tmBest, "Best " + LevelRecords::FormatTime(o.after.ms));
     if (GameObject* banner = newBest.get()) banner->SetActive(false);
     return fell;
+}
+
+void gameplay::KeepGhost(int level, int vehicle, int ms) {
+    const Car* car = objCar.get();
+    const PlayerDriver* driver = car ? car->GetComponent<PlayerDriver>() : nullptr;
+    if (!driver) return;  // a car driven by a replay keeps no ghost
+    const std::string path = GhostFile::PathFor(menu::selectedType, vehicle, level);
+    if (path.empty()) {
+        engine::Log::Warning("gameplay: the save is kept in memory only; the run is not kept as a ghost");
+        return;
+    }
+    if (driver->recording().full()) return;  // logged when it filled
+    GhostFile ghost;
+    ghost.type = menu::selectedType;
+    ghost.vehicle = vehicle;
+    ghost.level = level;
+    ghost.courseVersion = courseVersion;
+    ghost.finishStep = driver->finishStep();
+    ghost.timeMs = ms;
+    ghost.inputs = driver->recording();
+    ghost.Save(path);
 }
 
 void gameplay::PlayScoreShow(int score, int tier, bool newRecord) {

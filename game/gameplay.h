@@ -11,6 +11,7 @@
 #include "input/ObserverCollider.h"
 #include "vehicle/DriveState.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +68,9 @@ public:
     // lands after the stamp when the record falls (both set by the scene; optional).
     engine::Ref<engine::TextMesh> tmBest;
     engine::Ref<engine::GameObject> newBest;
+    // The version of the course driven (a hash of its file, set by the scene): a ghost recorded
+    // on another version is not shown.
+    std::uint64_t courseVersion = 0;
     static constexpr int kScoreShowId = 7001;
     static constexpr float kCountSeconds = 1.0f;
     static constexpr float kStampSeconds = 0.35f;
@@ -104,6 +108,8 @@ private:
     void PlayScoreShow(int score, int tier, bool newRecord);
     // The record of this clear: written at once, shown on the popup's record line.
     bool KeepRecord(int level, int vehicle, int score);
+    // A run that set a record becomes the level's ghost.
+    void KeepGhost(int level, int vehicle, int ms);
 };
 
 }  // namespace courier

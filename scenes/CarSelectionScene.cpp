@@ -294,7 +294,9 @@ void BuildCarSelectionScene() {
     LevelPopup(*screen);
     screen->popupLoading = UiKit::LoadingPanel("popupLoading", nullptr, kUiOrigin + Vector3(0, 0, -6));
 
-    ui->AddComponent<HudResize>()->RememberLayout();
+    auto* resize = ui->AddComponent<HudResize>();
+    resize->RememberLayout();
+    resize->KeepAbove({ui->transform().Find("btnGo")});
 }
 
 }  // namespace courier

@@ -19,6 +19,8 @@
 #include "content/CourseArt.h"
 #include "scenes/CourseSlot.h"
 #include "content/CourseTable.h"
+#include "engine/core/Log.h"
+#include "game/GhostFile.h"
 #include "content/DeliveryLoad.h"
 #include "scenes/HudBuilder.h"
 #include "content/MeshBuilder.h"
@@ -98,6 +100,29 @@ void Vehicles(gameplay& level, const CourseGeometry& course) {
     }
 }
 
+// The level's ghost, when the player shows ghosts and the save holds one recorded on this course.
+void Ghost(gameplay& level, const CourseArt& art, int v) {
+    level.courseVersion = GhostFile::CourseVersion(art.source);
+    if (v < 0 || v >= CourseTable::kVehicles || !GhostFile::Wanted()) return;
+    const std::string path = GhostFile::PathFor(menu::selectedType, v, menu::selectedLevel);
+    GhostFile ghost;
+    if (path.empty() || !ghost.Load(path)) return;
+    if (ghost.type != menu::selectedType || ghost.vehicle != v || ghost.level != menu::selectedLevel) {
+        engine::Log::Warning("Ghost " + path + ": it is the ghost of another level; ignored");
+        return;
+    }
+    if (ghost.courseVersion != level.courseVersion) {
+        engine::Log::Warning("Ghost " + path + ": it was recorded on another version of " + art.source + "; refused");
+        return;
+    }
+    const CourseGeometry& course = *art.geometry;
+    const CourseSpot& start = course.layout().vehicleStart;
+    VehicleTuning t = Vehicles().Get(v);
+    t.index = v;
+    BuildGhostVehicle(t, course.SurfacePoint(start.distance, start.offset, RestDrop(t) + 0.05f), course.At(start.distance).heading,
+                      std::make_shared<InputRecording>(std::move(ghost.inputs)));
+}
+
 void Courses(gameplay& level) {
     const CourseTable& table = Table();
     const std::string fallback = CoursePath(table.defaultFile());
@@ -154,6 +179,7 @@ void BuildGameplayScene() {
     MainCamera(*art->geometry, Vehicles().Get(v).camera);
     BuildHud(*level);
     Vehicles(*level, *art->geometry);
+    Ghost(*level, *art, v);
     Courses(*level);
 }
 

@@ -2,6 +2,7 @@
 #include "scenes/HudResize.h"
 
 #include "effects/AutomaticPositioning1.h"
+#include "effects/CoveredStrip.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
 #include "game/controls.h"
@@ -21,8 +22,39 @@ void HudResize::RememberLayout() {
     height_ = engine::Screen::height();
 }
 
+void HudResize::KeepAbove(std::vector<engine::Transform*> group) {
+    Group g;
+    for (engine::Transform* t : group)
+        if (t) g.members.emplace_back(t, t->localPosition().y);
+    groups_.push_back(std::move(g));
+}
+
+void HudResize::LiftGroups() {
+    for (Group& g : groups_) {
+        std::vector<engine::Transform*> members;
+        for (auto& [ref, y] : g.members) {
+            engine::Transform* t = ref.get();
+            if (!t) continue;
+            engine::Vector3 p = t->localPosition();
+            p.y = y;
+            t->SetLocalPosition(p);
+            members.push_back(t);
+        }
+        CoveredStrip::Lift(members);
+    }
+}
+
 void HudResize::Update() {
-    if (engine::Screen::width() == width_ && engine::Screen::height() == height_) return;
+    const engine::Rect covered = engine::Screen::covered();
+    const bool stripChanged = covered.x != covered_.x || covered.y != covered_.y || covered.width != covered_.width ||
+                              covered.height != covered_.height;
+    covered_ = covered;
+    if (engine::Screen::width() == width_ && engine::Screen::height() == height_) {
+        if (!stripChanged) return;
+        LiftGroups();
+        if (controls* hud = hud_.get()) hud->setControls();
+        return;
+    }
     width_ = engine::Screen::width();
     height_ = engine::Screen::height();
     for (auto& [ref, x] : base_) {
@@ -34,6 +66,7 @@ void HudResize::Update() {
         ap->IsObjectPositionSet = false;
         ap->SetPos();
     }
+    LiftGroups();
     if (controls* hud = hud_.get()) hud->setControls();
 }
 

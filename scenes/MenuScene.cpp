@@ -261,7 +261,9 @@ void BuildMenuScene() {
     loading->transform().SetLocalScale(Vector3(1, 0, 1));  // the menu grows it in
     m->popupLoading = loading;
 
-    ui->AddComponent<HudResize>()->RememberLayout();
+    auto* resize = ui->AddComponent<HudResize>();
+    resize->RememberLayout();
+    resize->KeepAbove({ui->transform().Find("btnpravicy")});
 }
 
 }  // namespace courier

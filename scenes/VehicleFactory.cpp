@@ -7,6 +7,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/GameOver.h"
+#include "game/GhostDriver.h"
 #include "game/PlayerDriver.h"
 #include "content/MeshBuilder.h"
 #include "vehicle/Car.h"
@@ -211,6 +212,57 @@ GameObject* BuildVehicle(const VehicleTuning& t, const Vector3& position, float 
     car->wheelFR = &BuildMount(root, "wheelFR", t.mounts.frontRight, t, false)->transform();
     car->wheelBL = &BuildMount(root, "wheelBL", t.mounts.backLeft, t, true)->transform();
     car->wheelBR = &BuildMount(root, "wheelBR", t.mounts.backRight, t, true)->transform();
+    return root;
+}
+
+std::shared_ptr<engine::Material> GhostMaterial() {
+    static std::weak_ptr<engine::Material> shared;
+    if (auto m = shared.lock()) return m;
+    // Unlit and blended: the vertex colours show through a pale blue veil.
+    auto m = engine::Material::Create("Unlit/Transparent");
+    m->name = "Ghost";
+    m->SetColor(Color(0.75f, 0.9f, 1.0f, 0.42f));
+    shared = m;
+    return m;
+}
+
+GameObject* BuildGhostVehicle(const VehicleTuning& t, const Vector3& position, float headingDeg,
+                              std::shared_ptr<const InputRecording> inputs) {
+    GameObject* root = GameObject::Create("Ghost");
+    root->transform().SetPosition(position);
+    root->transform().SetRotation(engine::Math::AngleAxis(headingDeg, Vector3(0, 1, 0)));
+
+    auto* rb = root->AddComponent<engine::Rigidbody>();
+    rb->SetMass(t.body.mass);
+    rb->SetDrag(t.body.drag);
+    rb->SetAngularDrag(t.body.angularDrag);
+    rb->SetIsolated(true);
+    auto* body = root->AddComponent<engine::CompoundCollider>();
+    for (const BodyBox& box : t.body.colliders) body->AddBox(box.center, box.size);
+
+    auto* car = root->AddComponent<Car>();
+    ApplyTuning(t.car, t.body, *car);
+    root->AddComponent<GhostDriver>(std::move(inputs))->vanishAtEnd = true;
+
+    GameObject* looks = GameObject::Create("Body", &root->transform());
+    AddMesh(looks, BodyMesh(t), "VehicleBody");
+    car->wheelFL = &BuildMount(root, "wheelFL", t.mounts.frontLeft, t, false)->transform();
+    car->wheelFR = &BuildMount(root, "wheelFR", t.mounts.frontRight, t, false)->transform();
+    car->wheelBL = &BuildMount(root, "wheelBL", t.mounts.backLeft, t, true)->transform();
+    car->wheelBR = &BuildMount(root, "wheelBR", t.mounts.backRight, t, true)->transform();
+
+    // The player's wheels and the game's rays pass through it; its parts look see-through and
+    // cast no shadow.
+    std::vector<engine::Transform*> parts;
+    root->GetComponentsInChildren<engine::Transform>(parts, true);
+    for (engine::Transform* part : parts) {
+        part->gameObject().SetLayer(engine::Physics::IgnoreRaycastLayer);
+        if (auto* w = part->gameObject().GetComponent<Wheel>()) w->groundOnly = true;
+        if (auto* r = part->gameObject().GetComponent<engine::MeshRenderer>()) {
+            r->SetSharedMaterial(GhostMaterial());
+            r->castShadows = false;
+        }
+    }
     return root;
 }
 

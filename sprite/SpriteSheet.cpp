@@ -1,24 +1,10 @@
-// PNG decoding through stb_image (kept private to this file) and the fringe fix.
+// Sprite sheets: the engine's PNG decoder (engine/render/Image.h) and the fringe fix.
 #include "sprite/SpriteSheet.h"
 
 #include "engine/io/Assets.h"
 
+#include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
-
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#endif
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
 
 #include <cstdint>
 #include <cstring>
@@ -79,18 +65,14 @@ bool HeaderSize(const std::string& bytes, long& width, long& height) {
 
 namespace {
 
-const stbi_uc* Bytes(const std::string& s) { return reinterpret_cast<const stbi_uc*>(s.data()); }
-
 bool SizeOf(const std::string& path, const std::string& bytes, int& width, int& height, std::string& why) {
     long hw = 0, hh = 0;
     if (HeaderSize(bytes, hw, hh) && (hw == 0 || hh == 0)) {
         why = path + " has a sheet size of " + std::to_string(hw) + "x" + std::to_string(hh);
         return false;
     }
-    int comp = 0;
-    if (!stbi_info_from_memory(Bytes(bytes), static_cast<int>(bytes.size()), &width, &height, &comp)) {
-        const char* reason = stbi_failure_reason();
-        why = "cannot read " + path + (reason ? std::string(" (") + reason + ")" : std::string());
+    if (std::string reason; !engine::PngSize(bytes, width, height, reason)) {
+        why = "cannot read " + path + (reason.empty() ? std::string() : " (" + reason + ")");
         return false;
     }
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
@@ -119,18 +101,18 @@ std::shared_ptr<engine::Texture2D> SpriteSheet::Load(const std::string& path, st
     }
     int w = 0, h = 0;
     if (!SizeOf(path, file.bytes, w, h, why)) return nullptr;
-    int comp = 0;
-    stbi_uc* data = stbi_load_from_memory(Bytes(file.bytes), static_cast<int>(file.bytes.size()), &w, &h, &comp, 4);
-    if (!data) {
-        const char* reason = stbi_failure_reason();
-        why = "cannot decode " + path + (reason ? std::string(" (") + reason + ")" : std::string());
+    engine::Image image;
+    if (std::string reason; !engine::DecodePng(file.bytes, image, reason)) {
+        why = "cannot decode " + path + (reason.empty() ? std::string() : " (" + reason + ")");
         return nullptr;
     }
+    w = image.width;
+    h = image.height;
     // Files store the top row first; textures the bottom row.
     const std::size_t row = static_cast<std::size_t>(w) * 4;
     std::vector<std::uint8_t> px(row * static_cast<std::size_t>(h));
-    for (int y = 0; y < h; ++y) std::memcpy(&px[static_cast<std::size_t>(h - 1 - y) * row], data + y * row, row);
-    stbi_image_free(data);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&px[static_cast<std::size_t>(h - 1 - y) * row], &image.rgba[static_cast<std::size_t>(y) * row], row);
     BleedColours(px, w, h);
 
     auto tex = engine::Texture2D::Create(w, h);

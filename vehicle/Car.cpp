@@ -205,6 +205,8 @@ void Car::Step(float dt) {
     if (rb && !BodySimulated(*rb)) return;
 
     if (CarDriver* d = driver.get()) d->ReadInput(input);
+    if (input.releaseThrottle) motorInput = 0.0f;
+    if (input.releaseBody && body_) body_->SetConstraints(engine::RigidbodyConstraints::None);
     SteeringFromInput(dt);
 
     if (input.accelerate) {

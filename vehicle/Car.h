@@ -9,6 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "vehicle/CarDriver.h"
 #include "vehicle/CarInput.h"
+#include "vehicle/VehicleSettings.h"
 
 namespace courier {
 
@@ -18,31 +19,16 @@ class Wheel;
 // input from its driver (the buttons, the steering wheel or the tilt, by the control mode), turns
 // the front (and optionally rear) mounts and runs a one-dimensional motor whose speed the driven
 // wheels grip towards; the wheels feed their friction back through AddForceOnMotor.
-class Car : public engine::Component {
+// Its settings (CarSettings) are the vehicle data's "car" fields.
+class Car : public engine::Component, public CarSettings {
 public:
     engine::Ref<engine::Transform> wheelFL, wheelFR, wheelBL, wheelBR;  // the four mounts
-    bool frontWheelSteering = true;
-    bool rearWheelSteering = false;  // rear mounts turn opposite to the front
-    bool frontWheelDrive = true;
-    bool rearWheelDrive = true;
-    float minSteeringAngle = 6.0f;   // degrees, at and above highSpeed
-    float maxSteeringAngle = 50.0f;  // degrees, at standstill
-    float highSpeed = 19.0f;         // units/s
-    float motorMass = 1.0f;
-    float motorDrag = 1.0f;
-    float maxAcceleration = 60.0f;   // at motor speed 0
-    float maxMotorSpeed = 40.0f;     // units/s forward
-    float minTorque = 35.0f;         // at top speed (divided by 30 in use)
-    float maxTorque = 45.0f;         // at motor speed 0 (divided by 30 in use)
-    float maxReverseSpeed = 10.0f;   // units/s backward, as a positive number
     engine::Vector3 centerOfMass{0}; // the body's centre of mass, vehicle-local
 
     engine::Ref<Wheel> scriptWheelFL, scriptWheelFR, scriptWheelBL, scriptWheelBR;
 
     float steeringInput = 0.0f;      // negative = left
     float motorInput = 0.0f;         // positive = forward
-    float steeringInputIncr = 1.0f;
-    float motorInputIncr = 1.0f;     // throttle step per physics step, and the brake's unit
     float motorTorque = 0.0f;
     float motorAccel = 0.0f;
     float motorSpeed = 0.0f;         // units/s; negative = backward

@@ -17,6 +17,11 @@ struct CarInput {
     bool accelerate = false;   // the accelerator is held
     bool brake = false;        // the brake is held
     bool gearForward = true;   // false = reverse
+    // The pedal was let go since the last step: the throttle input drops to 0 (the HUD also does
+    // it at once; carried here so a replay of the inputs does the same).
+    bool releaseThrottle = false;
+    // A pedal was pressed since the last step: the body's freeze constraints are cleared.
+    bool releaseBody = false;
 
     // Control mode 0: the left and right steering buttons are held.
     bool turnLeft = false;

@@ -131,22 +131,18 @@ bool ReadPaint(const DataReader& c, const LookTuning& look, ModelPart& part) {
 
 // Each bad part is named in one line and left out; the rest of the model stands.
 void ReadParts(const DataReader& list, LookTuning& l) {
-    if (!list.ReadArray(kMaxParts)) return;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const DataReader j = list.At(i).Quiet();
-        ModelPart part;
+    ReadEach(list, kMaxParts, l.parts, [&l](const DataReader& entry, ModelPart& part) {
+        const DataReader j = entry.Quiet();
         bool ok = j.isObject() && j.Vec3("center", part.center, kLocal) && j.Vec3("size", part.size, kBoxSize) &&
                   ReadPaint(j.Field("colour"), l, part);
         // Optional: most parts are upright boxes with sharp edges.
         if (ok && j.Field("rotation").present()) ok = j.Vec3("rotation", part.rotation, kAngle);
         if (ok && j.Field("bevel").present()) ok = j.Float("bevel", part.bevel, kBevel);
-        if (!ok) {
-            list.At(i).Note(" needs a centre, a positive size, a colour (three numbers from 0 to 1, or body, cab, "
-                            "stripe, glass, trim, lamp, tail, tyre or hub) and at most a turn and a bevel; left out");
-            continue;
-        }
-        l.parts.push_back(std::move(part));
-    }
+        if (!ok)
+            entry.Note(" needs a centre, a positive size, a colour (three numbers from 0 to 1, or body, cab, "
+                       "stripe, glass, trim, lamp, tail, tyre or hub) and at most a turn and a bevel; left out");
+        return ok;
+    });
 }
 
 void ReadLook(const DataReader& j, LookTuning& l) {
@@ -205,43 +201,10 @@ engine::Color LookTuning::ColourOf(const ModelPart& part) const {
     return c ? *c : part.colour;
 }
 
-void ApplyTuning(const WheelTuning& t, Wheel& w) {
-    w.wheelRadius = t.wheelRadius;
-    w.suspensionRange = t.suspensionRange;
-    w.suspensionForce = t.suspensionForce;
-    w.suspensionDamp = t.suspensionDamp;
-    w.compressionFrictionFactor = t.compressionFrictionFactor;
-    w.sidewaysFriction = t.sidewaysFriction;
-    w.sidewaysDamp = t.sidewaysDamp;
-    w.sidewaysSlipVelocity = t.sidewaysSlipVelocity;
-    w.sidewaysSlipForce = t.sidewaysSlipForce;
-    w.sidewaysSlipFriction = t.sidewaysSlipFriction;
-    w.sidewaysStiffnessFactor = t.sidewaysStiffnessFactor;
-    w.forwardFriction = t.forwardFriction;
-    w.forwardSlipVelocity = t.forwardSlipVelocity;
-    w.forwardSlipForce = t.forwardSlipForce;
-    w.forwardSlipFriction = t.forwardSlipFriction;
-    w.forwardStiffnessFactor = t.forwardStiffnessFactor;
-    w.frictionSmoothing = t.frictionSmoothing;
-}
+void ApplyTuning(const WheelTuning& t, Wheel& w) { static_cast<WheelSettings&>(w) = t; }
 
 void ApplyTuning(const CarTuning& t, const BodyTuning& body, Car& c) {
-    c.frontWheelSteering = t.frontWheelSteering;
-    c.rearWheelSteering = t.rearWheelSteering;
-    c.frontWheelDrive = t.frontWheelDrive;
-    c.rearWheelDrive = t.rearWheelDrive;
-    c.minSteeringAngle = t.minSteeringAngle;
-    c.maxSteeringAngle = t.maxSteeringAngle;
-    c.highSpeed = t.highSpeed;
-    c.motorMass = t.motorMass;
-    c.motorDrag = t.motorDrag;
-    c.maxAcceleration = t.maxAcceleration;
-    c.maxMotorSpeed = t.maxMotorSpeed;
-    c.minTorque = t.minTorque;
-    c.maxTorque = t.maxTorque;
-    c.maxReverseSpeed = t.maxReverseSpeed;
-    c.steeringInputIncr = t.steeringInputIncr;
-    c.motorInputIncr = t.motorInputIncr;
+    static_cast<CarSettings&>(c) = t;
     c.centerOfMass = body.centerOfMass;
 }
 
@@ -259,21 +222,21 @@ VehicleCatalog VehicleCatalog::Read(const DataReader& r) {
     VehicleCatalog cat;
     cat.vehicles_.clear();
     if (list.ReadArray(kMaxVehicles)) {
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const DataReader v = list.At(i);
+        int i = 0;
+        ReadEach(list, kMaxVehicles, cat.vehicles_, [&](const DataReader& v, VehicleTuning& t) {
+            const int at = i++;
             if (!v.isObject()) {
                 v.Note(" is not an object; skipped");
-                continue;
+                return false;
             }
-            VehicleTuning t = ReadVehicle(v, static_cast<int>(i));
-            bool duplicate = false;
-            for (const VehicleTuning& o : cat.vehicles_) duplicate = duplicate || o.index == t.index;
-            if (duplicate) {
-                v.Note(" repeats vehicle index " + std::to_string(t.index) + "; skipped");
-                continue;
-            }
-            cat.vehicles_.push_back(std::move(t));
-        }
+            t = ReadVehicle(v, at);
+            for (const VehicleTuning& o : cat.vehicles_)
+                if (o.index == t.index) {
+                    v.Note(" repeats vehicle index " + std::to_string(t.index) + "; skipped");
+                    return false;
+                }
+            return true;
+        });
         if (cat.vehicles_.empty()) r.Refuse(r.source() + " holds no usable vehicle");
     }
     if (!r.Finish("using the built-in van")) return VehicleCatalog();

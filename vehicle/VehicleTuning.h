@@ -3,6 +3,7 @@
 
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
+#include "vehicle/VehicleSettings.h"
 
 #include <string>
 #include <vector>
@@ -16,46 +17,13 @@ namespace courier {
 class Wheel;
 class Car;
 
-// Every default below is the courier van's, so missing data still gives a drivable vehicle.
-struct WheelTuning {
-    float wheelRadius = 0.42f;
-    float wheelWidth = 0.32f;  // looks only
-    float suspensionRange = 0.45f;
-    float suspensionForce = 280.0f;
-    float suspensionDamp = 32.0f;
-    float compressionFrictionFactor = 0.3f;
-    float sidewaysFriction = 80.0f;
-    float sidewaysDamp = 1.0f;
-    float sidewaysSlipVelocity = 4.0f;
-    float sidewaysSlipForce = 100.0f;
-    float sidewaysSlipFriction = 8.0f;
-    float sidewaysStiffnessFactor = 0.0f;
-    float forwardFriction = 40.0f;
-    float forwardSlipVelocity = 10.0f;
-    float forwardSlipForce = 60.0f;
-    float forwardSlipFriction = 10.0f;
-    float forwardStiffnessFactor = 0.5f;
-    float frictionSmoothing = 0.5f;
+// Every default below is the courier van's, so missing data still gives a drivable vehicle. The
+// wheel's and the car controller's fields are their components' settings (vehicle/VehicleSettings.h).
+struct WheelTuning : WheelSettings {
+    float wheelWidth = 0.32f;  // world units; looks only
 };
 
-struct CarTuning {
-    bool frontWheelSteering = true;
-    bool rearWheelSteering = false;
-    bool frontWheelDrive = false;
-    bool rearWheelDrive = true;
-    float minSteeringAngle = 12.0f;
-    float maxSteeringAngle = 38.0f;
-    float highSpeed = 16.0f;
-    float motorMass = 1.0f;
-    float motorDrag = 6.0f;
-    float maxAcceleration = 55.0f;
-    float maxMotorSpeed = 40.0f;
-    float minTorque = 90.0f;
-    float maxTorque = 110.0f;
-    float maxReverseSpeed = 10.0f;
-    float steeringInputIncr = 1.0f;
-    float motorInputIncr = 1.0f;
-};
+using CarTuning = CarSettings;
 
 // One box of the body's collider, vehicle-local.
 struct BodyBox {
@@ -135,7 +103,7 @@ struct VehicleTuning {
     CameraTuning camera;
 };
 
-// Copies the tuning into the components; run-time state is left alone.
+// Gives the components their settings (and the car its body's centre of mass); run-time state is left alone.
 void ApplyTuning(const WheelTuning& t, Wheel& w);
 void ApplyTuning(const CarTuning& t, const BodyTuning& body, Car& c);
 

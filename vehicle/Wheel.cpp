@@ -83,7 +83,9 @@ void Wheel::Step(float dt) {
     const Vector3 down = -up;
     const float rayLength = suspensionRange + wheelRadius;
 
-    grounded_ = engine::Physics::Raycast(origin, down, hit, rayLength) && hit.collider() &&
+    const bool hitSomething = groundOnly ? engine::Physics::RaycastStatic(origin, down, hit, rayLength)
+                                         : engine::Physics::Raycast(origin, down, hit, rayLength);
+    grounded_ = hitSomething && hit.collider() &&
                 &hit.collider()->transform().root()->gameObject() != &mount.root()->gameObject();
 
     engine::Transform* tyre = graphic.get();

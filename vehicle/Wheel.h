@@ -5,6 +5,7 @@
 #include "engine/core/Ref.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
+#include "vehicle/VehicleSettings.h"
 
 namespace courier {
 
@@ -14,27 +15,9 @@ class Car;
 // down its mount; on ground that is not part of its own vehicle it pushes the body with a spring,
 // a damper and forward and sideways friction at the contact point, and it places and spins the
 // mount's "Graphic" child. Forces are in the engine's units, lengths in world units.
-class Wheel : public engine::Component {
+// Its settings (WheelSettings) are the vehicle data's "wheel" fields.
+class Wheel : public engine::Component, public WheelSettings {
 public:
-    // Tuning (the scene's vehicle data normally sets its own values).
-    float wheelRadius = 0.6f;                // world units
-    float suspensionRange = 0.15f;           // travel below the tyre, world units
-    float suspensionForce = 190.0f;          // spring force at full compression
-    float suspensionDamp = 17.0f;            // per unit of vertical contact-point speed
-    float compressionFrictionFactor = 0.7f;  // 0: friction ignores compression, 1: proportional to it
-    float sidewaysFriction = 60.0f;
-    float sidewaysDamp = 2.0f;
-    float sidewaysSlipVelocity = 2.0f;       // units/s counted as full slip
-    float sidewaysSlipForce = 15.0f;         // force counted as full slip
-    float sidewaysSlipFriction = 23.0f;
-    float sidewaysStiffnessFactor = 0.3f;    // weight of the speed term against the force term
-    float forwardFriction = 40.0f;
-    float forwardSlipVelocity = 10.0f;
-    float forwardSlipForce = 50.0f;
-    float forwardSlipFriction = 5.0f;
-    float forwardStiffnessFactor = 0.5f;
-    float frictionSmoothing = 1.0f;          // seconds; 0 or less: no smoothing
-
     // Run-time state.
     engine::RaycastHit hit;                   // last ground contact
     engine::Ref<engine::Rigidbody> parent;    // the vehicle's body, on the root object
@@ -47,6 +30,8 @@ public:
     engine::Ref<Car> car;                     // set by the car at its creation
     bool driven = false;                      // set by the car when it starts
     float speed = 0.0f;                       // rim speed, units/s, positive forward
+    // The ray meets only the static world: a ghost's wheels, which must not stand on the player's car.
+    bool groundOnly = false;
 
     // Whether the last step found ground (not part of this vehicle).
     bool grounded() const { return grounded_; }

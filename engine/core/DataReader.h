@@ -119,4 +119,17 @@ private:
     bool quiet_ = false;
 };
 
+// The list reader every loader shares: each element of `list` (an array of at most maxLength, as
+// ReadArray has it) is read by `read(element, item)` into a fresh T, and the items it keeps (returns
+// true for) are appended to `out` in order.
+template <class T, class Read>
+void ReadEach(const DataReader& list, std::size_t maxLength, std::vector<T>& out, Read&& read) {
+    if (!list.ReadArray(maxLength)) return;
+    out.reserve(out.size() + list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        T item;
+        if (read(list.At(i), item)) out.push_back(std::move(item));
+    }
+}
+
 }  // namespace engine

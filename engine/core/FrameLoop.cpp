@@ -67,6 +67,8 @@ void FrameLoop::ClearHooks() {
 
 long FrameLoop::fixedStepCount() { return L().fixedSteps; }
 
+void FrameLoop::RestartFixedSteps() { L().accumulator = 0.0f; }
+
 void FrameLoop::RunFrame(float unscaledDelta) {
     if (!(unscaledDelta >= 0.0f)) unscaledDelta = 0.0f;  // NaN or negative clocks add nothing
     TimeState& time = Time::state();

@@ -31,6 +31,9 @@ public:
 
     // Physics steps run since start-up (tests).
     static long fixedStepCount();
+    // The next fixed step waits a whole step from now (a scene load: its first frame steps on the
+    // same beat whatever the frames before it left over).
+    static void RestartFixedSteps();
     // Delivers OnApplicationPause to every active, enabled component.
     static void SendApplicationPause(bool paused);
 

@@ -2,6 +2,7 @@
 #include "engine/core/SceneManager.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -57,6 +58,8 @@ bool SceneManager::LoadNow(const std::string& name) {
     Scene::SetLoaded(loaded);
     st.activeName = name;
     ++st.loads;
+    // A scene's physics starts on a fresh beat, so a run of it doesn't depend on what came before.
+    FrameLoop::RestartFixedSteps();
     loaded->AwakeAll();
     Log::Trace("Loaded scene \"" + st.activeName + "\"");
     return true;

@@ -19,6 +19,10 @@ public:
     static bool autorotateToLandscapeLeft() { return state().autorotateToLandscapeLeft; }
     static bool autorotateToLandscapeRight() { return state().autorotateToLandscapeRight; }
     static int sleepTimeout() { return state().sleepTimeout; }
+    // What covers the bottom of the screen now (the banner while it shows): interface anchored at the
+    // bottom stays above it. Pixels from the bottom left; zero width and height when nothing does.
+    static Rect covered() { return state().covered; }
+    static void SetCovered(const Rect& r) { state().covered = r; }
 
     static void SetResolution(int width, int height) {
         state().width = width;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/core/ScreenOrientation.h"
+#include "engine/math/Rect.h"
 
 namespace engine {
 
@@ -16,6 +17,9 @@ struct ScreenState {
     bool autorotateToLandscapeLeft = true;
     bool autorotateToLandscapeRight = true;
     int sleepTimeout = -2;  // system setting
+    // The strip at the bottom that something above the game covers (the ad banner on Android), in
+    // screen pixels from the bottom left; empty when nothing does.
+    Rect covered{0, 0, 0, 0};
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 // The game's assets: the assets folder, or one zip archive of its contents (an Android package
-// holds them that way), read through one door.
+// holds them that way), read through one door. On Android the same calls are to read the package's
+// assets through SDL's file reading (SDL_RWFromFile looks in the package); nothing above this
+// layer names a path on disk for an asset.
 #pragma once
 
 #include "engine/io/FileRead.h"

@@ -78,6 +78,7 @@ struct ClosestRay final : btCollisionWorld::RayResultCallback {
         m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (staticOnly && !(proxy->m_collisionFilterGroup & (kStatic | kStaticTrigger))) return false;
         if (const BodyProxy* b = BodyOf(proxy)) {
             // Boxes and spheres of a body are tested here, exactly and cheaply.
             auto* self = const_cast<ClosestRay*>(this);
@@ -123,6 +124,7 @@ struct ClosestRay final : btCollisionWorld::RayResultCallback {
     const World& world;
     Filter mask;
     btVector3 from, to;
+    bool staticOnly = false;
     Collider* collider = nullptr;
     btVector3 normal{0, 0, 0};
     int triangle = -1;
@@ -236,8 +238,10 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int la
     return Raycast(ray.origin, ray.direction, hit, maxDistance, layerMask);
 }
 
-bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
-                      int layerMask) {
+namespace {
+
+bool ClosestHit(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance, int layerMask,
+                bool staticOnly) {
     Vector3 dir;
     float length = 0.0f;
     if (!PrepareRay(origin, direction, maxDistance, dir, length)) return false;
@@ -245,6 +249,7 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHi
     if (!w) return false;
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
     ClosestRay cb(*w, layerMask, from, to);
+    cb.staticOnly = staticOnly;
     w->dynamics()->rayTest(from, to, cb);
     if (!cb.collider) return false;
     hit.distance = cb.m_closestHitFraction * length;
@@ -253,6 +258,18 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHi
     hit.triangleIndex = cb.triangle;
     hit.collider_ = Ref<Collider>(cb.collider);
     return true;
+}
+
+}  // namespace
+
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                      int layerMask) {
+    return ClosestHit(origin, direction, hit, maxDistance, layerMask, false);
+}
+
+bool Physics::RaycastStatic(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                            int layerMask) {
+    return ClosestHit(origin, direction, hit, maxDistance, layerMask, true);
 }
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask) {

@@ -57,6 +57,10 @@ public:
                         float maxDistance = Infinity, int layerMask = DefaultRaycastLayers);
     static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = Infinity,
                         int layerMask = DefaultRaycastLayers);
+    // The same against the static world only: rigid bodies and the colliders that move with them
+    // are passed through (a replayed ghost's wheels, which must not stand on the player's car).
+    static bool RaycastStatic(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                              float maxDistance = Infinity, int layerMask = DefaultRaycastLayers);
 
     // Every collider along the ray, one hit each (its nearest), nearest first; equal distances
     // keep the colliders' creation order.

@@ -250,6 +250,7 @@ void World::RemoveCollider(Collider* c, bool raiseExits) {
     auto it = std::find_if(colliders_.rbegin(), colliders_.rend(), [p](const auto& q) { return q.get() == p; });
     if (it != colliders_.rend()) colliders_.erase(std::next(it).base());
     if (!inDelivery_) FlushRemovalExits();
+    DropIfEmpty();
 }
 
 void World::ColliderChanged(Collider* c) {
@@ -296,6 +297,17 @@ void World::RemoveBody(Rigidbody* rb) {
     auto it = std::find_if(bodies_.begin(), bodies_.end(), [p](const auto& q) { return q.get() == p; });
     if (it != bodies_.end()) bodies_.erase(it);
     structureDirty_ = true;
+    DropIfEmpty();
+}
+
+void World::DropIfEmpty() {
+    // The next scene gets a world as new as the first one: Bullet's broadphase tree and pair
+    // cache keep a history that would order a later scene's contacts differently, so the same
+    // inputs would not always give the same run.
+    if (!dynamics_ || stepping || inDelivery_ || !colliders_.empty() || !bodies_.empty()) return;
+    const long kept = steps;
+    Shutdown();
+    steps = kept;
 }
 
 void World::BodyChanged(Rigidbody* rb) {
@@ -555,7 +567,7 @@ void World::ClearBody(BodyProxy& p, bool keepVelocity) {
 void World::AddBodyToWorld(BodyProxy& p) {
     if (p.inWorld || !p.rb || !dynamics_) return;
     const int group = p.body->isKinematic_ ? kKinematic : kDynamic;
-    dynamics_->addRigidBody(p.rb.get(), group, MaskOf(group));
+    dynamics_->addRigidBody(p.rb.get(), group, p.body->isolated_ ? kStatic : MaskOf(group));
     p.inWorld = true;
 }
 

@@ -200,6 +200,7 @@ private:
     void RemovePairsOf(Collider* c, bool raiseExits);
     void FlushRemovalExits();
     void Park(BodyProxy& p, const char* why);
+    void DropIfEmpty();
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;

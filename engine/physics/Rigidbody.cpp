@@ -126,6 +126,12 @@ void Rigidbody::SetUseGravity(bool g) {
     if (proxy_ && proxy_->rb) proxy_->rb->setGravity(g ? ToBt(World::Get().appliedGravity()) : btVector3(0, 0, 0));
 }
 
+void Rigidbody::SetIsolated(bool on) {
+    if (on == isolated_) return;
+    isolated_ = on;
+    if (proxy_) World::Get().BodyChanged(this);
+}
+
 void Rigidbody::SetIsKinematic(bool k) {
     if (k == isKinematic_) return;
     if (proxy_ && proxy_->rb && !isKinematic_) {

@@ -48,6 +48,10 @@ public:
     // ignores forces.
     bool isKinematic() const { return isKinematic_; }
     void SetIsKinematic(bool k);
+    // An isolated body meets only the static world: no other body and no trigger touches it or
+    // notices it, and it leaves them as they would be without it (a replayed ghost).
+    bool isolated() const { return isolated_; }
+    void SetIsolated(bool on);
 
     // Centre of mass in the object's local space. Until set it is the volume-weighted centre of
     // the body's colliders; ResetCenterOfMass returns to that.
@@ -91,6 +95,7 @@ private:
     float angularDrag_ = 0.05f;
     bool useGravity_ = true;
     bool isKinematic_ = false;
+    bool isolated_ = false;
     bool comSet_ = false;
     bool reportedNonFinite_ = false;
     Vector3 com_{0};

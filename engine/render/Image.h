@@ -1,10 +1,12 @@
-// RGBA8 pixels read back from a frame, top row first, and PNG output.
+// RGBA8 pixels, top row first (a frame read back, a decoded picture), and PNG input and output: the
+// one PNG decoder and encoder of the code base.
 #pragma once
 
 #include "engine/math/Color.h"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -25,5 +27,13 @@ struct Image {
 
 // Writes `image` as a PNG. False, with a log line naming the path, if it cannot be written.
 bool WritePng(const std::string& path, const Image& image);
+
+// A PNG's size from its header, without decoding it. False when the decoder can't read it, with its
+// reason (which may be empty).
+bool PngSize(std::string_view bytes, int& width, int& height, std::string& reason);
+// Decodes a PNG to RGBA8. False when the decoder can't, with its reason (which may be empty).
+bool DecodePng(std::string_view bytes, Image& out, std::string& reason);
+// Reads and decodes a PNG file of at most an image's size limit (tests check pictures with it).
+bool ReadPng(const std::string& path, Image& out, std::string& reason);
 
 }  // namespace engine

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <bit>
 #include <cctype>
 #include <cerrno>
@@ -171,7 +173,11 @@ struct PrefsStore::Impl {
     bool clearAll = false;  // DeleteAll since the last commit
 
     std::string path;  // "" unless a file takes the commits
-    sqlite3* db = nullptr;
+    std::atomic<sqlite3*> db = nullptr;
+    // Taken by every change and commit, so that a commit from another thread (a signal's last
+    // commit while the main thread is stuck) never meets a change half made.
+    std::timed_mutex guard;
+    std::atomic<bool> committing = false;  // the main thread is inside a commit's statements
     Stmt upsert, remove, removeAll, begin, commit, rollback;
     std::unique_ptr<PrefsCheckpointer> checkpointer;
     std::string lastCheckpointFailure;
@@ -398,9 +404,15 @@ struct PrefsStore::Impl {
         return SqliteFile::MoveAside(file, movedTo, error);
     }
 
-    bool Commit() {
+    // `quiet`: from a thread other than the main one, which must not write the log.
+    bool Commit(bool quiet = false, std::string* failure = nullptr) {
         if (dirty.empty() && !clearAll) return true;
         if (!db) return false;
+        struct Committing {
+            std::atomic<bool>& flag;
+            explicit Committing(std::atomic<bool>& f) : flag(f) { flag = true; }
+            ~Committing() { flag = false; }
+        } during(committing);
         int rc = sqlite3_step(begin.s);
         sqlite3_reset(begin.s);
         if (rc == SQLITE_DONE && clearAll) {
@@ -436,6 +448,8 @@ struct PrefsStore::Impl {
                 sqlite3_step(rollback.s);
                 sqlite3_reset(rollback.s);
             }
+            if (failure) *failure = reason;
+            if (quiet) return false;
             if (failedCommits == 0 || rc != lastFailure)
                 Log::Error("store: can't save settings to " + path + " (" + reason + "); " +
                            std::to_string(dirty.size()) + " changed keys are kept in memory and retried");
@@ -443,13 +457,14 @@ struct PrefsStore::Impl {
             lastFailure = rc;
             return false;
         }
-        if (failedCommits > 0)
+        if (failedCommits > 0 && !quiet)
             Log::Info("store: settings saved to " + path + " after " + std::to_string(failedCommits) +
                       " failed attempts");
         failedCommits = 0;
         lastFailure = SQLITE_OK;
         dirty.clear();
         clearAll = false;
+        if (quiet) return true;
         std::string failed = checkpointer ? checkpointer->TakeFailure() : std::string();
         if (!failed.empty() && failed != lastCheckpointFailure) {
             Log::Warning("store: a background checkpoint of " + path + " failed (" + failed +
@@ -522,10 +537,12 @@ PrefsStore::~PrefsStore() { Close(); }
 
 PrefsOpenResult PrefsStore::Open(const std::string& dir) {
     Close();
+    std::lock_guard lock(impl_->guard);
     return impl_->Open(dir);
 }
 
 bool PrefsStore::Close() {
+    std::lock_guard lock(impl_->guard);
     // Without a file, unsaved writes are lost here; the warning was given at Open.
     bool ok = !hasUnsavedChanges();
     if (impl_->db) {
@@ -573,20 +590,28 @@ bool PrefsStore::GetKind(std::string_view key, PrefKind& kind) const {
     return true;
 }
 
-void PrefsStore::SetInt(std::string_view key, int value) { impl_->Put(key, value); }
+void PrefsStore::SetInt(std::string_view key, int value) {
+    std::lock_guard lock(impl_->guard);
+    impl_->Put(key, value);
+}
 
 bool PrefsStore::SetFloat(std::string_view key, float value) {
     if (std::isnan(value)) {
         Log::Error("store: SetFloat(\"" + std::string(key) + "\") was given NaN, which can't be stored; the key keeps its value");
         return false;
     }
+    std::lock_guard lock(impl_->guard);
     impl_->Put(key, value);
     return true;
 }
 
-void PrefsStore::SetString(std::string_view key, std::string_view value) { impl_->Put(key, std::string(value)); }
+void PrefsStore::SetString(std::string_view key, std::string_view value) {
+    std::lock_guard lock(impl_->guard);
+    impl_->Put(key, std::string(value));
+}
 
 bool PrefsStore::DeleteKey(std::string_view key) {
+    std::lock_guard lock(impl_->guard);
     auto it = impl_->values.find(key);
     if (it == impl_->values.end()) return false;
     impl_->values.erase(it);
@@ -595,12 +620,29 @@ bool PrefsStore::DeleteKey(std::string_view key) {
 }
 
 void PrefsStore::DeleteAll() {
+    std::lock_guard lock(impl_->guard);
     impl_->values.clear();
     impl_->dirty.clear();
     impl_->clearAll = true;
 }
 
-bool PrefsStore::Save() { return impl_->Commit(); }
+bool PrefsStore::Save() {
+    std::lock_guard lock(impl_->guard);
+    return impl_->Commit();
+}
+
+std::string PrefsStore::SaveFromAnotherThread(std::chrono::milliseconds wait) {
+    std::unique_lock lock(impl_->guard, std::defer_lock);
+    if (!lock.try_lock_for(wait)) {
+        // The main thread holds the store: stop its statement, then wait once more.
+        if (sqlite3* db = impl_->db.load(); db && impl_->committing) sqlite3_interrupt(db);
+        if (!lock.try_lock_for(wait)) return "the store stayed busy";
+    }
+    std::string failure;
+    if (!impl_->db.load()) return hasUnsavedChanges() ? "no file takes the settings" : "";
+    if (!impl_->Commit(/*quiet=*/true, &failure)) return failure.empty() ? "the commit failed" : failure;
+    return "";
+}
 
 bool PrefsStore::hasUnsavedChanges() const { return !impl_->dirty.empty() || impl_->clearAll; }
 

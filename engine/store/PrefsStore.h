@@ -3,6 +3,7 @@
 
 #include "engine/store/PrefTypes.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,8 +12,8 @@
 namespace engine {
 
 // Reads come from memory. Writes change memory at once and are committed by Save(); a key
-// whose commit fails stays pending and is retried by the next Save(). Not thread-safe: the
-// engine uses it from the main thread only.
+// whose commit fails stays pending and is retried by the next Save(). Used from the main thread
+// only, apart from SaveFromAnotherThread.
 class PrefsStore {
 public:
     // Name of the file inside the data directory.
@@ -55,6 +56,11 @@ public:
     // false on a failed commit (logged; the writes stay pending) or with no file open.
     bool Save();
     bool hasUnsavedChanges() const;
+    // The one call safe from another thread: commits what is pending, waiting at most about
+    // 2 x `wait` for the main thread to let go of the store (a statement of its own is
+    // interrupted). Writes nothing to the log; returns "" or why the commit failed. For a signal's
+    // last commit while the main thread is busy.
+    std::string SaveFromAnotherThread(std::chrono::milliseconds wait);
 
     // Every key with its kind and value as text, sorted by key. Floats print in the
     // shortest form that reads back to the same float.

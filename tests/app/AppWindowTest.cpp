@@ -72,3 +72,20 @@ TEST_F(AppTest, WithoutEsTheGameFallsBackToDesktopGlUnlessEsWasAskedFor) {
     EXPECT_NE(es.err.find("no OpenGL ES 3.0 context"), std::string::npos) << es.err;
     EXPECT_EQ(std::count(es.err.begin(), es.err.end(), '\n'), 1) << es.err;
 }
+
+// Fonts and art come out of a zip of the assets too (the headless loop reads no fonts).
+TEST_F(AppTest, TheWindowedGameDrawsFromAZipArchiveOfTheAssets) {
+    const char* env = std::getenv("COURIER_ASSETS");
+    const std::string assets = env && *env ? env : "assets";
+    const std::string zip = dir + "/assets.zip";
+    ASSERT_EQ(std::system(("python3 tools/pack-assets " + zip + " " + assets + " >/dev/null").c_str()), 0);
+    ::setenv("COURIER_ASSETS", zip.c_str(), 1);
+    const std::string shot = dir + "/selection.png";
+    const Result r = Run({"--scene", "carselection", "--screenshot", shot, "--screenshot-at", "0.5", "--window", "640x360",
+                          "--data-dir", data});
+    ::setenv("COURIER_ASSETS", assets.c_str(), 1);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(IsPng(shot));
+    EXPECT_EQ(r.err.find("cannot read"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Text:"), std::string::npos) << r.err;
+}

@@ -79,23 +79,30 @@ TEST_F(GameTest, ASteadyFrameOfTheDrivingScreenWithTheHudAndTheAutopilotAllocate
 
 TEST_F(GameTest, ABigCourseReadsInWorkLinearInItsCount) {
     COURIER_SKIP_WITHOUT_ALLOCATION_COUNTER();
-    // Allocations to read a course with n props and n gold tyres: twice the count, at most about
-    // twice the work (a step that copies or searches what was read so far would show as four times).
+    // Allocations to read a course with n scenery pieces and n/10 props and gold tyres (their
+    // limits are 2,000 and 200): twice the count, at most about twice the work (a step that copies
+    // or searches what was read so far would show as four times).
     const auto cost = [](int n) {
-        std::string spots;
-        for (int i = 0; i < n; ++i)
-            spots += std::string(i ? "," : "") + "{\"distance\": " + std::to_string(i % 700) + ", \"offset\": 12}";
+        const auto spots = [](int count, const std::string& extra) {
+            std::string s;
+            for (int i = 0; i < count; ++i)
+                s += std::string(i ? "," : "") + "{" + extra + "\"distance\": " + std::to_string(i % 700) +
+                     ", \"offset\": 12}";
+            return s;
+        };
         const std::string text = R"({"segments": [{"type": "straight", "length": 800}],
             "vehicleStart": {"distance": 30}, "finishLine": {"distance": 700},
-            "props": [)" + spots + "], \"goldTyres\": [" + spots + "]}";
+            "props": [)" + spots(n / 10, "") + "], \"goldTyres\": [" + spots(n / 10, "") +
+                                 "], \"scenery\": [" + spots(n, "\"kind\": \"tree\", ") + "]}";
         const long before = testsupport::AllocationCount();
         const CourseLayout c = ParseCourse(text, "big.json");
         const long spent = testsupport::AllocationCount() - before;
-        EXPECT_EQ(c.props.size(), static_cast<std::size_t>(n));
-        EXPECT_EQ(c.goldTyres.size(), static_cast<std::size_t>(n));
+        EXPECT_EQ(c.props.size(), static_cast<std::size_t>(n / 10));
+        EXPECT_EQ(c.goldTyres.size(), static_cast<std::size_t>(n / 10));
+        EXPECT_EQ(c.scenery.size(), static_cast<std::size_t>(n));
         return spent;
     };
-    const long small = cost(5000), big = cost(10000);
+    const long small = cost(1000), big = cost(2000);
     EXPECT_TRUE(engine::Log::History().empty());
     EXPECT_GT(big, small);
     EXPECT_LT(static_cast<double>(big), 2.1 * static_cast<double>(small));

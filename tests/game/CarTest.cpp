@@ -21,21 +21,20 @@ VehicleTuning NoDrive() {
     return t;
 }
 
-// The car component's own initial motor values, as a vehicle of the scene would start from them.
+// The motor this test measures: all-wheel drive, a wide steering range and a light motor.
 void ComponentDefaults(Car& c) {
-    const Car d;
-    c.frontWheelDrive = d.frontWheelDrive;
-    c.rearWheelDrive = d.rearWheelDrive;
-    c.minSteeringAngle = d.minSteeringAngle;
-    c.maxSteeringAngle = d.maxSteeringAngle;
-    c.highSpeed = d.highSpeed;
-    c.motorMass = d.motorMass;
-    c.motorDrag = d.motorDrag;
-    c.maxAcceleration = d.maxAcceleration;
-    c.maxMotorSpeed = d.maxMotorSpeed;
-    c.minTorque = d.minTorque;
-    c.maxTorque = d.maxTorque;
-    c.maxReverseSpeed = d.maxReverseSpeed;
+    c.frontWheelDrive = true;
+    c.rearWheelDrive = true;
+    c.minSteeringAngle = 6.0f;
+    c.maxSteeringAngle = 50.0f;
+    c.highSpeed = 19.0f;
+    c.motorMass = 1.0f;
+    c.motorDrag = 1.0f;
+    c.maxAcceleration = 60.0f;
+    c.maxMotorSpeed = 40.0f;
+    c.minTorque = 35.0f;
+    c.maxTorque = 45.0f;
+    c.maxReverseSpeed = 10.0f;
 }
 
 class CarTest : public GameTest {

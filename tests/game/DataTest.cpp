@@ -22,6 +22,36 @@ TEST_F(GameTest, TheShippedDataReadsWithoutAComplaint) {
     EXPECT_GE(course.segments.size(), 5u);
 }
 
+// One default per field: a bare wheel and car component, the built-in van and the shipped van agree,
+// and a built vehicle's components carry its data's settings whole.
+TEST_F(GameTest, TheComponentsDefaultsAreTheBuiltInVanAndTheBuiltVehiclesCarryTheirData) {
+    engine::GameObject* bare = engine::GameObject::Create("bare");
+    const Wheel* w = bare->AddComponent<Wheel>();
+    EXPECT_TRUE(static_cast<const WheelSettings&>(*w) == WheelSettings{});
+    EXPECT_FLOAT_EQ(w->wheelRadius, 0.42f);
+    const VehicleTuning builtIn;
+    EXPECT_TRUE(static_cast<const WheelSettings&>(builtIn.wheel) == WheelSettings{});
+    EXPECT_TRUE(builtIn.car == CarSettings{});
+
+    const VehicleCatalog cat = VehicleCatalog::Load(engine::AssetPath("vehicles.json"));
+    EXPECT_TRUE(static_cast<const WheelSettings&>(cat.Get(0).wheel) == WheelSettings{}) << "the shipped van";
+    EXPECT_TRUE(cat.Get(0).car == CarSettings{}) << "the shipped van";
+    for (const VehicleTuning& t : cat.vehicles()) {
+        SCOPED_TRACE(t.name);
+        engine::GameObject* v = BuildVehicle(t, engine::Vector3(10.0f * static_cast<float>(t.index), 2, 0), 0.0f);
+        const Car* car = v->GetComponent<Car>();
+        ASSERT_NE(car, nullptr);
+        EXPECT_TRUE(static_cast<const CarSettings&>(*car) == t.car);
+        EXPECT_EQ(car->centerOfMass, t.body.centerOfMass);
+        for (const char* mount : {"wheelFL", "wheelFR", "wheelBL", "wheelBR"}) {
+            engine::Transform* m = v->transform().Find(mount);
+            const Wheel* wheel = m ? m->gameObject().GetComponent<Wheel>() : nullptr;
+            ASSERT_NE(wheel, nullptr) << mount;
+            EXPECT_TRUE(static_cast<const WheelSettings&>(*wheel) == static_cast<const WheelSettings&>(t.wheel)) << mount;
+        }
+    }
+}
+
 TEST_F(GameTest, UnreadableVehicleDataFallsBackToTheBuiltInVanWithOneLine) {
     struct Case { const char* name; std::string text; } cases[] = {
         {"not JSON", "{ vehicles: ["},
@@ -206,8 +236,8 @@ TEST_F(GameTest, HostileDataIsRefusedOrBoundedWithOneLine) {
          "", "x.json: segments add up to 20288.", [](const CourseLayout& c, const VehicleCatalog&) {
              EXPECT_EQ(c.name, "straight");
          }},
-        {"a list over its limit", Edit(kLoop, "\"sliders\"", Props(20001) + "\"sliders\""), "",
-         "x.json: props has 20001 entries, more than 20000; using a plain straight",
+        {"a list over its limit", Edit(kLoop, "\"sliders\"", Props(201) + "\"sliders\""), "",
+         "x.json: props has 201 entries, more than 200; using a plain straight",
          [](const CourseLayout& c, const VehicleCatalog&) { EXPECT_TRUE(c.props.empty()); }},
         {"absurd origin", Edit(kLoop, "[0, 0, -30]", "[0, 1e30, -30]"), "",
          "x.json: origin[1]: 1e+30 is outside -10000..10000; using the default",

@@ -17,6 +17,30 @@ struct OneWheel {
     engine::Transform* tyre = nullptr;
 };
 
+// The wheel these tests measure: smaller travel and softer springs than the van's, so a mount 0.5
+// above the ground compresses the suspension by a third.
+WheelSettings TestWheel() {
+    WheelSettings s;
+    s.wheelRadius = 0.6f;
+    s.suspensionRange = 0.15f;
+    s.suspensionForce = 190.0f;
+    s.suspensionDamp = 17.0f;
+    s.compressionFrictionFactor = 0.7f;
+    s.sidewaysFriction = 60.0f;
+    s.sidewaysDamp = 2.0f;
+    s.sidewaysSlipVelocity = 2.0f;
+    s.sidewaysSlipForce = 15.0f;
+    s.sidewaysSlipFriction = 23.0f;
+    s.sidewaysStiffnessFactor = 0.3f;
+    s.forwardFriction = 40.0f;
+    s.forwardSlipVelocity = 10.0f;
+    s.forwardSlipForce = 50.0f;
+    s.forwardSlipFriction = 5.0f;
+    s.forwardStiffnessFactor = 0.5f;
+    s.frictionSmoothing = 1.0f;
+    return s;
+}
+
 struct WheelOptions {
     float mountHeight = 0.5f;  // 0.5 of a 0.75 ray: compression 1/3
     bool body = true;
@@ -42,6 +66,7 @@ protected:
             engine::GameObject* mount = engine::GameObject::Create("mount", &root->transform());
             mount->transform().SetLocalEulerAngles(Vector3(0, o.yaw, 0));
             Wheel* w = mount->AddComponent<Wheel>();
+            static_cast<WheelSettings&>(*w) = TestWheel();
             if (o.tune) o.tune(*w);
             if (o.graphic) engine::GameObject::Create("Graphic", &mount->transform());
         });

@@ -21,17 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
-#endif
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -96,20 +85,15 @@ TEST_F(WindowTest, SampleSceneScreenshotHasSkyGroundVehicleAndHud) {
     FrameLoop::RunFrames(1);
     Window::Swap();
     ASSERT_TRUE(Render::lastScreenshotOk()) << Log::History().back();
-    int w = 0, h = 0, n = 0;
-    unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
-    ASSERT_NE(data, nullptr) << "the screenshot is not a readable PNG";
     Image img;
-    img.width = w;
-    img.height = h;
-    img.rgba.assign(data, data + static_cast<std::size_t>(w) * h * 4);
-    stbi_image_free(data);
+    std::string reason;
+    ASSERT_TRUE(ReadPng(path, img, reason)) << "the screenshot is not a readable PNG: " << reason;
     // COURIER_RENDER_SHOTS=DIR keeps the picture for a look.
     if (const char* keep = std::getenv("COURIER_RENDER_SHOTS"))
         std::filesystem::copy_file(path, std::string(keep) + "/sample.png", std::filesystem::copy_options::overwrite_existing);
     std::filesystem::remove(path);
-    ASSERT_EQ(w, 1280);
-    ASSERT_EQ(h, 720);
+    ASSERT_EQ(img.width, 1280);
+    ASSERT_EQ(img.height, 720);
 
     // Sky in the top rows: blue above, lighter towards the horizon.
     for (int x : {40, 640, 1000}) {

@@ -187,11 +187,17 @@ TEST_F(AdsTest, TheBannerShowsAtTheBottomOnceLoadedUntilTheGameLetsItGo) {
     EXPECT_FLOAT_EQ(r.yMax(), static_cast<float>(engine::Screen::height()));
     EXPECT_FLOAT_EQ(r.x + r.width / 2, engine::Screen::width() / 2.0f);
     EXPECT_FLOAT_EQ(r.width / r.height, 320.0f / 50.0f);
+    // The interface is told what the banner covers (from the bottom left), and when it stops.
+    EXPECT_FLOAT_EQ(engine::Screen::covered().y, 0.0f);
+    EXPECT_FLOAT_EQ(engine::Screen::covered().height, r.height);
+    EXPECT_FLOAT_EQ(engine::Screen::covered().x, r.x);
 
     // A new set-up replaces the banner: the old one leaves with the game's handle.
     auto next = Ads::adNetA().CreateBannerView("unit", engine::AdSize::Banner, engine::AdPosition::Bottom);
     banner.reset();
     EXPECT_EQ(engine::AdBannerStrip::visible(), nullptr);
+    engine::FrameLoop::RunFrames(1);
+    EXPECT_EQ(engine::Screen::covered().height, 0.0f);
     next->LoadAd({});
     next->Show();
     Seconds(0.6f);

@@ -14,19 +14,7 @@
 #include "sprite/AnimationAssetLoader.h"
 #include "tests/render/RenderFixture.h"
 
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#endif
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+#include "engine/render/Image.h"
 
 #include <gtest/gtest.h>
 
@@ -49,10 +37,12 @@ struct Sheet {
 
 Sheet ReadSheet(const std::string& path) {
     Sheet s;
-    int n = 0;
-    unsigned char* d = stbi_load(path.c_str(), &s.w, &s.h, &n, 4);
-    if (d) s.px.assign(d, d + static_cast<std::size_t>(s.w) * s.h * 4);
-    stbi_image_free(d);
+    Image image;
+    std::string reason;
+    if (!ReadPng(path, image, reason)) return s;
+    s.w = image.width;
+    s.h = image.height;
+    s.px = std::move(image.rgba);
     return s;
 }
 

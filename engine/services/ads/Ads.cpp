@@ -2,6 +2,7 @@
 #include "engine/services/ads/Ads.h"
 
 #include "engine/core/FrameLoop.h"
+#include "engine/core/Screen.h"
 #include "engine/services/ads/AdBannerStrip.h"
 #include "engine/services/ads/AdOverlay.h"
 #include "engine/services/ads/AdScheduler.h"
@@ -61,6 +62,13 @@ void Ads::Install() {
     s.pollHook = FrameLoop::AddHook(FramePhase::PollInput, [] {
         AdScheduler::Tick();
         AdOverlay::Tick();
+        // The interface keeps clear of the banner while it shows.
+        Rect covered(0, 0, 0, 0);
+        if (AdBannerStrip::visible()) {
+            const Rect r = AdBannerStrip::rect();  // GUI pixels, top left
+            covered = Rect(r.x, static_cast<float>(Screen::height()) - r.yMax(), r.width, r.height);
+        }
+        Screen::SetCovered(covered);
     }, kPollOrder);
     s.guiHook = FrameLoop::AddHook(FramePhase::GUI, [] {
         AdBannerStrip::Draw();

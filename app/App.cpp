@@ -3,6 +3,7 @@
 
 #include "app/AppOptions.h"
 #include "engine/audio/Audio.h"
+#include "engine/audio/SoundSynth.h"
 #include "engine/core/Application.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
@@ -358,6 +359,12 @@ int RunApp(int argc, char** argv) {
     if (scene == "gameplay" || scene == "carselection") CommonFunctions::LoadLockTable();
     engine::GameServices::Open(dataDir);  // the local leaderboards beside the save, likewise
     ConfigureAds(dataDir, o.ads);
+
+    // The game's sounds are made while the window and the GL driver load.
+    engine::SoundSynth::CreateAllInBackground();
+    struct SynthJoin {
+        ~SynthJoin() { engine::SoundSynth::WaitForBackground(); }
+    } joinSynth;
 
     engine::Input::Install();
     const bool windowed = !o.headless;

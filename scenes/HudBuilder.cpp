@@ -241,6 +241,9 @@ void ResultPopups(gameplay& level, engine::Transform* root) {
     stamp->SetActive(false);
     level.stamp = stamp;
     level.tmTotalScore = ResultLine(c, "tmTotalScore", 2.6f, 1.2f, 0.62f);
+    auto* sum = level.tmTotalScore->gameObject().AddComponent<ScoreCountUp>();
+    sum->text = level.tmTotalScore.get();
+    level.totalCountUp = sum;
     level.tmTime = ResultLine(c, "tmTime", 0, -1.7f, 0.55f);
     level.tmBest = ResultLine(c, "tmBest", 0, -2.65f, 0.42f);
     // Lands on the panel's top edge under the title when the record falls.

@@ -31,6 +31,7 @@
 #include "scenes/VehicleFactory.h"
 #include "vehicle/Car.h"
 #include "vehicle/SmoothFollow.h"
+#include "scenes/ChaseClearance.h"
 #include "vehicle/VehicleTuning.h"
 
 #include <cmath>
@@ -147,6 +148,7 @@ void MainCamera(const CourseGeometry& course, const CameraTuning& view) {
     auto* follow = cam->AddComponent<SmoothFollow>();
     follow->distance = view.distance;
     follow->height = view.height;
+    cam->AddComponent<ChaseClearance>();
     const CourseSpot& start = course.layout().vehicleStart;
     cam->transform().SetPosition(course.SurfacePoint(start.distance - follow->distance, start.offset, follow->height));
     cam->transform().SetRotation(engine::Math::EulerToQuaternion(Vector3(23.0f, course.At(start.distance).heading, 0)));

@@ -72,7 +72,8 @@ void DrivingButtons(controls& hud, engine::Transform* ui, engine::Camera* cam) {
     hud.arrMats[7] = UiKit::Art("gear_reverse", Vector2(1.1f, 1.1f));
 
     // The wheel reads raw touches itself: no touch target.
-    GameObject* wheel = UiKit::Picture("btnSteering", ui, At(-2.5f, -1.1f, -5), Vector2(2.7f, 2.7f), Vector3(1, 1, 1),
+    // Its outer rim ends a few pixels above the screen's bottom edge (the layout puts its middle at y -1.1).
+    GameObject* wheel = UiKit::Picture("btnSteering", ui, At(-2.5f, -1.1f, -5), Vector2(2.46f, 2.46f), Vector3(1, 1, 1),
                                        "steering_wheel");
     Manual(wheel, cam);
     wheel->AddComponent<SteeringControl>()->camGUI = cam;

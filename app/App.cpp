@@ -24,11 +24,13 @@
 #include "engine/tween/Tween.h"
 #include "game/FreshStart.h"
 #include "game/GameMode.h"
+#include "game/GraphicsQuality.h"
 #include "game/PrefKeys.h"
 #include "game/menu.h"
 #include "content/CourseMap.h"
 #include "dev/CoursePilot.h"
 #include "app/StopSignals.h"
+#include "game/CommonFunctions.h"
 #include "dev/LevelCommands.h"
 #include "engine/render/SvgTexture.h"
 #include "scenes/SceneFade.h"
@@ -284,6 +286,17 @@ int RunApp(int argc, char** argv) {
             engine::Log::Info("OpenURL " + url + ": no browser in headless runs");
             return true;
         });
+    // The largest screen a phone has, and well inside what any GL renders to; a bigger virtual
+    // screen (16384x16384 took 5 GB) is clamped, with one line. A window is clamped to the display too.
+    constexpr int kMaxScreenSide = 4096;
+    if (o.windowWidth > kMaxScreenSide || o.windowHeight > kMaxScreenSide) {
+        const int w = std::min(o.windowWidth, kMaxScreenSide), h = std::min(o.windowHeight, kMaxScreenSide);
+        engine::Log::Warning("courier-drive: --window " + std::to_string(o.windowWidth) + "x" +
+                             std::to_string(o.windowHeight) + " is larger than " + std::to_string(kMaxScreenSide) + "x" +
+                             std::to_string(kMaxScreenSide) + "; using " + std::to_string(w) + "x" + std::to_string(h));
+        o.windowWidth = w;
+        o.windowHeight = h;
+    }
     engine::Screen::SetResolution(o.windowWidth, o.windowHeight);
     engine::Screen::SetFullScreen(o.fullscreen && !o.headless);
 
@@ -335,6 +348,9 @@ int RunApp(int argc, char** argv) {
     const StopSignals stopSignals;
     engine::PlayerPrefs::Open(dataDir);  // every outcome leaves a usable store; problems are logged
     ApplySelection(o);
+    // A start straight into a screen that reads the lock table (past the menu that loads it)
+    // loads it as the menu would, so clearing a level never rewrites what is stored.
+    if (scene == "gameplay" || scene == "carselection") CommonFunctions::LoadLockTable();
     engine::GameServices::Open(dataDir);  // the local leaderboards beside the save, likewise
     ConfigureAds(dataDir, o.ads);
 
@@ -354,6 +370,9 @@ int RunApp(int argc, char** argv) {
         engine::Render::Install(engine::RenderBackendKind::Null);
         engine::Audio::Init(engine::AudioMode::Null);
     }
+    // The stored graphics setting; auto measures the first seconds of driving (wall-clock frames only).
+    GraphicsQuality::Apply();
+    if (windowed) GraphicsQuality::Install();
     engine::Physics::Install();
     engine::Tween::Install();
     engine::GameServices::Install();
@@ -425,6 +444,7 @@ int RunApp(int argc, char** argv) {
     feed.Shutdown();
     engine::SvgTexture::SetWaitForArt(true);
     engine::SceneManager::Reset();  // the scene's OnDestroy may still write settings
+    GraphicsQuality::Uninstall();
     StopSubsystems(windowed);
     engine::FrameLoop::ClearHooks();
     engine::GameServices::Close();

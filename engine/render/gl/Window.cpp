@@ -134,6 +134,16 @@ bool Window::Open(const WindowOptions& o) {
     windowTitle = o.title;
     windowW = o.width > 0 ? o.width : 1280;
     windowH = o.height > 0 ? o.height : 720;
+    // No bigger than the display shows: a window past it only costs memory (16384x16384 took GBs).
+    if (SDL_Rect usable{}; SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
+                           (windowW > usable.w || windowH > usable.h)) {
+        const int w = std::min(windowW, usable.w), h = std::min(windowH, usable.h);
+        Log::Warning("Window: " + std::to_string(windowW) + "x" + std::to_string(windowH) + " is larger than the display (" +
+                     std::to_string(usable.w) + "x" + std::to_string(usable.h) + "); using " + std::to_string(w) + "x" +
+                     std::to_string(h));
+        windowW = w;
+        windowH = h;
+    }
     const GLApi api = ResolveApi(o.gl);
     std::string why;
     bool opened = false;

@@ -133,18 +133,16 @@ void gameplay::Start() {
     }
 }
 
+int gameplay::TimeLimit(int level, int vehicle) {
+    return std::stoi(CommonFunctions::getGameDictionaryData(PrefKeys::TimeKey(level, vehicle))) + ExtraSeconds(vehicle);
+}
+
 int gameplay::LevelScore(int level, int vehicle, double seconds) {
-    int limitSeconds = std::stoi(CommonFunctions::getGameDictionaryData(PrefKeys::TimeKey(level, vehicle)));
     int base = std::stoi(CommonFunctions::getGameDictionaryData(PrefKeys::ScoreKey(level, vehicle)));
     // The bigger vehicles earn more and get more time.
-    if (vehicle == 1) {
-        base *= 2;
-        limitSeconds += 3;
-    } else if (vehicle == 2) {
-        base *= 3;
-        limitSeconds += 6;
-    }
-    const double limit = limitSeconds;
+    if (vehicle == 1) base *= 2;
+    else if (vehicle == 2) base *= 3;
+    const double limit = TimeLimit(level, vehicle);
     if (seconds <= limit) return base;
 
     // Each grace bound is the limit plus a whole number of seconds; the share is a float product

@@ -95,6 +95,10 @@ public:
     // The score of level `level` of vehicle `vehicle` driven in `seconds`, from the level table
     // with the vehicle adjustment and the grace tiers.
     static int LevelScore(int level, int vehicle, double seconds);
+    // The seconds a vehicle adds to the level table's limits (the bigger vehicles get more time).
+    static int ExtraSeconds(int vehicle) { return vehicle == 1 ? 3 : vehicle == 2 ? 6 : 0; }
+    // A level's time limit for a vehicle: the level table's with the vehicle's extra seconds.
+    static int TimeLimit(int level, int vehicle);
     // 3 for a level driven within its time, 2 within the grace tiers, else 1.
     static int Tier(int level, int vehicle, int score);
 

@@ -94,7 +94,7 @@ void Vehicles(gameplay& level, const CourseGeometry& course) {
         hum->volume = t.sound.volume;
         hum->loop = true;
         hum->pitch = 0.7f;
-        hum->playOnAwake = engine::PlayerPrefs::GetInt("GameSound") == 1;
+        hum->playOnAwake = PrefKeys::GameSound.Get() == 1;
         car->AddComponent<EngineSoundFade>()->source = hum;
         auto* chime = car->AddComponent<engine::AudioSource>();
         chime->clip = engine::SoundSynth::Get("chime");

@@ -29,6 +29,7 @@
 #include "content/CourseMap.h"
 #include "dev/CoursePilot.h"
 #include "app/StopSignals.h"
+#include "dev/GhostCommands.h"
 #include "dev/LevelCommands.h"
 #include "engine/render/SvgTexture.h"
 #include "scenes/SceneFade.h"
@@ -268,6 +269,8 @@ int RunApp(int argc, char** argv) {
                                        std::cerr);
     if (argc >= 2 && std::string(argv[1]) == "course-map")
         return RunCourseMapCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+    if (argc >= 2 && std::string(argv[1]) == "replay")
+        return RunReplayCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
     if (argc >= 2 && std::string(argv[1]) == "sprite")
         return RunSpriteCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
 
@@ -320,6 +323,7 @@ int RunApp(int argc, char** argv) {
     RegisterAutopilotCommand();
     RegisterContextLossCommand();
     RegisterLevelCommands();  // wait-level-end, print-level
+    RegisterRecordCommand();  // record
     engine::AdScriptCommands::Register();  // ad-close, expect-ad
     engine::ScriptedFeed feed;
     if (!o.script.empty()) {

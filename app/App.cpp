@@ -24,6 +24,7 @@
 #include "engine/tween/Tween.h"
 #include "game/FreshStart.h"
 #include "game/GameMode.h"
+#include "game/GraphicsQuality.h"
 #include "game/PrefKeys.h"
 #include "game/menu.h"
 #include "content/CourseMap.h"
@@ -358,6 +359,9 @@ int RunApp(int argc, char** argv) {
         engine::Render::Install(engine::RenderBackendKind::Null);
         engine::Audio::Init(engine::AudioMode::Null);
     }
+    // The stored graphics setting; auto measures the first seconds of driving (wall-clock frames only).
+    GraphicsQuality::Apply();
+    if (windowed) GraphicsQuality::Install();
     engine::Physics::Install();
     engine::Tween::Install();
     engine::GameServices::Install();
@@ -429,6 +433,7 @@ int RunApp(int argc, char** argv) {
     feed.Shutdown();
     engine::SvgTexture::SetWaitForArt(true);
     engine::SceneManager::Reset();  // the scene's OnDestroy may still write settings
+    GraphicsQuality::Uninstall();
     StopSubsystems(windowed);
     engine::FrameLoop::ClearHooks();
     engine::GameServices::Close();

@@ -183,8 +183,12 @@ void CourseArt::MakeScenery() {
     if (!wa.empty()) water = wa.ToMesh("Water");
 
     // Each piece faces the road from its side, then takes its own turn.
-    std::map<std::pair<int, int>, std::pair<MeshBuilder, std::vector<engine::CompoundCollider::Box>>> tiles;
-    std::map<std::pair<CourseScenery::Kind, int>, MeshBuilder> pieces;
+    struct Tile {
+        MeshBuilder full, simple;
+        std::vector<engine::CompoundCollider::Box> solids;
+    };
+    std::map<std::pair<int, int>, Tile> tiles;
+    std::map<std::pair<CourseScenery::Kind, int>, std::pair<MeshBuilder, MeshBuilder>> pieces;
     std::vector<SceneryKit::Solid> solids;
     for (const CourseScenery& item : layout.scenery) {
         Vector3 at = course.SurfacePoint(item.at.distance, item.at.offset, item.at.height);
@@ -192,16 +196,21 @@ void CourseArt::MakeScenery() {
         const float yaw = course.At(item.at.distance).heading + (item.at.offset >= 0.0f ? -90.0f : 90.0f) + item.yaw;
         const engine::Quaternion turn = Yaw(yaw);
         auto& piece = pieces[{item.kind, item.variant}];
-        if (piece.empty()) SceneryKit::Build(item.kind, item.variant, piece);
-        auto& tile = tiles[{static_cast<int>(std::floor(at.x / kTileSize)), static_cast<int>(std::floor(at.z / kTileSize))}];
-        tile.first.Append(piece, at, turn, item.scale);
+        if (piece.first.empty()) {
+            SceneryKit::Build(item.kind, item.variant, piece.first);
+            SceneryKit::BuildSimple(item.kind, item.variant, piece.second);
+        }
+        Tile& tile = tiles[{static_cast<int>(std::floor(at.x / kTileSize)), static_cast<int>(std::floor(at.z / kTileSize))}];
+        tile.full.Append(piece.first, at, turn, item.scale);
+        tile.simple.Append(piece.second, at, turn, item.scale);
         solids.clear();
         SceneryKit::Solids(item.kind, solids);
         for (const SceneryKit::Solid& s : solids)
-            tile.second.push_back({at + turn * (s.center * item.scale), s.size * item.scale, turn * Yaw(s.yaw)});
+            tile.solids.push_back({at + turn * (s.center * item.scale), s.size * item.scale, turn * Yaw(s.yaw)});
     }
     scenery.reserve(tiles.size());
-    for (auto& [key, tile] : tiles) scenery.push_back({tile.first.ToMesh("Scenery"), std::move(tile.second)});
+    for (auto& [key, tile] : tiles)
+        scenery.push_back({tile.full.ToMesh("Scenery"), tile.simple.ToMesh("SceneryLow"), std::move(tile.solids)});
 }
 
 }  // namespace courier

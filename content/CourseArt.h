@@ -37,6 +37,7 @@ public:
     // the renderer leaves out the squares it doesn't see.
     struct SceneryTile {
         std::shared_ptr<engine::Mesh> mesh;
+        std::shared_ptr<engine::Mesh> simple;  // the same pieces simplified: shadow caster and far detail
         std::vector<engine::CompoundCollider::Box> solids;
     };
     std::vector<SceneryTile> scenery;

@@ -106,6 +106,34 @@ void MeshBuilder::AddStrip(const std::vector<Vector3>& rowA, const std::vector<V
     }
 }
 
+void MeshBuilder::AddCylinderY(const Vector3& base, float radius, float height, int segments, const Color& side,
+                               const Color& top) {
+    const auto first = static_cast<std::uint32_t>(vertices_.size());
+    for (int i = 0; i < segments; ++i) {
+        const float a = 2.0f * engine::Math::PI * static_cast<float>(i) / static_cast<float>(segments);
+        const Vector3 d(std::cos(a), 0, std::sin(a));
+        Vertex(base + d * radius, side);
+        Vertex(base + d * radius + Vector3(0, height, 0), side);
+    }
+    for (int i = 0; i < segments; ++i) {
+        const std::uint32_t b0 = first + 2 * static_cast<std::uint32_t>(i);
+        const std::uint32_t b1 = first + 2 * static_cast<std::uint32_t>((i + 1) % segments);
+        const float a = 2.0f * engine::Math::PI * (static_cast<float>(i) + 0.5f) / static_cast<float>(segments);
+        const Vector3 out(std::cos(a), 0, std::sin(a));
+        Tri(b0, b0 + 1, b1 + 1, out);
+        Tri(b0, b1 + 1, b1, out);
+    }
+    const Vector3 centre = base + Vector3(0, height, 0);
+    const std::uint32_t c = Vertex(centre, top);
+    const auto rim = static_cast<std::uint32_t>(vertices_.size());
+    for (int i = 0; i < segments; ++i) {
+        const float a = 2.0f * engine::Math::PI * static_cast<float>(i) / static_cast<float>(segments);
+        Vertex(centre + Vector3(std::cos(a), 0, std::sin(a)) * radius, top);
+    }
+    for (int i = 0; i < segments; ++i)
+        Tri(c, rim + static_cast<std::uint32_t>(i), rim + static_cast<std::uint32_t>((i + 1) % segments), Vector3(0, 1, 0));
+}
+
 void MeshBuilder::Transform(const engine::Quaternion& rotation) {
     for (Vector3& v : vertices_) v = rotation * v;
 }

@@ -25,6 +25,10 @@ public:
     // A cylinder along the x axis: tread of `tread` colour, caps of `cap` colour.
     void AddCylinderX(const engine::Vector3& center, float radius, float width, int segments,
                       const engine::Color& tread, const engine::Color& cap);
+    // An upright cylinder standing on `base`: a smooth side of `side` colour (its vertices shared, so it
+    // shades round however few segments) and a flat top of `top` colour.
+    void AddCylinderY(const engine::Vector3& base, float radius, float height, int segments, const engine::Color& side,
+                      const engine::Color& top);
     // A ring (torus) about the y axis.
     void AddTorusY(const engine::Vector3& center, float ringRadius, float tubeRadius, int ringSegments,
                    int tubeSegments, const engine::Color& colour);

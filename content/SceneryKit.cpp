@@ -307,6 +307,63 @@ void SceneryKit::Build(Kind kind, int v, MeshBuilder& b) {
     }
 }
 
+void SceneryKit::BuildSimple(Kind kind, int v, MeshBuilder& b) {
+    switch (kind) {
+        case Kind::House:
+            Box(b, Vector3(0, 2.6f, 0), Vector3(8.0f, 5.2f, 7.0f), Pick(kWalls, v));
+            Roof(b, Vector3(0, 5.2f, 0), 8.6f, 7.8f, 2.8f, Pick(kRoofs, v / 2), Pick(kWalls, v));
+            break;
+        case Kind::Shop: Box(b, Vector3(0, 2.7f, 0), Vector3(10.3f, 5.4f, 8.3f), Pick(kWalls, v + 2)); break;
+        case Kind::Flats: {
+            const float h = 3.2f * static_cast<float>(4 + v % 3) + 0.5f;
+            Box(b, Vector3(0, h * 0.5f, 0), Vector3(12.0f, h, 10.0f), Pick(kWalls, v + 1));
+            break;
+        }
+        case Kind::Tree:
+            Box(b, Vector3(0, 1.4f, 0), Vector3(0.45f, 2.8f, 0.45f), kBark);
+            Blob(b, Vector3(0.3f, 4.4f, 0.1f), Vector3(2.5f, 2.5f, 2.4f), Pick(kLeaves, v), 0, 5, 3);
+            break;
+        case Kind::Pine:
+            Box(b, Vector3(0, 1.0f, 0), Vector3(0.4f, 2.0f, 0.4f), kBark);
+            Cone(b, Vector3(0, 1.6f, 0), 2.4f, 6.2f, 5, Shade(Rgb(0.18f, 0.40f, 0.24f), 0.9f + 0.08f * static_cast<float>(v % 3)));
+            break;
+        case Kind::Bush: Blob(b, Vector3(0, 0.7f, 0), Vector3(1.3f, 0.9f, 1.2f), Pick(kLeaves, v + 1), 0, 5, 3); break;
+        case Kind::Lamp: Box(b, Vector3(0, 2.8f, 0), Vector3(0.16f, 5.6f, 0.16f), kDark); break;
+        case Kind::Fence: Box(b, Vector3(0, 0.55f, 0), Vector3(6.0f, 1.1f, 0.08f), v % 2 ? kWood : kWhite); break;
+        case Kind::Hedge: Box(b, Vector3(0, 0.78f, 0), Vector3(6.0f, 1.56f, 1.2f), Pick(kLeaves, v)); break;
+        case Kind::Barn: {
+            const Color wall = v % 2 ? Rgb(0.55f, 0.40f, 0.28f) : Rgb(0.68f, 0.18f, 0.14f);
+            Box(b, Vector3(0, 3.0f, 0), Vector3(9.0f, 6.0f, 12.0f), wall);
+            MeshBuilder roof;
+            Roof(roof, Vector3(0, 6.0f, 0), 12.8f, 9.8f, 3.6f, Rgb(0.34f, 0.34f, 0.36f), wall);
+            b.Append(roof, Vector3(0), engine::Math::AngleAxis(90.0f, Vector3(0, 1, 0)));
+            break;
+        }
+        case Kind::Silo: {
+            const Color c = v % 2 ? Rgb(0.78f, 0.80f, 0.82f) : Rgb(0.70f, 0.72f, 0.66f);
+            Cylinder(b, Vector3(0), 2.2f, 12.0f, 6, c, c);
+            break;
+        }
+        case Kind::Hay: {
+            MeshBuilder bale;
+            Cylinder(bale, Vector3(0, -0.65f, 0), 0.8f, 1.3f, 6, kStraw, Shade(kStraw, 0.85f));
+            b.Append(bale, Vector3(0, 0.8f, 0), engine::Math::AngleAxis(90.0f, Vector3(0, 0, 1)));
+            break;
+        }
+        case Kind::Rock: Blob(b, Vector3(0, 0.5f, 0), Vector3(1.6f, 1.1f, 1.3f), Shade(kStone, 0.9f + 0.05f * static_cast<float>(v % 4)), 0, 5, 3); break;
+        case Kind::Hill: Blob(b, Vector3(0, -3.0f, 0), Vector3(40.0f, 15.0f, 34.0f), Shade(Pick(kLeaves, v + 2), 1.05f), 41 + v, 8, 4); break;
+        case Kind::Hut:
+            Box(b, Vector3(0, 1.4f, 0), Vector3(2.6f, 2.8f, 2.6f), Pick(kHuts, v));
+            Roof(b, Vector3(0, 2.8f, 0), 3.0f, 3.0f, 1.2f, kWhite, Pick(kHuts, v));
+            break;
+        case Kind::Boat: Box(b, Vector3(0, 0.3f, 0), Vector3(2.0f, 0.8f, 5.6f), Pick(kAwnings, v)); break;
+        case Kind::Depot:
+            Box(b, Vector3(0, 3.5f, 0), Vector3(22.0f, 7.0f, 12.0f), Rgb(0.90f, 0.90f, 0.88f));
+            Roof(b, Vector3(0, 7.0f, 0), 22.6f, 12.6f, 1.6f, Rgb(0.35f, 0.38f, 0.42f), Rgb(0.90f, 0.90f, 0.88f));
+            break;
+    }
+}
+
 void SceneryKit::Solids(Kind kind, std::vector<Solid>& out) {
     switch (kind) {
         case Kind::House: out.push_back({Vector3(0, 3.5f, 0), Vector3(8.0f, 7.0f, 7.0f)}); break;

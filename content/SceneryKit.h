@@ -28,6 +28,9 @@ public:
 
     // Scenery, by kind and colour scheme; merged into a course's static meshes.
     static void Build(CourseScenery::Kind kind, int variant, MeshBuilder& out);
+    // The same piece in a few boxes and coarse shapes: its shadow caster, and what is drawn of it far
+    // away (windows, doors, pickets and facets left out).
+    static void BuildSimple(CourseScenery::Kind kind, int variant, MeshBuilder& out);
     // Its solid parts (none for hills, boats and the like, which nothing reaches).
     static void Solids(CourseScenery::Kind kind, std::vector<Solid>& out);
 

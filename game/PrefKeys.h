@@ -69,6 +69,12 @@ inline constexpr PrefKey<int> GameControlSide{"GameControlSide"};
 // Steering sensitivity, in steps of 0.5.
 inline constexpr PrefKey<float> SteeringSensitivity{"SteeringSensitivity"};
 
+// Keys of this build beyond the save format (older saves lack them; a missing one reads as its default).
+// The graphics setting: "low", "medium", "high" or "auto" (missing: auto).
+inline constexpr PrefKey<std::string> GraphicsQuality{"GraphicsQuality"};
+// The preset auto settled on for this device ("low", "medium", "high"); missing while it measures.
+inline constexpr PrefKey<std::string> GraphicsAutoPreset{"GraphicsAutoPreset"};
+
 // The lock state of level l of vehicle z in mode t ("0" locked, "1" unlocked, "2" cleared), under
 // "type" + t + "level" + l + "zone" + z + "locked". The only built keys that reach the store.
 std::string LockKey(int t, int l, int z);

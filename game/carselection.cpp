@@ -163,6 +163,20 @@ void carselection::ShowRecord(GameObject& tile, int level) {
         if (auto* text = best->gameObject().GetComponent<engine::TextMesh>()) text->text = LevelRecords::FormatTime(r.ms);
 }
 
+int carselection::StarsOfTier(int tier) {
+    if (tier <= 0) return 3;
+    return tier >= LevelRecords::kTiers - 1 ? 1 : 2;
+}
+
+void carselection::ShowStars(GameObject& tile, int level) {
+    engine::Transform* cleared = tile.transform().Find("cleared");
+    if (!cleared) return;
+    const LevelRecord r = LevelRecords::Get(menu::selectedType, selectedZone, level);
+    const int stars = r.has ? StarsOfTier(r.tier) : 0;
+    for (int n = 1; n <= 3; ++n)
+        if (engine::Transform* face = cleared->Find("stars" + std::to_string(n))) face->gameObject().SetActive(n == stars);
+}
+
 void carselection::setLevels() {
     for (int l = 0; l < CommonFunctions::totalLevels; ++l) {
         GameObject* tile = l < static_cast<int>(levels.size()) ? levels[static_cast<std::size_t>(l)].get() : nullptr;
@@ -171,6 +185,7 @@ void carselection::setLevels() {
             continue;
         }
         ShowRecord(*tile, l);
+        ShowStars(*tile, l);
         std::string state;
         if (!LockState(l, state)) continue;
         // Any other value (a key the store lacked) leaves the faces as the scene has them.

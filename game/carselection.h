@@ -58,6 +58,12 @@ public:
     void setLevels();
     // The tile's record: its medal and best time under its child "record", shown once cleared.
     void ShowRecord(engine::GameObject& tile, int level);
+    // The stars a cleared tile shows, from the level's best tier: its children "stars1" to "stars3"
+    // under "cleared", one switched on (none without a record).
+    void ShowStars(engine::GameObject& tile, int level);
+    // The stars of a record's tier, as the cleared popup's stamp gave them: three for a full score,
+    // one for a quarter, two between.
+    static int StarsOfTier(int tier);
     // Slides levelPages[pageNo] to the middle: the completion call of a page turn.
     void showNextPage(int pageNo);
 

@@ -104,7 +104,11 @@ void Scenery(engine::Transform* parent, const CourseArt& art) {
     for (const CourseArt::SceneryTile& tile : art.scenery) {
         GameObject* go = Drawn("Scenery", parent, tile.mesh);
         if (!tile.solids.empty()) go->AddComponent<engine::CompoundCollider>(tile.solids);
-        far->Add(*go->GetComponent<engine::MeshRenderer>());
+        // The detailed tile casts its shadow through its simple form: a few boxes per piece.
+        auto* detailed = go->GetComponent<engine::MeshRenderer>();
+        detailed->castShadows = false;
+        engine::MeshRenderer* simple = tile.simple ? Drawn("SceneryLow", parent, tile.simple)->GetComponent<engine::MeshRenderer>() : nullptr;
+        far->Add(*detailed, simple);
     }
     if (art.water) Flat(Drawn("Water", parent, art.water));
     if (art.bridges) Drawn("Bridges", parent, art.bridges);

@@ -3,6 +3,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Render.h"
 #include "engine/render/RenderSettings.h"
 
 #include <algorithm>
@@ -10,24 +11,45 @@
 
 namespace courier {
 
-void FarScenery::Add(engine::Renderer& tile) { tiles_.push_back({&tile, tile.bounds()}); }
+void FarScenery::Add(engine::Renderer& tile, engine::Renderer* simple) {
+    if (simple) simple->shadowsOnly = true;
+    tiles_.push_back({&tile, simple, tile.bounds()});
+}
 
 void FarScenery::LateUpdate() {
     const engine::Camera* cam = engine::Camera::main();
     if (!cam) return;
-    const float reach = engine::RenderSettings::fog() ? std::min(engine::RenderSettings::fogEndDistance(), cam->farClipPlane)
-                                                      : cam->farClipPlane;
+    const float full = engine::RenderSettings::fog() ? std::min(engine::RenderSettings::fogEndDistance(), cam->farClipPlane)
+                                                     : cam->farClipPlane;
+    const float reach = full * engine::Render::quality().drawDistance;
+    const float detail = reach * kDetailShare;
     const engine::Vector3 eye = cam->transform().position();
-    visible_ = 0;
+    visible_ = simplified_ = 0;
     for (Tile& t : tiles_) {
         engine::Renderer* r = t.renderer.get();
         if (!r) continue;
+        engine::Renderer* simple = t.simple.get();
+        if (simple && !simpleForms) {
+            if (simple->enabled()) simple->SetEnabled(false);
+            r->castShadows = true;
+            simple = nullptr;
+        } else if (simple) {
+            r->castShadows = false;
+        }
         const engine::Vector3 lo = t.bounds.min(), hi = t.bounds.max();
         const float dx = std::max({lo.x - eye.x, 0.0f, eye.x - hi.x});
         const float dz = std::max({lo.z - eye.z, 0.0f, eye.z - hi.z});
-        const bool near = dx * dx + dz * dz <= reach * reach;
-        if (r->enabled() != near) r->SetEnabled(near);
-        visible_ += near ? 1 : 0;
+        const float d2 = dx * dx + dz * dz;
+        const bool inReach = d2 <= reach * reach;
+        const bool detailed = inReach && (!simple || d2 <= detail * detail);
+        if (r->enabled() != detailed) r->SetEnabled(detailed);
+        if (simple) {
+            // Near: it casts the tile's shadow only; far: it is the tile.
+            if (simple->enabled() != inReach) simple->SetEnabled(inReach);
+            simple->shadowsOnly = detailed;
+            simplified_ += inReach && !detailed ? 1 : 0;
+        }
+        visible_ += inReach ? 1 : 0;
     }
 }
 

@@ -1,5 +1,5 @@
 // Leaves out of the picture the scenery tiles that lie wholly beyond the fog, where they would
-// only be drawn to be painted over.
+// only be drawn to be painted over, and draws the far ones in their simple form.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -13,14 +13,24 @@ namespace courier {
 
 // On a course's root: each frame, once the camera has moved, switches each tile's renderer off
 // while the main camera is farther from every point of the tile than the fog's end (or, without
-// fog, the camera's far plane), and on again when it comes nearer.
+// fog, the camera's far plane) times the quality's draw distance, and on again when it comes nearer.
+// A tile with a simple form draws that beyond kDetailShare of that reach; nearer, the simple form
+// only casts the tile's shadow.
 class FarScenery : public engine::Component {
 public:
+    static constexpr float kDetailShare = 0.45f;
+    // Off: every tile is drawn in full and casts its own full shadow, as before the simple forms
+    // (benchmarks compare the two).
+    static inline bool simpleForms = true;
+
     FarScenery() { executionOrder = 10000; }  // after the chase camera's LateUpdate
     FarScenery(const FarScenery&) = default;
 
-    void Add(engine::Renderer& tile);
+    // `simple` may be null: the tile is then drawn in full up to the reach.
+    void Add(engine::Renderer& tile, engine::Renderer* simple = nullptr);
     std::size_t visible() const { return visible_; }
+    // Tiles drawn in their simple form in the last frame.
+    std::size_t simplified() const { return simplified_; }
 
     void LateUpdate() override;
 
@@ -29,10 +39,12 @@ public:
 private:
     struct Tile {
         engine::Ref<engine::Renderer> renderer;
+        engine::Ref<engine::Renderer> simple;
         engine::Bounds bounds;
     };
     std::vector<Tile> tiles_;
     std::size_t visible_ = 0;
+    std::size_t simplified_ = 0;
 };
 
 }  // namespace courier

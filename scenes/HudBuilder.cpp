@@ -9,6 +9,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/ScoreCountUp.h"
 #include "game/SteeringControl.h"
+#include "game/GraphicsSwitch.h"
 #include "game/controls.h"
 #include "game/gameplay.h"
 #include "input/DragObserver.h"
@@ -105,13 +106,25 @@ engine::TextMesh* Caption(GameObject* button, float dx, const char* text, float 
     return UiKit::Caption(button, dx, text, em, shown);
 }
 
+// Every popup button's label, in world units on screen: one size, icon on the left, the caption
+// centred in the room right of it, a margin from the pill's ends.
+constexpr float kLabelEm = 0.3f;
+// The pause popup's buttons: the HUD scales them to 2.28 x 0.66 at rest, and their mesh is a little
+// wider than 1 so that the longest caption keeps clear of the pill's ends.
+const Vector3 kPillScale(2.28f, 0.66f, 1);
+const Vector2 kPill(2.5f, 0.66f);
+constexpr float kLabelIcon = 0.44f;
+
+// Where an icon and its caption go on a pill `width` wide (world units on screen).
+float IconX(float width) { return -width * 0.5f + 0.2f + kLabelIcon * 0.5f + 0.06f; }
+float CaptionX(float width) { return 0.5f * (IconX(width) + kLabelIcon * 0.5f + width * 0.5f - 0.12f); }
+
 // Popup buttons: a background whose material the HUD swaps, with an icon and a caption on top.
 GameObject* PopupButton(controls& hud, engine::Transform* popup, const char* name, const Vector3& at, const Vector3& scale,
                         const char* background, const char* icon, const char* caption) {
-    GameObject* b = Button(name, popup, at, Vector2(1, 1), scale, background, hud.popupColliders);
-    const float iconX = caption ? -scale.x * 0.5f + 0.4f : 0.0f;
-    if (icon) Overlay(b, "icon", iconX, 0, Vector2(0.44f, 0.44f), icon);
-    if (caption) Caption(b, icon ? 0.25f : 0.0f, caption, 0.32f);
+    GameObject* b = Button(name, popup, at, Vector2(kPill.x / scale.x, kPill.y / scale.y), scale, background, hud.popupColliders);
+    if (icon) Overlay(b, "icon", caption ? IconX(kPill.x) : 0.0f, 0, Vector2(kLabelIcon, kLabelIcon), icon);
+    if (caption) Caption(b, icon ? CaptionX(kPill.x) : 0.0f, caption, kLabelEm);
     return b;
 }
 
@@ -127,29 +140,34 @@ void PausePopup(controls& hud, engine::Transform* root, engine::Camera* cam) {
     UiKit::Picture("panel", p, At(0, 0.35f, 0.2f), Vector2(12.6f, 8.4f), Vector3(1, 1, 1), "panel_pause");
     UiKit::Label("title", p, At(0, 3.85f, 0), "Paused", 0.75f, kInk);
 
-    hud.arrMats[0] = UiKit::Art("btn_selected", Vector2(2.28f, 0.66f));
-    hud.arrMats[1] = UiKit::Art("btn_plain", Vector2(2.28f, 0.66f));
+    hud.arrMats[0] = UiKit::Art("pill_selected", Vector2(kPill.x, kPill.y));
+    hud.arrMats[1] = UiKit::Art("pill_plain", Vector2(kPill.x, kPill.y));
     hud.arrMats[2] = UiKit::Art("side0_on", Vector2(2, 1.17f));
     hud.arrMats[3] = UiKit::Art("side0_off", Vector2(2, 1.17f));
     hud.arrMats[4] = UiKit::Art("side1_on", Vector2(2, 1.17f));
     hud.arrMats[5] = UiKit::Art("side1_off", Vector2(2, 1.17f));
 
-    const Vector3 wide(2.28f, 0.66f, 1);
+    const Vector3 wide = kPillScale;
     // The way out, on the left.
-    PopupButton(hud, p, "btnContinue", At(-3.8f, 2.5f), wide, "btn_green", "icon_play", "Continue");
-    PopupButton(hud, p, "btnRestart", At(-3.8f, 1.55f), wide, "btn_blue", "icon_restart", "Restart");
-    PopupButton(hud, p, "btnLevels", At(-3.8f, 0.6f), wide, "btn_blue", "icon_levels", "Levels");
-    PopupButton(hud, p, "btnHome", At(-3.8f, -0.35f), wide, "btn_blue", "icon_home", "Home");
+    PopupButton(hud, p, "btnContinue", At(-3.8f, 2.5f), wide, "pill_green", "icon_play", "Continue");
+    PopupButton(hud, p, "btnRestart", At(-3.8f, 1.55f), wide, "pill_blue", "icon_restart", "Restart");
+    PopupButton(hud, p, "btnLevels", At(-3.8f, 0.6f), wide, "pill_blue", "icon_levels", "Levels");
+    PopupButton(hud, p, "btnHome", At(-3.8f, -0.35f), wide, "pill_blue", "icon_home", "Home");
     UiKit::Label("soundCaption", p, At(-3.8f, -1.5f, 0), "Sound", 0.4f, kInk);
-    GameObject* sound = PopupButton(hud, p, "btnSound", At(-3.8f, -2.35f), wide, "btn_selected", nullptr, nullptr);
+    GameObject* sound = PopupButton(hud, p, "btnSound", At(-3.8f, -2.35f), wide, "pill_selected", nullptr, nullptr);
     Overlay(sound, "on", 0, 0, Vector2(0.56f, 0.56f), "icon_sound_on");
     Overlay(sound, "off", 0, 0, Vector2(0.56f, 0.56f), "icon_sound_off")->SetActive(false);
+    // The graphics setting beside it, along the panel's foot: a small switch that reads the preset.
+    UiKit::Label("graphicsCaption", p, At(0.75f, -2.95f, 0), "Graphics", 0.36f, kInk);
+    GameObject* graphics =
+        PopupButton(hud, p, "btnGraphics", At(2.75f, -2.95f), Vector3(1.9f, 0.55f, 1), "btn_plain", nullptr, nullptr);
+    graphics->AddComponent<GraphicsSwitch>()->label = Caption(graphics, 0, GraphicsSwitch::Shown().c_str(), 0.3f);
 
     // The steering mode in the middle, the pedals' side on the right, the sensitivity below them.
     UiKit::Label("controlCaption", p, At(0, 3.0f, 0), "Steering", 0.4f, kInk);
-    PopupButton(hud, p, "btnControl0", At(0, 2.2f), wide, "btn_plain", "icon_buttons", "Buttons");
-    PopupButton(hud, p, "btnControl1", At(0, 1.3f), wide, "btn_plain", "icon_tilt", "Tilt");
-    PopupButton(hud, p, "btnControl2", At(0, 0.4f), wide, "btn_plain", "icon_wheel", "Wheel");
+    PopupButton(hud, p, "btnControl0", At(0, 2.2f), wide, "pill_plain", "icon_buttons", "Buttons");
+    PopupButton(hud, p, "btnControl1", At(0, 1.3f), wide, "pill_plain", "icon_tilt", "Tilt");
+    PopupButton(hud, p, "btnControl2", At(0, 0.4f), wide, "pill_plain", "icon_wheel", "Wheel");
     UiKit::Label("sideCaption", p, At(3.8f, 3.0f, 0), "Pedals", 0.4f, kInk);
     Button("btnSide0", p, At(3.8f, 2.0f, -0.05f), Vector2(1, 1), Vector3(2, 1.17f, 1), "side0_on", hud.popupColliders);
     Button("btnSide1", p, At(3.8f, 0.65f, -0.05f), Vector2(1, 1), Vector3(2, 1.17f, 1), "side1_off", hud.popupColliders);
@@ -201,12 +219,14 @@ engine::TextMesh* ResultLine(engine::Transform* popup, const char* name, float x
 }
 
 void ResultButton(gameplay& level, engine::Transform* popup, const char* name, float x, const char* background,
-                  const char* icon) {
+                  const char* icon, const char* caption) {
     const Vector2 shown(1, 0.55f);
-    GameObject* b = Button(name, popup, At(x, -4.6f, -0.05f), Vector2(1, 1), Vector3(3, 1.5f, 1), background,
+    constexpr float kWidth = 3.0f;
+    GameObject* b = Button(name, popup, At(x, -4.6f, -0.05f), Vector2(1, 1), Vector3(kWidth, 1.5f, 1), background,
                            level.allColliders, shown);
-    // Square on screen: its height is squeezed with the popup.
-    Overlay(b, "icon", 0, 0, Vector2(0.62f, 0.62f / 0.55f), icon, shown);
+    // Labelled like the pause popup's; the icon square on screen, its height squeezed with the popup.
+    Overlay(b, "icon", IconX(kWidth), 0, Vector2(kLabelIcon, kLabelIcon / 0.55f), icon, shown);
+    Caption(b, CaptionX(kWidth), caption, kLabelEm, shown);
 }
 
 void ResultPopups(gameplay& level, engine::Transform* root) {
@@ -239,18 +259,18 @@ void ResultPopups(gameplay& level, engine::Transform* root) {
     says->transform().SetLocalScale(Vector3(1, 1.0f / 0.55f, 1));
     banner->SetActive(false);
     level.newBest = banner;
-    ResultButton(level, c, "btnLCHome", -4.0f, "btn_blue", "icon_home");
-    ResultButton(level, c, "btnLCRestart", 0.0f, "btn_blue", "icon_restart");
-    ResultButton(level, c, "btnLCDone", 4.0f, "btn_green", "icon_play");
+    ResultButton(level, c, "btnLCHome", -4.0f, "pill_blue", "icon_home", "Home");
+    ResultButton(level, c, "btnLCRestart", 0.0f, "pill_blue", "icon_restart", "Restart");
+    ResultButton(level, c, "btnLCDone", 4.0f, "pill_green", "icon_play", "Next");
     level.popupLevelCleared = cleared;
 
     GameObject* failed = ResultPopup("popupLevelFailed", root, "Off the road!", "sad");
     engine::Transform* f = &failed->transform();
     level.tmTotalScoreLF = ResultLine(f, "tmTotalScoreLF", 0, 1.2f, 0.62f);
     level.tmTimeLF = ResultLine(f, "tmTimeLF", 0, -1.7f, 0.55f);
-    ResultButton(level, f, "btnLFHome", -4.0f, "btn_blue", "icon_home");
-    ResultButton(level, f, "btnLFLevels", 0.0f, "btn_blue", "icon_levels");
-    ResultButton(level, f, "btnLFReset", 4.0f, "btn_green", "icon_restart");
+    ResultButton(level, f, "btnLFHome", -4.0f, "pill_blue", "icon_home", "Home");
+    ResultButton(level, f, "btnLFLevels", 0.0f, "pill_blue", "icon_levels", "Levels");
+    ResultButton(level, f, "btnLFReset", 4.0f, "pill_green", "icon_restart", "Retry");
     level.popupLevelFailed = failed;
 
     // A root of its own, like controlsUI.

@@ -1,6 +1,8 @@
 // The interface's quads, art materials, touch boxes and labels.
 #include "scenes/UiKit.h"
 
+#include "scenes/KeepRound.h"
+
 #include "engine/core/Screen.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/AssetPath.h"
@@ -105,6 +107,20 @@ engine::GameObject* UiKit::Button(const std::string& objectName, engine::Transfo
                                  std::vector<engine::Ref<ObserverCollider>>& list, const Vector2& onScreen) {
     engine::GameObject* go = Picture(objectName, parent, local, meshSize, scale, art, onScreen);
     list.emplace_back(Touchable(*go, meshSize));
+    return go;
+}
+
+engine::GameObject* UiKit::RoundButton(const std::string& objectName, engine::Transform* parent, const Vector3& local,
+                                      const Vector2& meshSize, const Vector3& scale, const std::string& art,
+                                      std::vector<engine::Ref<ObserverCollider>>& list, const Vector2& onScreen) {
+    engine::GameObject* go = engine::GameObject::Create(objectName, parent);
+    go->SetLayer(kLayer);
+    go->transform().SetLocalPosition(local);
+    go->transform().SetLocalScale(scale);
+    list.emplace_back(Touchable(*go, meshSize));
+    engine::GameObject* picture =
+        Picture("art", &go->transform(), Vector3(0), meshSize, Vector3(1, 1, 1), art, Vector2(scale.x * onScreen.x, scale.y * onScreen.y));
+    picture->AddComponent<KeepRound>()->rest = scale;
     return go;
 }
 

@@ -50,6 +50,12 @@ public:
                                       const engine::Vector2& meshSize, const engine::Vector3& scale, const std::string& art,
                                       std::vector<engine::Ref<ObserverCollider>>& list,
                                       const engine::Vector2& onScreen = engine::Vector2(1, 1));
+    // A round button: the touch target with the screen's scale, its art on a child "art" that stays
+    // round whatever uneven press scale the screen gives the button.
+    static engine::GameObject* RoundButton(const std::string& objectName, engine::Transform* parent, const engine::Vector3& local,
+                                           const engine::Vector2& meshSize, const engine::Vector3& scale, const std::string& art,
+                                           std::vector<engine::Ref<ObserverCollider>>& list,
+                                           const engine::Vector2& onScreen = engine::Vector2(1, 1));
     // Art on a scaled object (a button), at an offset and size in the object's parent units, so it
     // keeps its shape whatever the object's scale; `shown` is the scale the object's parent shows at.
     static engine::GameObject* Overlay(engine::GameObject* button, const std::string& objectName, float dx, float dy,

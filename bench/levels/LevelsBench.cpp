@@ -1,6 +1,9 @@
 // The frame time at 1280x720 (vsync off) on the busiest of the sixty courses, the one with the most
-// scenery and obstacles, with the autopilot driving it through the HUD. Figures:
-// frame-ms-p99-busiest and frame-ms-median-busiest.
+// scenery and obstacles, with the autopilot driving it through the HUD: once per graphics preset
+// from the same start, then at the preset auto settles on. Figures: frame-ms-p99-busiest (auto's
+// pick), frame-ms-p99-busiest-PRESET and frame-ms-median-busiest-PRESET, game-memory-mb (high) and
+// game-memory-mb-PRESET: the heap's peak (this file's counting allocator) plus the GPU memory the
+// GL back end holds; also triangles and draw calls per frame, with and without the simple forms.
 #include "bench/BenchEngine.h"
 #include "bench/Figures.h"
 #include "engine/core/FrameLoop.h"
@@ -14,30 +17,144 @@
 #include "engine/render/Window.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/tween/Tween.h"
+#include "game/GraphicsQuality.h"
 #include "game/PrefKeys.h"
+#include "game/SharedState.h"
 #include "game/gameplay.h"
 #include "game/menu.h"
 #include "content/CourseData.h"
 #include "dev/CoursePilot.h"
 #include "content/CourseTable.h"
+#include "scenes/FarScenery.h"
 #include "scenes/Scenes.h"
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
+#include <new>
+#include <string>
 #include <vector>
+
+// The heap the game's own code holds: every C++ allocation, live bytes and their peak.
+namespace {
+std::atomic<long long> liveBytes{0}, peakBytes{0};
+void Count(void* p) {
+    if (!p) return;
+    const long long now = liveBytes.fetch_add(static_cast<long long>(malloc_usable_size(p))) +
+                          static_cast<long long>(malloc_usable_size(p));
+    long long peak = peakBytes.load();
+    while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
+    }
+}
+void Uncount(void* p) {
+    if (p) liveBytes.fetch_sub(static_cast<long long>(malloc_usable_size(p)));
+}
+}  // namespace
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    void* p = std::malloc(n ? n : 1);
+    if (!p) throw std::bad_alloc();
+    Count(p);
+    return p;
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    void* p = std::malloc(n ? n : 1);
+    Count(p);
+    return p;
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void operator delete(void* p) noexcept {
+    Uncount(p);
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete[](void* p) noexcept { operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { operator delete(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { operator delete(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using courier::GraphicsPreset;
+using courier::GraphicsQuality;
 constexpr int kWarmup = 120;
 constexpr int kFrames = 900;
+constexpr int kMaxAutoFrames = 3000;
 
 double Percentile(std::vector<double> v, double q) {
     if (v.empty()) return -1;
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5))];
+}
+
+struct Drive {
+    std::vector<double> ms;
+    double trianglesPerFrame = 0, drawCallsPerFrame = 0;
+    double gameMemoryMb = 0;
+};
+
+int g_vehicle = 0, g_level = 0;
+
+// The level from its start, the autopilot at the wheel; `preset` null: auto, which measures the
+// first frames and steps down until it holds 60 Hz, then the measured frames run at its pick.
+Drive RunLevel(const GraphicsPreset* preset, GraphicsPreset* autoPick = nullptr) {
+    // Every drive from the same start: no scene, fresh game values.
+    engine::SceneManager::Reset();
+    courier::RegisterScenes();
+    courier::ResetSharedState();
+    peakBytes.store(liveBytes.load());
+    courier::PrefKeys::selectedcar.Set(g_vehicle);
+    courier::menu::selectedLevel = g_level;
+    courier::menu::selectedType = 1;
+    if (preset) {
+        engine::Render::SetQuality(GraphicsQuality::QualityOf(*preset));
+    } else {
+        engine::PlayerPrefs::DeleteKey(courier::PrefKeys::GraphicsAutoPreset.name);
+        GraphicsQuality::Choose(GraphicsPreset::Auto);
+    }
+    Drive d;
+    if (!engine::SceneManager::LoadSceneNow("gameplay")) return d;
+    engine::FrameLoop::RunFrame(1.0f / 60);
+    courier::CoursePilot::Board();
+    auto timed = [] {
+        const auto t0 = Clock::now();
+        engine::FrameLoop::RunFrame(1.0f / 60);
+        engine::Window::Swap();
+        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    };
+    if (!preset) {
+        // Auto measures on the wall clock as the game does; the bench's virtual frames feed it.
+        for (int i = 0; i < kMaxAutoFrames && !courier::gameplay::isGameStopped; ++i) {
+            GraphicsQuality::OnFrame(static_cast<float>(timed()), true);
+            if (engine::PlayerPrefs::HasKey(courier::PrefKeys::GraphicsAutoPreset.name)) break;
+        }
+        if (autoPick) *autoPick = GraphicsQuality::Effective();
+    }
+    for (int i = 0; i < kWarmup; ++i) timed();
+    long long gpuPeak = 0;
+    for (int i = 0; i < kFrames && !courier::gameplay::isGameStopped; ++i) {
+        d.ms.push_back(timed());
+        d.trianglesPerFrame += static_cast<double>(engine::Render::triangles());
+        d.drawCallsPerFrame += engine::Render::drawCalls();
+        gpuPeak = std::max(gpuPeak, engine::Render::gpuBytes());
+    }
+    if (!d.ms.empty()) {
+        d.trianglesPerFrame /= static_cast<double>(d.ms.size());
+        d.drawCallsPerFrame /= static_cast<double>(d.ms.size());
+    }
+    d.gameMemoryMb = static_cast<double>(peakBytes.load() + gpuPeak) / (1024.0 * 1024.0);
+    std::printf("  heap peak %.1f MB, GPU %.1f MB\n", static_cast<double>(peakBytes.load()) / (1024.0 * 1024.0),
+                static_cast<double>(gpuPeak) / (1024.0 * 1024.0));
+    return d;
 }
 
 }  // namespace
@@ -63,46 +180,50 @@ int main() {
             if (n > most) most = n, vehicle = v, level = l;
         }
 
+    if (const char* q = std::getenv("BENCH_SAMPLES")) {
+        engine::RenderQuality rq = engine::Render::quality();
+        rq.samples = std::atoi(q);
+        engine::Render::SetQuality(rq);
+    }
     engine::Input::Install();
     engine::Physics::Install();
     engine::Tween::Install();
     courier::RegisterScenes();
     engine::PlayerPrefs::SetInt("GameControl", 0);
-    courier::PrefKeys::selectedcar.Set(vehicle);
-    courier::menu::selectedLevel = level;
-    courier::menu::selectedType = 1;
-    if (!engine::SceneManager::LoadSceneNow("gameplay")) return 1;
-    engine::FrameLoop::RunFrame(1.0f / 60);
-    courier::CoursePilot::Board();
-    for (int i = 0; i < kWarmup; ++i) {
-        engine::FrameLoop::RunFrame(1.0f / 60);
-        engine::Window::Swap();
+    g_vehicle = vehicle;
+    g_level = level;
+    std::printf("busiest course: vehicle %d level %d (%s), %zu pieces\n", vehicle, level + 1,
+                table.CourseFile(vehicle, level).c_str(), most);
+
+    bool complete = true;
+    auto report = [&](const char* what, const Drive& d) {
+        std::printf("%s: %zu frames, %.0f triangles and %.1f draw calls per frame (every pass)\n", what, d.ms.size(),
+                    d.trianglesPerFrame, d.drawCallsPerFrame);
+        complete = complete && d.ms.size() >= 100;
+    };
+    // The high preset as it was drawn before the simple forms: every tile in full, full shadows.
+    courier::FarScenery::simpleForms = false;
+    const GraphicsPreset high = GraphicsPreset::High;
+    const Drive before = RunLevel(&high);
+    courier::FarScenery::simpleForms = true;
+    report("high, without simple forms", before);
+    bench::PrintFigure("frame-ms-p99-busiest-high-full-detail", Percentile(before.ms, 0.99), "ms");
+    for (GraphicsPreset p : {GraphicsPreset::High, GraphicsPreset::Medium, GraphicsPreset::Low}) {
+        const Drive d = RunLevel(&p);
+        const std::string name = GraphicsQuality::Name(p);
+        report(name.c_str(), d);
+        bench::PrintFigure("frame-ms-median-busiest-" + name, Percentile(d.ms, 0.5), "ms");
+        bench::PrintFigure("frame-ms-p99-busiest-" + name, Percentile(d.ms, 0.99), "ms");
+        bench::PrintFigure("game-memory-mb-" + name, d.gameMemoryMb, "MB");
+        if (p == GraphicsPreset::High) bench::PrintFigure("game-memory-mb", d.gameMemoryMb, "MB");
     }
-    std::vector<double> ms;
-    for (int i = 0; i < kFrames && !courier::gameplay::isGameStopped; ++i) {
-        const auto t0 = Clock::now();
-        engine::FrameLoop::RunFrame(1.0f / 60);
-        engine::Window::Swap();
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-    }
-    long triangles = 0;
-    int renderers = 0;
-    for (engine::Renderer* r : engine::Renderer::All()) {
-        auto* mr = dynamic_cast<engine::MeshRenderer*>(r);
-        if (!mr || !mr->isActiveAndEnabled() || !mr->drawnMesh()) continue;
-        ++renderers;
-        triangles += static_cast<long>(mr->drawnMesh()->triangles().size() / 3);
-        if (std::getenv("BENCH_LEVELS_SHAPES"))
-            std::printf("  %s %zu\n", mr->gameObject().name().c_str(), mr->drawnMesh()->triangles().size() / 3);
-    }
-    std::printf("busiest course: vehicle %d level %d (%s), %zu pieces, %d mesh renderers, %ld triangles; %zu frames, "
-                "%d draw calls\n",
-                vehicle, level + 1, table.CourseFile(vehicle, level).c_str(), most, renderers, triangles, ms.size(),
-                engine::Render::drawCalls());
-    bench::PrintFigure("frame-ms-median-busiest", Percentile(ms, 0.5), "ms");
-    bench::PrintFigure("frame-ms-p99-busiest", Percentile(ms, 0.99), "ms");
+    GraphicsPreset pick = GraphicsPreset::High;
+    const Drive autoDrive = RunLevel(nullptr, &pick);
+    report((std::string("auto (settled on ") + GraphicsQuality::Name(pick) + ")").c_str(), autoDrive);
+    bench::PrintFigure("frame-ms-median-busiest", Percentile(autoDrive.ms, 0.5), "ms");
+    bench::PrintFigure("frame-ms-p99-busiest", Percentile(autoDrive.ms, 0.99), "ms");
     engine::SceneManager::Reset();
     engine::Render::Shutdown();
     engine::Window::Close();
-    return ms.size() < 100 ? 1 : 0;
+    return complete ? 0 : 1;
 }

@@ -86,7 +86,7 @@ void DrawList::Build(const Camera& camera) {
     Vector4 planes[6];
     FrustumPlanes(camera.projectionMatrix() * view, planes);
     for (Renderer* r : Renderer::All()) {
-        if (!camera.SeesLayer(r->gameObject().layer())) continue;
+        if (r->shadowsOnly || !camera.SeesLayer(r->gameObject().layer())) continue;
         DrawItem item;
         if (!Collect(r, item)) continue;
         const Bounds b = r->bounds();

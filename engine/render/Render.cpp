@@ -37,6 +37,7 @@ struct State {
     std::vector<const GUI::Command*> gui;
     bool frameOpen = false;
     int lastDrawCalls = 0;
+    long lastTriangles = 0;
     long frames = 0;
     std::string screenshotPath;
     bool screenshotPending = false;
@@ -61,6 +62,12 @@ FrameDescription DescribeFrame(const RenderQuality& q) {
     f.fogStartDistance = RenderSettings::fogStartDistance();
     f.fogEndDistance = RenderSettings::fogEndDistance();
     f.fogDensity = RenderSettings::fogDensity();
+    // A shorter draw distance brings the fog in with it, so scenery never stops at a visible line.
+    if (q.drawDistance < 1.0f && q.drawDistance > 0.0f) {
+        f.fogStartDistance *= q.drawDistance;
+        f.fogEndDistance *= q.drawDistance;
+        f.fogDensity /= q.drawDistance;
+    }
     if (const Light* sun = Light::sun()) {
         f.sunDirection = glm::normalize(sun->transform().forward());
         f.sunColor = sun->color * sun->intensity;
@@ -208,6 +215,8 @@ bool Render::RestoreContext() {
 bool Render::installed() { return S().backend != nullptr; }
 RenderBackend* Render::backend() { return S().backend.get(); }
 int Render::drawCalls() { return S().lastDrawCalls; }
+long Render::triangles() { return S().lastTriangles; }
+long long Render::gpuBytes() { return S().backend ? S().backend->gpuBytes() : 0; }
 long Render::framesRendered() { return S().frames; }
 
 void Render::RenderCameras() {
@@ -249,6 +258,7 @@ void Render::EndGUI() {
     s.backend->EndFrame();
     s.frameOpen = false;
     s.lastDrawCalls = s.backend->drawCalls();
+    s.lastTriangles = s.backend->triangles();
     ++s.frames;
 }
 

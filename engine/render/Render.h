@@ -33,6 +33,10 @@ public:
 
     // Draw calls of the last completed frame (cameras, sky, shadow pass and GUI).
     static int drawCalls();
+    // Triangles of the last completed frame, every pass.
+    static long triangles();
+    // GPU memory the back end holds now (textures, buffers, render targets, shadow map, atlases).
+    static long long gpuBytes();
     // Frames completed since Install.
     static long framesRendered();
 

@@ -41,11 +41,13 @@ public:
     // Bytes of GPU memory the back end has allocated: textures, buffers, render targets.
     virtual long long gpuBytes() const { return 0; }
 
-    // Draw calls since BeginFrame.
+    // Draw calls and triangles since BeginFrame.
     int drawCalls() const { return drawCalls_; }
+    long triangles() const { return triangles_; }
 
 protected:
     int drawCalls_ = 0;
+    long triangles_ = 0;
 };
 
 }  // namespace engine

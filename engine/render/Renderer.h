@@ -30,6 +30,9 @@ public:
 
     bool castShadows = true;
     bool receiveShadows = true;
+    // Drawn into the sun's shadow map only, never by a camera: a simpler stand-in casts the shadow of
+    // a detailed mesh that casts none itself.
+    bool shadowsOnly = false;
     // Within a render queue, lower sorting orders draw first (blended objects: before distance).
     int sortingOrder = 0;
 

@@ -3,9 +3,13 @@
 // tiles that don't parse.
 #include "tests/scenes/MenuFixture.h"
 
+#include "content/ShowroomLayout.h"
+#include "engine/render/AssetPath.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/gameplay.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace courier;
 using engine::PlayerPrefs;
@@ -273,4 +277,83 @@ TEST_F(CarSelectionTest, ATileWhoseNameIsNoLevelIsLoggedAndNothingElseHappens) {
         EXPECT_TRUE(panelAtLoad.empty()) << "no scene change";
     }
     Run("tap 0\nwait-scene gameplay 5\n");  // the screen goes on as before
+}
+
+TEST_F(CarSelectionTest, EachVehicleIsFirstSeenFromItsBestSideWithTheDoorBehindItShut) {
+    Arrive("carselection");
+    const ShowroomLayout layout = ShowroomLayout::Load(engine::AssetPath("showroom.json"));
+    const auto yaw = [](int bay) {
+        const engine::Vector3 f = Object("Turntable" + std::to_string(bay))->transform().rotation() * engine::Vector3(0, 0, 1);
+        return std::fmod(std::atan2(f.x, f.z) * engine::Math::Rad2Deg + 720.0f, 360.0f);
+    };
+    const auto doorUp = [](int bay) { return Object("Door" + std::to_string(bay))->transform().localPosition().y; };
+    EXPECT_NEAR(yaw(0), layout.vehicleHeading, 2.0f) << "a three-quarter front view to begin with";
+    Run("wait 5\n");  // the van turns on while the others turn out of sight
+    for (int bay : {0, 1, 2}) EXPECT_FLOAT_EQ(doorUp(bay), 0.0f) << "shut: nothing behind shows";
+    EXPECT_GT(std::fabs(yaw(1) - layout.vehicleHeading), 20.0f);
+
+    Run("tap btnNextcar\nwait-frames 3\n");
+    EXPECT_GT(doorUp(0), 1.0f) << "rolled up while the camera passes through";
+    Run("wait 0.3\n");
+    EXPECT_NEAR(yaw(1), layout.vehicleHeading, 8.0f) << "the truck's turn starts again as it comes into view";
+    Run("wait 1.2\n");
+    EXPECT_FLOAT_EQ(doorUp(0), 0.0f);
+    EXPECT_FLOAT_EQ(doorUp(1), 0.0f);
+    // Every turntable is at least as wide as the vehicle it carries sweeps.
+    for (int bay : {0, 1, 2}) {
+        const engine::Bounds plinth = Object("Plinth" + std::to_string(bay))->GetComponent<engine::MeshRenderer>()->bounds();
+        std::vector<engine::MeshRenderer*> parts;
+        Object("Turntable" + std::to_string(bay))->GetComponentsInChildren<engine::MeshRenderer>(parts);
+        const engine::Vector3 axis = Object("Turntable" + std::to_string(bay))->transform().position();
+        float swept = 0.0f;
+        for (const engine::MeshRenderer* p : parts)
+            for (const engine::Vector3& v : p->drawnMesh()->vertices()) {
+                const engine::Vector3 w = p->transform().TransformPoint(v) - axis;
+                swept = std::max(swept, std::sqrt(w.x * w.x + w.z * w.z));
+            }
+        EXPECT_GE(0.5f * plinth.size().x, swept) << "bay " << bay;
+    }
+}
+
+TEST_F(CarSelectionTest, ClearedTilesShowTheirStarsAndEachPageArrowShowsOnlyWhereItTurns) {
+    menu::selectedType = 1;
+    for (int l = 0; l < 4; ++l) CommonFunctions::gameDictionary()[PrefKeys::LockKey(1, l, 0)] = "2";
+    const int tiers[] = {0, 2, 4};  // full, between, a quarter
+    for (int l = 0; l < 3; ++l) {
+        PlayerPrefs::SetInt(PrefKeys::RecordTimeKey(1, 0, l), 20000);
+        PlayerPrefs::SetInt(PrefKeys::RecordTierKey(1, 0, l), tiers[l]);
+    }
+    Arrive("carselection");
+    Run("tap btnGo\nwait 0.5\n");
+    const auto stars = [](int level) {
+        int shown = 0;
+        for (int n = 1; n <= 3; ++n)
+            if (Selection()->levels[static_cast<std::size_t>(level)]->transform().Find("cleared/stars" + std::to_string(n))->gameObject().activeSelf())
+                shown = shown ? -1 : n;
+        return shown;
+    };
+    EXPECT_EQ(stars(0), 3);
+    EXPECT_EQ(stars(1), 2);
+    EXPECT_EQ(stars(2), 1);
+    EXPECT_EQ(stars(3), 0) << "cleared before records were kept: no row to guess";
+
+    const auto seen = [](const char* arrow) {
+        return Object(kTiles + arrow + "/art")->GetComponent<engine::MeshRenderer>()->sharedMaterial()->color().a > 0.5f;
+    };
+    EXPECT_FALSE(seen("btnPrev"));
+    EXPECT_TRUE(seen("btnNext"));
+    Run("tap btnNext\nwait 1\n");
+    EXPECT_TRUE(seen("btnPrev"));
+    EXPECT_FALSE(seen("btnNext"));
+    Run("tap btnNext\nwait 1\n");  // still a target: the last page stays
+    EXPECT_EQ(Selection()->nextPage, 1);
+
+    // Held down, an arrow shrinks round, though its button's press scale is uneven.
+    Run("press btnPrev\nwait-frames 2\n");
+    const engine::Vector3 s = Object(kTiles + "btnPrev/art")->transform().lossyScale();
+    const engine::Vector3 button = Object(kTiles + "btnPrev")->transform().lossyScale();
+    EXPECT_NE(button.x / button.y, 1.8f / 0.855f) << "pressed";
+    const engine::Bounds art = Object(kTiles + "btnPrev/art")->GetComponent<engine::MeshRenderer>()->bounds();
+    EXPECT_NEAR(art.size().x, art.size().y, 1e-3f) << s.x << " " << s.y;
+    Run("release btnPrev\nwait 0.1\n");
 }

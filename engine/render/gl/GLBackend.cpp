@@ -363,6 +363,7 @@ void GLBackend::CollectGarbage() {
 void GLBackend::BeginFrame(const FrameDescription& frame) {
     frame_ = frame;
     drawCalls_ = 0;
+    triangles_ = 0;
     if (++frames_ % 60 == 0) CollectGarbage();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, frame_.width, frame_.height);
@@ -594,6 +595,7 @@ bool GLBackend::RenderShadowMap(const ViewDescription& view) {
         glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(it.model));
         glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
         ++drawCalls_;
+        triangles_ += g->indexCount / 3;
     }
     glCullFace(GL_BACK);
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -694,6 +696,7 @@ void GLBackend::DrawStream(const std::vector<Vertex>& verts, GLenum mode) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), verts.data());
     glDrawArrays(mode, 0, static_cast<GLsizei>(verts.size()));
     ++drawCalls_;
+    triangles_ += static_cast<long>(verts.size() / 3);
 }
 
 void GLBackend::RenderView(const ViewDescription& view, const DrawList& list) {
@@ -814,6 +817,7 @@ void GLBackend::RenderView(const ViewDescription& view, const DrawList& list) {
             }
             glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
             ++drawCalls_;
+            triangles_ += g->indexCount / 3;
         } else if (it.text && atlasOk_) {
             SetCull(false, false);
             const Color tc = it.text->color * it.material->GetColor(Material::PropertyToID("_Color"), Color(1, 1, 1, 1));

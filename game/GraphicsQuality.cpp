@@ -1,0 +1,183 @@
+// Presets, the stored setting and the auto measurement.
+#include "game/GraphicsQuality.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/render/Render.h"
+#include "game/PrefKeys.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace courier {
+
+void AutoQuality::Restart(GraphicsPreset start) {
+    current_ = start == GraphicsPreset::Auto ? GraphicsPreset::High : start;
+    settled_ = false;
+    skip_ = kWarmupFrames;
+    window_.clear();
+    window_.reserve(kWindowFrames);
+}
+
+bool AutoQuality::Feed(float frameMs) {
+    if (settled_) return false;
+    if (skip_ > 0) {
+        --skip_;
+        return false;
+    }
+    if (!std::isfinite(frameMs) || frameMs < 0.0f) return false;
+    window_.push_back(frameMs);
+    if (static_cast<int>(window_.size()) < kWindowFrames) return false;
+    // The frame nine in ten are no slower than.
+    constexpr int k = kWindowFrames * 9 / 10 - 1;
+    std::nth_element(window_.begin(), window_.begin() + k, window_.end());
+    const float p90 = window_[k];
+    window_.clear();
+    if (p90 <= kHoldsMs || current_ == GraphicsPreset::Low) {
+        settled_ = true;
+        return true;
+    }
+    current_ = current_ == GraphicsPreset::High ? GraphicsPreset::Medium : GraphicsPreset::Low;
+    skip_ = kWarmupFrames;
+    return true;
+}
+
+namespace {
+
+// Kept by the engine context, so a fresh engine (a test, a new run) starts without a measurement.
+struct GraphicsState {
+    AutoQuality meter;
+    bool measuring = false;  // auto has no stored result yet
+    int hook = -1;
+    std::string told;        // the bad stored value already logged
+};
+GraphicsState& S() { return engine::Engine::Current().Get<GraphicsState>(); }
+
+void Hand(GraphicsPreset p) { engine::Render::SetQuality(GraphicsQuality::QualityOf(p)); }
+
+}  // namespace
+
+const char* GraphicsQuality::Name(GraphicsPreset p) {
+    switch (p) {
+        case GraphicsPreset::Low: return "low";
+        case GraphicsPreset::Medium: return "medium";
+        case GraphicsPreset::High: return "high";
+        case GraphicsPreset::Auto: return "auto";
+    }
+    return "auto";
+}
+
+bool GraphicsQuality::Parse(const std::string& name, GraphicsPreset& out) {
+    for (GraphicsPreset p : {GraphicsPreset::Low, GraphicsPreset::Medium, GraphicsPreset::High, GraphicsPreset::Auto})
+        if (name == Name(p)) {
+            out = p;
+            return true;
+        }
+    return false;
+}
+
+engine::RenderQuality GraphicsQuality::QualityOf(GraphicsPreset p) {
+    engine::RenderQuality q;  // high: four samples, full scale, soft shadows on a 2048 map, all the scenery
+    switch (p) {
+        case GraphicsPreset::Low:
+            q.samples = 0;
+            q.renderScale = 0.75f;
+            q.shadowTaps = 0;
+            q.shadowResolution = 0;
+            q.drawDistance = 0.5f;
+            break;
+        case GraphicsPreset::Medium:
+            q.samples = 2;
+            q.renderScale = 1.0f;
+            q.shadowTaps = 1;
+            q.shadowResolution = 1024;
+            q.drawDistance = 0.75f;
+            break;
+        case GraphicsPreset::High:
+        case GraphicsPreset::Auto: break;
+    }
+    return q;
+}
+
+GraphicsPreset GraphicsQuality::Setting() {
+    const auto& key = PrefKeys::GraphicsQuality;
+    if (!key.Has()) return GraphicsPreset::Auto;
+    engine::PrefKind held;
+    GraphicsPreset p = GraphicsPreset::Auto;
+    if (key.HeldAsOtherKind(held) || !Parse(key.Get(), p)) {
+        // Said once per value: the setting is read again at every switch and frame of auto.
+        std::string& told = S().told;
+        const std::string now = key.HeldAsOtherKind(held) ? "(not a string)" : "\"" + key.Get() + "\"";
+        if (told != now)
+            engine::Log::Warning("GraphicsQuality " + now + " is not low, medium, high or auto; using auto");
+        told = now;
+        return GraphicsPreset::Auto;
+    }
+    return p;
+}
+
+GraphicsPreset GraphicsQuality::Effective() {
+    const GraphicsPreset s = Setting();
+    if (s != GraphicsPreset::Auto) return s;
+    GraphicsPreset found;
+    if (!S().measuring && Parse(PrefKeys::GraphicsAutoPreset.Get(), found) && found != GraphicsPreset::Auto) return found;
+    return S().meter.current();
+}
+
+void GraphicsQuality::Apply() {
+    GraphicsState& s = S();
+    s.measuring = false;
+    if (Setting() == GraphicsPreset::Auto) {
+        GraphicsPreset found;
+        engine::PrefKind held;
+        const auto& key = PrefKeys::GraphicsAutoPreset;
+        const bool stored = key.Has() && !key.HeldAsOtherKind(held) && Parse(key.Get(), found) && found != GraphicsPreset::Auto;
+        if (key.Has() && !stored) engine::Log::Warning("GraphicsAutoPreset is not low, medium or high; measuring again");
+        if (!stored) {
+            s.meter.Restart(GraphicsPreset::High);
+            s.measuring = true;
+        }
+    }
+    Hand(Effective());
+}
+
+void GraphicsQuality::Choose(GraphicsPreset p) {
+    PrefKeys::GraphicsQuality.Set(Name(p));
+    // Choosing auto again is asking it to measure this device again.
+    if (p == GraphicsPreset::Auto) engine::PlayerPrefs::DeleteKey(PrefKeys::GraphicsAutoPreset.name);
+    Apply();
+}
+
+void GraphicsQuality::OnFrame(float frameMs, bool drivingScreen) {
+    GraphicsState& s = S();
+    if (!s.measuring || !drivingScreen) return;
+    if (!s.meter.Feed(frameMs)) return;
+    Hand(s.meter.current());
+    if (s.meter.settled()) {
+        s.measuring = false;
+        PrefKeys::GraphicsAutoPreset.Set(Name(s.meter.current()));
+        engine::Log::Info(std::string("Graphics: auto settled on ") + Name(s.meter.current()));
+    } else {
+        engine::Log::Info(std::string("Graphics: frames too slow for 60 Hz; auto steps down to ") +
+                          Name(s.meter.current()));
+    }
+}
+
+void GraphicsQuality::Install() {
+    Uninstall();
+    S().hook = engine::FrameLoop::AddHook(engine::FramePhase::EndOfFrame, [] {
+        const std::string& scene = engine::SceneManager::activeSceneName();
+        // Only what the driving screens draw tells whether this device holds 60 Hz.
+        OnFrame(engine::Time::unscaledDeltaTime() * 1000.0f, scene == "gameplay" || scene == "testdrive");
+    }, 500);
+}
+
+void GraphicsQuality::Uninstall() {
+    if (S().hook >= 0) engine::FrameLoop::RemoveHook(S().hook);
+    S().hook = -1;
+}
+
+}  // namespace courier

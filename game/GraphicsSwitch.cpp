@@ -1,0 +1,45 @@
+// The switch sits on a touch target of the popup, so the popup makes it inert with the others.
+#include "game/GraphicsSwitch.h"
+
+#include "engine/core/GameObject.h"
+#include "game/CommonFunctions.h"
+#include "game/GraphicsQuality.h"
+#include "input/ObserverCollider.h"
+
+namespace courier {
+
+std::string GraphicsSwitch::Shown() {
+    std::string s = GraphicsQuality::Name(GraphicsQuality::Setting());
+    s[0] = static_cast<char>(s[0] - 'a' + 'A');
+    return s;
+}
+
+void GraphicsSwitch::Start() {
+    restScale_ = transform().localScale();
+    if (auto* target = GetComponent<ObserverCollider>()) {
+        target->TouchDown.Add(ObserverColliderTouchEventHandler::Bind<&GraphicsSwitch::Down>(this));
+        target->TouchUp.Add(ObserverColliderTouchEventHandler::Bind<&GraphicsSwitch::Up>(this));
+    }
+    Show();
+}
+
+void GraphicsSwitch::Down(ObserverTouch&) { CommonFunctions::scaleAnim(&gameObject(), restScale_ * 0.9f, 0.0f); }
+
+void GraphicsSwitch::Up(ObserverTouch&) {
+    CommonFunctions::scaleAnim(&gameObject(), restScale_, 0.0f);
+    GraphicsPreset next = GraphicsPreset::Auto;
+    switch (GraphicsQuality::Setting()) {
+        case GraphicsPreset::Auto: next = GraphicsPreset::Low; break;
+        case GraphicsPreset::Low: next = GraphicsPreset::Medium; break;
+        case GraphicsPreset::Medium: next = GraphicsPreset::High; break;
+        case GraphicsPreset::High: next = GraphicsPreset::Auto; break;
+    }
+    GraphicsQuality::Choose(next);
+    Show();
+}
+
+void GraphicsSwitch::Show() {
+    if (engine::TextMesh* t = label.get()) t->text = Shown();
+}
+
+}  // namespace courier

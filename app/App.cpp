@@ -3,6 +3,7 @@
 
 #include "app/AppOptions.h"
 #include "engine/audio/Audio.h"
+#include "engine/audio/SoundSynth.h"
 #include "engine/core/Application.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
@@ -31,6 +32,7 @@
 #include "dev/CoursePilot.h"
 #include "app/StopSignals.h"
 #include "dev/GhostCommands.h"
+#include "game/CommonFunctions.h"
 #include "dev/LevelCommands.h"
 #include "engine/render/SvgTexture.h"
 #include "scenes/SceneFade.h"
@@ -288,6 +290,17 @@ int RunApp(int argc, char** argv) {
             engine::Log::Info("OpenURL " + url + ": no browser in headless runs");
             return true;
         });
+    // The largest screen a phone has, and well inside what any GL renders to; a bigger virtual
+    // screen (16384x16384 took 5 GB) is clamped, with one line. A window is clamped to the display too.
+    constexpr int kMaxScreenSide = 4096;
+    if (o.windowWidth > kMaxScreenSide || o.windowHeight > kMaxScreenSide) {
+        const int w = std::min(o.windowWidth, kMaxScreenSide), h = std::min(o.windowHeight, kMaxScreenSide);
+        engine::Log::Warning("courier-drive: --window " + std::to_string(o.windowWidth) + "x" +
+                             std::to_string(o.windowHeight) + " is larger than " + std::to_string(kMaxScreenSide) + "x" +
+                             std::to_string(kMaxScreenSide) + "; using " + std::to_string(w) + "x" + std::to_string(h));
+        o.windowWidth = w;
+        o.windowHeight = h;
+    }
     engine::Screen::SetResolution(o.windowWidth, o.windowHeight);
     engine::Screen::SetFullScreen(o.fullscreen && !o.headless);
 
@@ -340,8 +353,17 @@ int RunApp(int argc, char** argv) {
     const StopSignals stopSignals;
     engine::PlayerPrefs::Open(dataDir);  // every outcome leaves a usable store; problems are logged
     ApplySelection(o);
+    // A start straight into a screen that reads the lock table (past the menu that loads it)
+    // loads it as the menu would, so clearing a level never rewrites what is stored.
+    if (scene == "gameplay" || scene == "carselection") CommonFunctions::LoadLockTable();
     engine::GameServices::Open(dataDir);  // the local leaderboards beside the save, likewise
     ConfigureAds(dataDir, o.ads);
+
+    // The game's sounds are made while the window and the GL driver load.
+    engine::SoundSynth::CreateAllInBackground();
+    struct SynthJoin {
+        ~SynthJoin() { engine::SoundSynth::WaitForBackground(); }
+    } joinSynth;
 
     engine::Input::Install();
     const bool windowed = !o.headless;

@@ -1,6 +1,8 @@
 // Course art: geometry from the course file and the meshes built once from it.
 #include "content/CourseArt.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/io/Assets.h"
 #include "content/CourseCheck.h"
@@ -21,9 +23,17 @@ using engine::Vector3;
 
 namespace {
 
-std::map<std::string, std::shared_ptr<CourseArt>>& Cache() {
-    static std::map<std::string, std::shared_ptr<CourseArt>> cache;
+// Most recently used last.
+std::vector<std::pair<std::string, std::shared_ptr<CourseArt>>>& Cache() {
+    static std::vector<std::pair<std::string, std::shared_ptr<CourseArt>>> cache;
     return cache;
+}
+
+std::size_t MeshBytes(const std::shared_ptr<engine::Mesh>& m) {
+    if (!m) return 0;
+    return m->vertices().size() * sizeof(engine::Vector3) + m->normals().size() * sizeof(engine::Vector3) +
+           m->uv().size() * sizeof(engine::Vector2) + m->colors().size() * sizeof(engine::Color) +
+           m->triangles().size() * sizeof(int);
 }
 
 constexpr int kTapeCells = 24;
@@ -43,15 +53,23 @@ std::vector<engine::CompoundCollider::Box> Boxes(const std::vector<ExitBox>& in)
 
 }  // namespace
 
-std::shared_ptr<const CourseArt> CourseArt::Get(const std::string& path, const std::string& fallback) {
+std::shared_ptr<const CourseArt> CourseArt::Get(const std::string& path, const std::string& fallback,
+                                                const std::string& slot) {
     auto& cache = Cache();
-    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    for (auto it = cache.begin(); it != cache.end(); ++it)
+        if (it->first == path) {
+            std::rotate(it, it + 1, cache.end());  // now the most recent
+            return cache.back().second;
+        }
     std::string file = path;
+    const std::string where = slot.empty() ? "" : slot + ": ";
     if (const std::string why = engine::Assets::Probe(path); !why.empty() && path != fallback) {
         if (why == std::strerror(ENOENT))
-            engine::Log::Warning("Courses: the course file " + path + " is missing; driving " + fallback + " instead");
+            engine::Log::Warning("Courses: " + where + "the course file " + path + " is missing; driving " + fallback +
+                                 " instead");
         else
-            engine::Log::Warning("Courses: cannot read " + path + " (" + why + "); driving " + fallback + " instead");
+            engine::Log::Warning("Courses: " + where + "cannot read " + path + " (" + why + "); driving " + fallback +
+                                 " instead");
         file = fallback;
     }
     auto art = std::make_shared<CourseArt>();
@@ -67,11 +85,26 @@ std::shared_ptr<const CourseArt> CourseArt::Get(const std::string& path, const s
         }
     }
     art->Make();
-    cache.emplace(path, art);
+    if (cache.size() >= kCached) cache.erase(cache.begin());
+    cache.emplace_back(path, art);
     return art;
 }
 
 void CourseArt::ClearCache() { Cache().clear(); }
+
+std::size_t CourseArt::cachedCount() { return Cache().size(); }
+
+std::size_t CourseArt::cachedBytes() {
+    std::size_t bytes = 0;
+    for (const auto& [path, art] : Cache()) {
+        for (const auto* m : {&art->ground, &art->road, &art->markings, &art->gate, &art->tape, &art->tyre, &art->mast,
+                              &art->rotor, &art->board, &art->parcel, &art->conveyors, &art->water, &art->bridges})
+            bytes += MeshBytes(*m);
+        for (const SceneryTile& t : art->scenery) bytes += MeshBytes(t.mesh) + t.solids.size() * sizeof(t.solids[0]);
+        bytes += art->roadVertices.size() * sizeof(engine::Vector3) + art->roadIndices.size() * sizeof(std::uint32_t);
+    }
+    return bytes;
+}
 
 void CourseArt::Make() {
     const CourseGeometry& course = *geometry;

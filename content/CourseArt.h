@@ -12,16 +12,23 @@
 
 namespace courier {
 
-// Kept per course file for the whole run, so loading a level again (or another level on the same
-// course) builds no mesh and reads no file.
+// The last kCached course files used are kept, so a retry, or the driving screen switching on the
+// course it was built around, builds no mesh and reads no file; older ones are let go (a phone
+// can't hold the sixty courses' meshes for courses the player left).
 class CourseArt {
 public:
+    static constexpr std::size_t kCached = 2;
+
     // The art of a course file (a full path). A missing file is logged and `fallback` (also a full
     // path) stands in; a bad one is logged field by field by the course reader. So does the
     // fallback for a course that can't be driven (see FindCourseFault), with one line naming the
-    // file and its fault.
-    static std::shared_ptr<const CourseArt> Get(const std::string& path, const std::string& fallback);
+    // file and its fault. `slot` names where the file was asked for ("vehicles[0].levels[3]").
+    static std::shared_ptr<const CourseArt> Get(const std::string& path, const std::string& fallback,
+                                                const std::string& slot = "");
     static void ClearCache();
+    // What the kept courses hold in memory: their meshes' vertex data and the road's triangles.
+    static std::size_t cachedBytes();
+    static std::size_t cachedCount();
 
     std::shared_ptr<const CourseGeometry> geometry;
     std::string source;  // the file it came from

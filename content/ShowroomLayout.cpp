@@ -27,16 +27,16 @@ void Number(const json& doc, const char* field, float& out, float lo, float hi, 
 
 }  // namespace
 
-ShowroomLayout ShowroomLayout::Load(const std::string& path) {
+ShowroomLayout ShowroomLayout::Load(const std::string& path, std::size_t vehicles) {
     const engine::FileBytes file = engine::Assets::Read(path, engine::FileLimits::kData);
     if (!file) {
         engine::Log::Warning("Showroom: " + file.error + "; using the built-in layout");
         return {};
     }
-    return Parse(file.bytes, path);
+    return Parse(file.bytes, path, vehicles);
 }
 
-ShowroomLayout ShowroomLayout::Parse(const std::string& text, const std::string& source) {
+ShowroomLayout ShowroomLayout::Parse(const std::string& text, const std::string& source, std::size_t vehicles) {
     ShowroomLayout s;
     const json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
@@ -46,16 +46,23 @@ ShowroomLayout ShowroomLayout::Parse(const std::string& text, const std::string&
     if (const auto it = doc.find("cameraposition"); it != doc.end()) {
         std::vector<float> zs;
         bool ok = it->is_array() && !it->empty();
-        for (std::size_t i = 0; ok && i < it->size(); ++i) {
-            const json& z = (*it)[i];
-            ok = z.is_number() && std::isfinite(z.get<double>()) && (zs.empty() || z.get<float>() > zs.back());
-            if (ok) zs.push_back(z.get<float>());
+        if (ok && it->size() > vehicles) {
+            engine::Log::Warning("Showroom: " + source + ".cameraposition has " + std::to_string(it->size()) +
+                                 " places, more than the " + std::to_string(vehicles) +
+                                 " vehicles they stand for; using the built-in one");
+            ok = false;
+        } else {
+            // Each a finite float, checked as the double it is read as (1e39 would become infinity).
+            for (std::size_t i = 0; ok && i < it->size(); ++i) {
+                const json& z = (*it)[i];
+                ok = z.is_number() && std::fabs(z.get<double>()) <= kMaxZ && (zs.empty() || z.get<float>() > zs.back());
+                if (ok) zs.push_back(z.get<float>());
+            }
+            if (!ok)
+                engine::Log::Warning("Showroom: " + source +
+                                     ".cameraposition must be a list of increasing numbers, one per vehicle; using the built-in one");
         }
-        if (ok)
-            s.cameraposition = std::move(zs);
-        else
-            engine::Log::Warning("Showroom: " + source +
-                                 ".cameraposition must be a list of increasing numbers, one per vehicle; using the built-in one");
+        if (ok) s.cameraposition = std::move(zs);
     }
     Number(doc, "cameraHeight", s.cameraHeight, 0.1f, 50.0f, source);
     Number(doc, "cameraPitch", s.cameraPitch, -45.0f, 60.0f, source);

@@ -19,8 +19,12 @@ struct ShowroomLayout {
 
     // Reads the layout. Never fails: a missing or unreadable file, or a bad field, is logged in one
     // line naming the file and field, and the default stands in.
-    static ShowroomLayout Load(const std::string& path);
-    static ShowroomLayout Parse(const std::string& text, const std::string& source);
+    // Each camera place stands for a vehicle (the screen builds a plinth and a vehicle for each), so
+    // a list of more places than `vehicles` is refused; 16 is the most a vehicle catalog holds.
+    static constexpr std::size_t kMaxPlaces = 16;
+    static constexpr float kMaxZ = 10000.0f;  // world units, either way
+    static ShowroomLayout Load(const std::string& path, std::size_t vehicles = kMaxPlaces);
+    static ShowroomLayout Parse(const std::string& text, const std::string& source, std::size_t vehicles = kMaxPlaces);
 };
 
 }  // namespace courier

@@ -88,6 +88,11 @@ void CommonFunctions::getPlayerData() {
     ForEachLockKey([&](const std::string& key) { d.insert_or_assign(key, PrefKeys::LockPref(key).Get()); });
 }
 
+void CommonFunctions::LoadLockTable() {
+    if (!PrefKeys::LockPref(PrefKeys::LockKey(0, 0, 0)).Has()) savePlayerData();
+    getPlayerData();
+}
+
 void CommonFunctions::scaleAnim(engine::GameObject* scaleObject, const engine::Vector3& scaleSize, float scaleTime) {
     engine::TweenArgs args;
     args.duration = scaleTime;

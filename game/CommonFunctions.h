@@ -69,6 +69,10 @@ public:
     static void savePlayerData();
     // Replaces every lock entry by the store's string for it ("" for a key the store lacks).
     static void getPlayerData();
+    // The lock table as the main menu builds it at its start: the first run's defaults stored
+    // (savePlayerData when "type0level0zone0locked" is missing), then getPlayerData. Every way
+    // into the selection or driving screen goes through it first, so none rewrites what is stored.
+    static void LoadLockTable();
 
     // Button feedback: tweens the object's scale to scaleSize over scaleTime seconds, ignoring the
     // time scale (0 sets it on the next frame).

@@ -95,8 +95,7 @@ void menu::Start() {
     engine::AudioListener::SetVolume(blnSound ? 1.0f : 0.0f);
     ShowSoundFace();
 
-    if (!PrefKeys::LockPref(PrefKeys::LockKey(0, 0, 0)).Has()) CommonFunctions::savePlayerData();
-    CommonFunctions::getPlayerData();
+    CommonFunctions::LoadLockTable();
 }
 
 void menu::Update() {

@@ -18,6 +18,7 @@
 #include "scenes/HudResize.h"
 #include "content/MeshBuilder.h"
 #include "scenes/SceneEffects.h"
+#include "content/CourseTable.h"
 #include "content/ShowroomLayout.h"
 #include "scenes/Turntable.h"
 #include "scenes/BayDoor.h"
@@ -55,12 +56,13 @@ constexpr int kColumns = 5;
 constexpr float kTileOnScreen = 1.8f;  // world units of a tile's side, open
 
 const ShowroomLayout& Layout() {
-    static const ShowroomLayout layout = ShowroomLayout::Load(engine::AssetPath("showroom.json"));
+    // One camera place per vehicle of the game, no more.
+    static const ShowroomLayout layout = ShowroomLayout::Load(engine::AssetPath("showroom.json"), CourseTable::kVehicles);
     return layout;
 }
 
 const VehicleCatalog& Vehicles() {
-    static const VehicleCatalog catalog = VehicleCatalog::Load(engine::AssetPath("vehicles.json"));
+    const VehicleCatalog& catalog = VehicleCatalog::Game();
     return catalog;
 }
 

@@ -10,7 +10,7 @@ namespace courier {
 void CourseSlot::Awake() {
     if (built_) return;
     built_ = true;
-    BuildCourse(gameObject(), *CourseArt::Get(courseFile, fallbackFile));
+    BuildCourse(gameObject(), *CourseArt::Get(courseFile, fallbackFile, slot));
 }
 
 }  // namespace courier

@@ -11,11 +11,13 @@ namespace courier {
 // only that one builds its meshes and colliders (at its first activation, before it starts).
 class CourseSlot : public engine::Component {
 public:
-    CourseSlot(std::string file, std::string fallback) : courseFile(std::move(file)), fallbackFile(std::move(fallback)) {}
+    CourseSlot(std::string file, std::string fallback, std::string slotName = "")
+        : courseFile(std::move(file)), fallbackFile(std::move(fallback)), slot(std::move(slotName)) {}
     CourseSlot(const CourseSlot&) = default;
 
     std::string courseFile;    // full path of the course file
     std::string fallbackFile;  // full path of the default course, for a missing file
+    std::string slot;          // where the table names it ("vehicles[0].levels[3]"), for log lines
 
     bool built() const { return built_; }
 

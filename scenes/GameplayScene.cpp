@@ -52,11 +52,14 @@ const CourseTable& Table() {
 }
 
 const VehicleCatalog& Vehicles() {
-    static const VehicleCatalog catalog = VehicleCatalog::Load(engine::AssetPath("vehicles.json"));
+    const VehicleCatalog& catalog = VehicleCatalog::Game();
     return catalog;
 }
 
 std::string CoursePath(const std::string& file) { return engine::AssetPath("courses/" + file); }
+
+// Where levels.json names a level's course.
+std::string SlotName(int v, int l) { return "vehicles[" + std::to_string(v) + "].levels[" + std::to_string(l) + "]"; }
 
 GameObject* Load(const char* name, GameObject& vehicle, const VehicleTuning& t, bool kids) {
     GameObject* go = GameObject::Create(name, &vehicle.transform());
@@ -130,7 +133,7 @@ void Courses(gameplay& level) {
     for (int v = 0; v < CourseTable::kVehicles; ++v)
         for (int l = 0; l < CourseTable::kLevels; ++l) {
             GameObject* slot = GameObject::Create("Course v" + std::to_string(v) + " l" + std::to_string(l));
-            slot->AddComponent<CourseSlot>(CoursePath(table.CourseFile(v, l)), fallback);
+            slot->AddComponent<CourseSlot>(CoursePath(table.CourseFile(v, l)), fallback, SlotName(v, l));
             slot->SetActive(false);
             zones[v]->emplace_back(slot);
         }
@@ -160,7 +163,8 @@ void BuildGameplayScene() {
     const int v = PrefKeys::selectedcar.Get();
     const CourseTable& table = Table();
     const std::string fallback = CoursePath(table.defaultFile());
-    const auto art = CourseArt::Get(CoursePath(table.CourseFile(v, menu::selectedLevel)), fallback);
+    const auto art =
+        CourseArt::Get(CoursePath(table.CourseFile(v, menu::selectedLevel)), fallback, SlotName(v, menu::selectedLevel));
 
     BuildSunAndSky();
     GameObject* script = GameObject::Create("scriptObject");

@@ -108,7 +108,7 @@ void BuildTestDriveScene() {
     gameplay* level = BuildControllers();
     GameObject* root = GameObject::Create("Course");
     BuildCourse(*root, *art);
-    const VehicleCatalog catalog = VehicleCatalog::Load(engine::AssetPath("vehicles.json"));
+    const VehicleCatalog& catalog = VehicleCatalog::Game();
     GameObject* vehicle = BuildVehicles(course, catalog, *level);
     GiveTheLevel(*level, root);
     BuildCamera(course, vehicle, catalog.Get(PrefKeys::selectedcar.Get()).camera);

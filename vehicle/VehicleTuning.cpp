@@ -1,6 +1,8 @@
 // Reads vehicle tuning from JSON (one log line per bad value, defaults kept) and applies it to components.
 #include "vehicle/VehicleTuning.h"
 
+#include "engine/render/AssetPath.h"
+
 #include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
 #include "vehicle/Car.h"
@@ -212,6 +214,11 @@ VehicleCatalog::VehicleCatalog() : vehicles_{VehicleTuning{}} {}
 
 VehicleCatalog VehicleCatalog::Load(const std::string& path) { return Read(DataReader::Load(path, kFormat)); }
 
+const VehicleCatalog& VehicleCatalog::Game() {
+    static const VehicleCatalog catalog = Load(engine::AssetPath("vehicles.json"));
+    return catalog;
+}
+
 VehicleCatalog VehicleCatalog::Parse(const std::string& text, const std::string& source) {
     return Read(DataReader::Parse(text, source, kFormat));
 }
@@ -221,6 +228,7 @@ VehicleCatalog VehicleCatalog::Read(const DataReader& r) {
     if (!list.isArray() || list.size() == 0) r.Refuse(r.source() + " has no \"vehicles\" list");
     VehicleCatalog cat;
     cat.vehicles_.clear();
+    cat.source_ = r.source();
     if (list.ReadArray(kMaxVehicles)) {
         int i = 0;
         ReadEach(list, kMaxVehicles, cat.vehicles_, [&](const DataReader& v, VehicleTuning& t) {
@@ -239,7 +247,11 @@ VehicleCatalog VehicleCatalog::Read(const DataReader& r) {
         });
         if (cat.vehicles_.empty()) r.Refuse(r.source() + " holds no usable vehicle");
     }
-    if (!r.Finish("using the built-in van")) return VehicleCatalog();
+    if (!r.Finish("using the built-in van")) {
+        VehicleCatalog fallback;
+        fallback.source_ = r.source() + " (refused)";
+        return fallback;
+    }
     // The game starts with vehicle 0 and falls back to it: it is always there.
     if (std::none_of(cat.vehicles_.begin(), cat.vehicles_.end(), [](const VehicleTuning& t) { return t.index == 0; })) {
         engine::Log::Warning(r.source() + " has no vehicle 0; the built-in van stands in as vehicle 0");
@@ -254,7 +266,8 @@ const VehicleTuning& VehicleCatalog::Get(int index) const {
         if (v.index == index) return v;
         if (v.index == 0) zero = &v;
     }
-    engine::Log::Warning("Vehicle data: no vehicle " + std::to_string(index) + "; using \"" + zero->name + "\"");
+    engine::Log::Warning("Vehicle data: " + source_ + " has no vehicle " + std::to_string(index) + "; using \"" +
+                         engine::Log::Escape(zero->name) + "\"");
     return *zero;
 }
 

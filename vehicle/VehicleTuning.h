@@ -113,6 +113,9 @@ void ApplyTuning(const CarTuning& t, const BodyTuning& body, Car& c);
 class VehicleCatalog {
 public:
     static VehicleCatalog Load(const std::string& path);
+    // The game's catalog, assets/vehicles.json, read once per process: every screen shares it,
+    // so each of its problems is logged once.
+    static const VehicleCatalog& Game();
     // From JSON text; `source` names it in log lines.
     static VehicleCatalog Parse(const std::string& text, const std::string& source);
     // The default catalog: the van alone, as vehicle 0.
@@ -126,6 +129,7 @@ private:
     static VehicleCatalog Read(const engine::DataReader& r);
 
     std::vector<VehicleTuning> vehicles_;
+    std::string source_ = "the built-in vehicles";  // the file, for log lines
 };
 
 }  // namespace courier

@@ -1,7 +1,9 @@
-// Loading and unloading "testdrive" when its course carries 2,500 to 20,000 props or gold tyres.
-// Figures: course-load-20k-props and course-load-20k-tyres (one load of the scene and the unload
-// that follows it, ms), and course-load-growth-* (the time at 20,000 over the time at 10,000:
-// about 2 when loading grows linearly with the count, 4 when it grows with its square).
+// Loading and unloading "testdrive" when its course carries 50 to 200 props or gold tyres (200,
+// the most a course file may hold), and the memory the course cache holds.
+// Figures: course-load-200-props and course-load-200-tyres (one load of the scene and the unload
+// that follows it, ms), course-load-growth-* (the time at 200 over the time at 100: about 2 when
+// loading grows linearly with the count, 4 when it grows with its square), and course-cache-mb
+// (what the kept courses hold after the driving screen has visited all sixty levels).
 #include "bench/BenchEngine.h"
 #include "bench/Figures.h"
 #include "content/CourseArt.h"
@@ -12,6 +14,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/tween/Tween.h"
 #include "game/FreshStart.h"
+#include "game/PrefKeys.h"
+#include "game/menu.h"
 #include "scenes/Scenes.h"
 
 #include <benchmark/benchmark.h>
@@ -108,7 +112,7 @@ int main(int argc, char** argv) {
     BigCourses courses;
     g_courses = &courses;
     setenv("COURIER_ASSETS", (courses.root() / "assets").c_str(), 1);
-    const int counts[] = {2500, 5000, 10000, 20000};  // 20,000: the most a course file may hold
+    const int counts[] = {50, 100, 200};  // 200: the most a course file may hold
     for (bool tyres : {false, true})
         for (int n : counts)
             benchmark::RegisterBenchmark(Name(n, tyres).c_str(), CourseLoad, n, tyres)
@@ -118,14 +122,24 @@ int main(int argc, char** argv) {
     if (times.empty()) return 1;
     int missing = 0;
     for (bool tyres : {false, true}) {
-        const auto t10 = times.find(Name(10000, tyres)), t20 = times.find(Name(20000, tyres));
+        const auto t10 = times.find(Name(100, tyres)), t20 = times.find(Name(200, tyres));
         if (t10 == times.end() || t20 == times.end()) {
             ++missing;
             continue;
         }
         const std::string what = tyres ? "tyres" : "props";
-        bench::PrintFigure("course-load-20k-" + what, t20->second.front() * 1e3, "ms");
+        bench::PrintFigure("course-load-200-" + what, t20->second.front() * 1e3, "ms");
         bench::PrintFigure("course-load-growth-" + what, t20->second.front() / t10->second.front(), "x");
     }
+    // Every level of every vehicle driven once, as a long session would.
+    Fresh();
+    for (int v = 0; v < 3; ++v)
+        for (int l = 0; l < 20; ++l) {
+            courier::PrefKeys::selectedcar.Set(v);
+            courier::menu::selectedLevel = l;
+            engine::SceneManager::LoadSceneNow("gameplay");
+        }
+    bench::PrintFigure("course-cache-mb", static_cast<double>(courier::CourseArt::cachedBytes()) / (1 << 20), "MB");
+    engine::SceneManager::LoadSceneNow("placeholder");
     return missing || bench::FailedRuns() ? 1 : 0;
 }

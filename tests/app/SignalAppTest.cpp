@@ -1,5 +1,6 @@
-// SIGTERM while the game is busy (a scene load waiting on art that takes seconds to draw): the
-// run still ends within about a second, with 143 and its save committed.
+// Hostile runs of the real process: SIGTERM while the game is busy (a scene load waiting on art that
+// takes seconds to draw) still ends the run within about a second, with 143 and its save committed;
+// a screen past any phone's is clamped.
 #include "tests/app/AppTestSupport.h"
 
 #include <csignal>
@@ -49,6 +50,27 @@ TEST_F(AppTest, SigtermInTheMiddleOfALongLoadCommitsAndExits143WithinASecond) {
     // Bounded generously for a loaded machine; the watcher acts after half a second.
     EXPECT_LT(seconds, 2.0);
     EXPECT_EQ(Run({"prefs", "get", "kept", "--data-dir", data}).out, "9\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A virtual screen past any phone's is clamped with one line, never allocated (16384x16384 took GBs).
+TEST_F(AppTest, AScreenLargerThanAnyPhoneIsClampedWithOneLine) {
+    const struct {
+        const char* size;
+        const char* line;
+    } cases[] = {
+        {"16384x16384", "--window 16384x16384 is larger than 4096x4096; using 4096x4096"},
+        {"1x16384", "--window 1x16384 is larger than 4096x4096; using 1x4096"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        const Result r = Run({"--headless", "--window", c.size, "--frames", "2", "--data-dir", data});
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(r.err.find(c.line), std::string::npos) << r.err;
+    }
 }
 
 }  // namespace

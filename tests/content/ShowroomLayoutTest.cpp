@@ -30,19 +30,37 @@ TEST_F(ShowroomLayoutTest, GoodValuesAreTakenAndBadOnesNamedAndReplaced) {
     EXPECT_TRUE(engine::Log::History().empty());
 
     const struct {
-        const char* text;
+        std::string text;
         const char* line;
+        std::size_t vehicles = 0;  // parsed for this many vehicles when set
     } bad[] = {
+        // Hostile: infinity in a float, and more places than the vehicles they stand for.
+        {R"({"cameraposition": [0, 1e39]})", "s.json.cameraposition must be a list of increasing numbers"},
+        {R"({"cameraposition": [0, 30, 60, 90]})", "s.json.cameraposition has 4 places, more than the 3 vehicles", 3},
+        {"{\"cameraposition\": [" + [] {
+             std::string z;
+             for (int i = 0; i < 100000; ++i) z += (i ? "," : "") + std::to_string(i);
+             return z;
+         }() + "]}",
+         "s.json.cameraposition has 100000 places, more than the 16 vehicles"},
         {R"({"cameraposition": [0, 30, 30]})", "s.json.cameraposition must be a list of increasing numbers"},
         {R"({"cameraposition": []})", "s.json.cameraposition must be a list"},
         {R"({"cameraposition": "far"})", "s.json.cameraposition must be a list"},
         {R"({"fieldOfView": 500})", "s.json.fieldOfView must be a number from"},
         {R"({"cameraHeight": "high"})", "s.json.cameraHeight must be a number from"},
         {R"([1, 2])", "s.json is not a JSON object"},
-        {"{", "s.json is not a JSON object"},
+        {"{", "s.json is not a JSON object", 0},
     };
     for (const auto& c : bad) {
         SCOPED_TRACE(c.text);
+        if (c.vehicles) {
+            engine::Log::ClearHistory();
+            const ShowroomLayout s = ShowroomLayout::Parse(c.text, "s.json", c.vehicles);
+            EXPECT_EQ(Lines(c.line), 1);
+            EXPECT_EQ(engine::Log::History().size(), 1u);
+            EXPECT_EQ(s.cameraposition, defaults.cameraposition);
+            continue;
+        }
         engine::Log::ClearHistory();
         const ShowroomLayout s = ShowroomLayout::Parse(c.text, "s.json");
         EXPECT_EQ(Lines(c.line), 1);

@@ -110,6 +110,10 @@ TEST_F(GameTest, AMissingVehicleIndexFallsBackToTheFirstWithOneLine) {
     const VehicleCatalog cat;
     EXPECT_EQ(&cat.Get(2), &cat.vehicles().front());
     EXPECT_EQ(LogCount("no vehicle 2"), 1);
+    // The line names the file the vehicle was looked for in.
+    const VehicleCatalog read = VehicleCatalog::Parse(R"({"vehicles": [{"index": 0, "name": "Van"}]})", "v.json");
+    read.Get(2);
+    EXPECT_EQ(LogCount("Vehicle data: v.json has no vehicle 2; using \"Van\""), 1);
 }
 
 TEST_F(GameTest, BadCourseDataIsLoggedAndAPlainStraightStandsIn) {

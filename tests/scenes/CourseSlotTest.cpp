@@ -3,6 +3,7 @@
 #include "SceneFixture.h"
 
 #include "engine/render/AssetPath.h"
+#include "content/CourseArt.h"
 #include "content/CourseInfo.h"
 #include "scenes/CourseSlot.h"
 #include "content/CourseTable.h"
@@ -85,6 +86,35 @@ TEST_F(SceneTest, AMissingCourseFileDrivesTheDefaultCourseWithOneLine) {
     CourseInfo* info = engine::FindObjectOfType<CourseInfo>();
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->geometry->layout().name, "straight");
+}
+
+TEST_F(SceneTest, AMissingCourseOfTheTableNamesItsSlot) {
+    CourseArt::ClearCache();
+    Load([] {
+        engine::GameObject* slot = engine::GameObject::Create("slot");
+        slot->AddComponent<CourseSlot>("/nowhere/v9.json", engine::AssetPath("courses/straight.json"),
+                                       "vehicles[2].levels[7]");
+    });
+    EXPECT_EQ(LogCount("Courses: vehicles[2].levels[7]: the course file /nowhere/v9.json is missing; driving"), 1);
+}
+
+// A long session drives many levels; the courses it left are let go, the current one and the one
+// before it kept (a retry and a switch back build nothing).
+TEST_F(SceneTest, TheCourseCacheKeepsTheLastTwoCoursesWhateverWasVisited) {
+    CourseArt::ClearCache();
+    engine::PlayerPrefs::SetInt("selectedcar", 0);
+    for (int l = 0; l < 6; ++l) {
+        menu::selectedLevel = l;
+        Gameplay();
+        EXPECT_LE(CourseArt::cachedCount(), CourseArt::kCached);
+    }
+    EXPECT_EQ(CourseArt::cachedCount(), 2u);
+    EXPECT_GT(CourseArt::cachedBytes(), 0u);
+    const std::string file = CourseTable::Load(engine::AssetPath("courses/levels.json")).CourseFile(0, 5);
+    const auto kept = CourseArt::Get(engine::AssetPath("courses/" + file), "");
+    Gameplay();
+    const auto* road = level->levelsZone0[5]->transform().Find("Road")->gameObject().GetComponent<engine::MeshFilter>();
+    EXPECT_EQ(road->sharedMesh(), kept->road);
 }
 
 TEST_F(SceneTest, AReloadOfTheSameLevelReusesItsMeshes) {

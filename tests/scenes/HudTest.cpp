@@ -2,7 +2,10 @@
 #include "SceneFixture.h"
 
 #include "engine/audio/AudioListener.h"
+#include "engine/render/Render.h"
+#include "engine/render/TextMesh.h"
 #include "game/CommonFunctions.h"
+#include "game/GraphicsQuality.h"
 #include "game/SteeringControl.h"
 #include "vehicle/SmoothFollow.h"
 
@@ -198,6 +201,36 @@ TEST_F(SceneTest, TheSoundButtonTogglesTheVolumeTheSettingAndItsFace) {
     EXPECT_EQ(engine::AudioListener::volume(), 1.0f);
     EXPECT_EQ(SharedMaterialOf(&sound->transform()), hud->arrMats[0]);
     engine::AudioListener::SetVolume(1.0f);
+}
+
+TEST_F(SceneTest, TheGraphicsSwitchStepsThroughThePresetsAndTheRendererFollows) {
+    Gameplay(2, 0);
+    Tap("controlsUI/btnPause");
+    engine::GameObject* button = Object("popupSettings/btnGraphics");
+    ASSERT_NE(button, nullptr);
+    auto* caption = button->GetComponentInChildren<engine::TextMesh>();
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text, "Auto") << "a fresh save measures";
+    const struct {
+        const char* stored;
+        const char* shown;
+        courier::GraphicsPreset preset;
+    } steps[] = {{"low", "Low", courier::GraphicsPreset::Low},
+                 {"medium", "Medium", courier::GraphicsPreset::Medium},
+                 {"high", "High", courier::GraphicsPreset::High},
+                 {"auto", "Auto", courier::GraphicsPreset::High}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.stored);
+        Tap("popupSettings/btnGraphics");
+        EXPECT_EQ(engine::PlayerPrefs::GetString("GraphicsQuality"), step.stored);
+        EXPECT_EQ(caption->text, step.shown);
+        EXPECT_EQ(engine::Render::quality(), courier::GraphicsQuality::QualityOf(step.preset));
+    }
+    // Behind a closed popup it is inert like the others.
+    Tap("popupSettings/btnContinue");
+    engine::FrameLoop::RunFrames(30);
+    Tap("popupSettings/btnGraphics");
+    EXPECT_EQ(engine::PlayerPrefs::GetString("GraphicsQuality"), "auto");
 }
 
 TEST_F(SceneTest, ChangingTheModeFromThePopupReLaysTheHudAndReMeasuresTheWheel) {

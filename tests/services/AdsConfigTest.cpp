@@ -47,6 +47,9 @@ TEST_F(AdsConfigTest, FileEntriesSetTheirNetworkAndBadOnesSwitchItOffWithOneLine
          "ads.json: AdNetC.fil is not a setting (enabled, fill, delay); AdNetC is off"},
         {R"({"AdNetB": "ready"})", def, {false, true, 1.0f}, def, "ads.json: AdNetB must be an object"},
         {R"({"AdNetD": {}})", def, def, def, "ads.json: \"AdNetD\" is not an ad network"},
+        // A name from the file can't end the line and forge another.
+        {R"({"x\n[error] forged": {}})", def, def, def, "ads.json: \"x\\n[error] forged\" is not an ad network"},
+        {R"({"AdNetC": {"f\u0007": 1}})", def, def, {false, true, 1.0f}, "ads.json: AdNetC.f\\x07 is not a setting"},
         {R"({"AdNetA": {"fill": "ready",})", {false, true, 1.0f}, {false, true, 1.0f}, {false, true, 1.0f},
          "ads.json: not a JSON object of ad networks; AdNetA, AdNetB and AdNetC are off"},
         {R"([1, 2])", {false, true, 1.0f}, {false, true, 1.0f}, {false, true, 1.0f}, "not a JSON object"},

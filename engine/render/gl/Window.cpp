@@ -124,7 +124,14 @@ GLApi ResolveApi(GLApi asked) {
 
 bool Window::Open(const WindowOptions& o) {
     if (window) return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // SDL's video start connects to the session bus (screensaver, input methods); with no session
+    // bus libdbus forks a helper to start one, about 20 ms, for nothing the game uses. An address
+    // that names no transport makes that connection fail at once instead; it is put back after.
+    const bool noBus = !std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (noBus) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    const int videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    if (noBus) unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (videoStarted != 0) {
         Log::Error(std::string("Window: no display (") + SDL_GetError() + ")");
         return false;
     }
@@ -134,6 +141,16 @@ bool Window::Open(const WindowOptions& o) {
     windowTitle = o.title;
     windowW = o.width > 0 ? o.width : 1280;
     windowH = o.height > 0 ? o.height : 720;
+    // No bigger than the display shows: a window past it only costs memory (16384x16384 took GBs).
+    if (SDL_Rect usable{}; SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
+                           (windowW > usable.w || windowH > usable.h)) {
+        const int w = std::min(windowW, usable.w), h = std::min(windowH, usable.h);
+        Log::Warning("Window: " + std::to_string(windowW) + "x" + std::to_string(windowH) + " is larger than the display (" +
+                     std::to_string(usable.w) + "x" + std::to_string(usable.h) + "); using " + std::to_string(w) + "x" +
+                     std::to_string(h));
+        windowW = w;
+        windowH = h;
+    }
     const GLApi api = ResolveApi(o.gl);
     std::string why;
     bool opened = false;

@@ -42,7 +42,7 @@ bool ReadEntry(const nlohmann::json& j, AdNetSettings& s, std::string& why) {
             }
             out.delay = value.get<float>();
         } else {
-            why = "." + field + " is not a setting (enabled, fill, delay)";
+            why = "." + Log::Escape(field) + " is not a setting (enabled, fill, delay)";
             return false;
         }
     }
@@ -81,7 +81,7 @@ void AdsConfig::LoadJson(std::string_view text, const std::string& name) {
     for (const auto& [key, value] : j.items()) {
         const std::optional<AdNetwork> n = AdNetworkFromName(key);
         if (!n) {
-            Log::Warning(name + ": \"" + key + "\" is not an ad network (AdNetA, AdNetB, AdNetC); ignored");
+            Log::Warning(name + ": \"" + Log::Escape(key) + "\" is not an ad network (AdNetA, AdNetB, AdNetC); ignored");
             continue;
         }
         const char* net = AdNetworkName(*n);

@@ -30,6 +30,7 @@
 #include "game/menu.h"
 #include "content/CourseMap.h"
 #include "dev/CoursePilot.h"
+#include "dev/DataCommands.h"
 #include "app/StopSignals.h"
 #include "dev/GhostCommands.h"
 #include "game/CommonFunctions.h"
@@ -274,6 +275,10 @@ int RunApp(int argc, char** argv) {
         return RunCourseMapCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
     if (argc >= 2 && std::string(argv[1]) == "replay")
         return RunReplayCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+    if (argc >= 2 && std::string(argv[1]) == "print-levels")
+        return RunPrintLevelsCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+    if (argc >= 2 && std::string(argv[1]) == "course-samples")
+        return RunCourseSamplesCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
     if (argc >= 2 && std::string(argv[1]) == "sprite")
         return RunSpriteCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
 

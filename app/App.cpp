@@ -30,7 +30,9 @@
 #include "game/menu.h"
 #include "content/CourseMap.h"
 #include "dev/CoursePilot.h"
+#include "dev/DataCommands.h"
 #include "app/StopSignals.h"
+#include "dev/GhostCommands.h"
 #include "game/CommonFunctions.h"
 #include "dev/LevelCommands.h"
 #include "engine/render/SvgTexture.h"
@@ -307,6 +309,12 @@ int RunApp(int argc, char** argv) {
                                        std::cerr);
     if (argc >= 2 && std::string(argv[1]) == "course-map")
         return RunCourseMapCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+    if (argc >= 2 && std::string(argv[1]) == "replay")
+        return RunReplayCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+    if (argc >= 2 && std::string(argv[1]) == "print-levels")
+        return RunPrintLevelsCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+    if (argc >= 2 && std::string(argv[1]) == "course-samples")
+        return RunCourseSamplesCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
     if (argc >= 2 && std::string(argv[1]) == "sprite")
         return RunSpriteCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
 
@@ -371,6 +379,7 @@ int RunApp(int argc, char** argv) {
     RegisterContextLossCommand();
     RegisterHitchCommand();
     RegisterLevelCommands();  // wait-level-end, print-level
+    RegisterRecordCommand();  // record
     engine::AdScriptCommands::Register();  // ad-close, expect-ad
     engine::ScriptedFeed feed;
     if (!o.script.empty()) {

@@ -385,3 +385,29 @@ TEST_F(SceneTest, AResizeReplacesTheButtonsForTheNewShape) {
     EXPECT_TRUE(hud->popupSettings->activeSelf());
     engine::Screen::SetResolution(1280, 720);
 }
+
+TEST_F(SceneTest, TheGhostSwitchIsStoredAndTheCentreButtonIsOfferedInTiltModeAndTakesTheReading) {
+    Gameplay(2, 0);
+    Tap("controlsUI/btnPause");
+    engine::GameObject* ghost = Object("popupSettings/btnGhost");
+    ASSERT_NE(ghost, nullptr);
+    engine::GameObject* centre = &Object("popupSettings")->transform().Find("btnCentre")->gameObject();
+    EXPECT_EQ(SharedMaterialOf(&ghost->transform()), hud->arrMats[0]) << "ghosts are shown until switched off";
+    EXPECT_FALSE(centre->activeSelf()) << "the wheel steers: nothing to centre";
+    Tap("popupSettings/btnGhost");
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("option/ghosts", -1), 0);
+    EXPECT_EQ(SharedMaterialOf(&ghost->transform()), hud->arrMats[1]);
+    Tap("popupSettings/btnGhost");
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("option/ghosts", -1), 1);
+
+    Tap("popupSettings/btnControl1");
+    ASSERT_TRUE(centre->activeSelf());
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("option/tiltNeutral/x")) << "nothing stored before a player centres";
+    FeedNow([] { engine::Input::FeedAcceleration(engine::Vector3(0, -0.5f, -0.866025f)); });
+    Tap("popupSettings/btnCentre");
+    EXPECT_NEAR(engine::PlayerPrefs::GetFloat("option/tiltNeutral/y"), -0.5f, 1e-5f);
+    EXPECT_NEAR(engine::PlayerPrefs::GetFloat("option/tiltNeutral/z"), -0.866025f, 1e-5f);
+    EXPECT_EQ(engine::PlayerPrefs::GetFloat("option/tiltNeutral/x", 9.0f), 0.0f);
+    Tap("popupSettings/btnControl2");
+    EXPECT_FALSE(centre->activeSelf());
+}

@@ -2,7 +2,6 @@
 #include "game/GraphicsSwitch.h"
 
 #include "engine/core/GameObject.h"
-#include "game/CommonFunctions.h"
 #include "game/GraphicsQuality.h"
 #include "input/ObserverCollider.h"
 
@@ -23,10 +22,10 @@ void GraphicsSwitch::Start() {
     Show();
 }
 
-void GraphicsSwitch::Down(ObserverTouch&) { CommonFunctions::scaleAnim(&gameObject(), restScale_ * 0.9f, 0.0f); }
+void GraphicsSwitch::Down(ObserverTouch&) { transform().SetLocalScale(restScale_ * 0.9f); }
 
 void GraphicsSwitch::Up(ObserverTouch&) {
-    CommonFunctions::scaleAnim(&gameObject(), restScale_, 0.0f);
+    transform().SetLocalScale(restScale_);
     GraphicsPreset next = GraphicsPreset::Auto;
     switch (GraphicsQuality::Setting()) {
         case GraphicsPreset::Auto: next = GraphicsPreset::Low; break;

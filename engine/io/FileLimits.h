@@ -27,8 +27,6 @@ inline constexpr FileLimit kSvg{"an SVG file", 4u << 20};
 inline constexpr FileLimit kImage{"an image", 16u << 20};
 // TrueType fonts (DejaVu Sans is about 750 KB).
 inline constexpr FileLimit kFont{"a font", 16u << 20};
-// Recorded sounds, should the game ship any (today they are synthesised).
-inline constexpr FileLimit kSound{"a sound", 32u << 20};
 // Automation scripts given with --script.
 inline constexpr FileLimit kScript{"a script", 4u << 20};
 // Small files of the save folder read as data: ads.json, ghosts.

@@ -2,7 +2,10 @@
 #include "SceneFixture.h"
 
 #include "engine/audio/AudioListener.h"
+#include "engine/render/Render.h"
+#include "engine/render/TextMesh.h"
 #include "game/CommonFunctions.h"
+#include "game/GraphicsQuality.h"
 #include "game/SteeringControl.h"
 #include "vehicle/SmoothFollow.h"
 
@@ -200,6 +203,36 @@ TEST_F(SceneTest, TheSoundButtonTogglesTheVolumeTheSettingAndItsFace) {
     engine::AudioListener::SetVolume(1.0f);
 }
 
+TEST_F(SceneTest, TheGraphicsSwitchStepsThroughThePresetsAndTheRendererFollows) {
+    Gameplay(2, 0);
+    Tap("controlsUI/btnPause");
+    engine::GameObject* button = Object("popupSettings/btnGraphics");
+    ASSERT_NE(button, nullptr);
+    auto* caption = button->GetComponentInChildren<engine::TextMesh>();
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text, "Auto") << "a fresh save measures";
+    const struct {
+        const char* stored;
+        const char* shown;
+        courier::GraphicsPreset preset;
+    } steps[] = {{"low", "Low", courier::GraphicsPreset::Low},
+                 {"medium", "Medium", courier::GraphicsPreset::Medium},
+                 {"high", "High", courier::GraphicsPreset::High},
+                 {"auto", "Auto", courier::GraphicsPreset::High}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.stored);
+        Tap("popupSettings/btnGraphics");
+        EXPECT_EQ(engine::PlayerPrefs::GetString("GraphicsQuality"), step.stored);
+        EXPECT_EQ(caption->text, step.shown);
+        EXPECT_EQ(engine::Render::quality(), courier::GraphicsQuality::QualityOf(step.preset));
+    }
+    // Behind a closed popup it is inert like the others.
+    Tap("popupSettings/btnContinue");
+    engine::FrameLoop::RunFrames(30);
+    Tap("popupSettings/btnGraphics");
+    EXPECT_EQ(engine::PlayerPrefs::GetString("GraphicsQuality"), "auto");
+}
+
 TEST_F(SceneTest, ChangingTheModeFromThePopupReLaysTheHudAndReMeasuresTheWheel) {
     Gameplay(0, 0);
     Tap("controlsUI/btnPause");
@@ -351,4 +384,30 @@ TEST_F(SceneTest, AResizeReplacesTheButtonsForTheNewShape) {
     Tap("controlsUI/btnPause");
     EXPECT_TRUE(hud->popupSettings->activeSelf());
     engine::Screen::SetResolution(1280, 720);
+}
+
+TEST_F(SceneTest, TheGhostSwitchIsStoredAndTheCentreButtonIsOfferedInTiltModeAndTakesTheReading) {
+    Gameplay(2, 0);
+    Tap("controlsUI/btnPause");
+    engine::GameObject* ghost = Object("popupSettings/btnGhost");
+    ASSERT_NE(ghost, nullptr);
+    engine::GameObject* centre = &Object("popupSettings")->transform().Find("btnCentre")->gameObject();
+    EXPECT_EQ(SharedMaterialOf(&ghost->transform()), hud->arrMats[0]) << "ghosts are shown until switched off";
+    EXPECT_FALSE(centre->activeSelf()) << "the wheel steers: nothing to centre";
+    Tap("popupSettings/btnGhost");
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("option/ghosts", -1), 0);
+    EXPECT_EQ(SharedMaterialOf(&ghost->transform()), hud->arrMats[1]);
+    Tap("popupSettings/btnGhost");
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("option/ghosts", -1), 1);
+
+    Tap("popupSettings/btnControl1");
+    ASSERT_TRUE(centre->activeSelf());
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("option/tiltNeutral/x")) << "nothing stored before a player centres";
+    FeedNow([] { engine::Input::FeedAcceleration(engine::Vector3(0, -0.5f, -0.866025f)); });
+    Tap("popupSettings/btnCentre");
+    EXPECT_NEAR(engine::PlayerPrefs::GetFloat("option/tiltNeutral/y"), -0.5f, 1e-5f);
+    EXPECT_NEAR(engine::PlayerPrefs::GetFloat("option/tiltNeutral/z"), -0.866025f, 1e-5f);
+    EXPECT_EQ(engine::PlayerPrefs::GetFloat("option/tiltNeutral/x", 9.0f), 0.0f);
+    Tap("popupSettings/btnControl2");
+    EXPECT_FALSE(centre->activeSelf());
 }

@@ -73,7 +73,8 @@ void DrivingButtons(controls& hud, engine::Transform* ui, engine::Camera* cam) {
     hud.arrMats[7] = UiKit::Art("gear_reverse", Vector2(1.1f, 1.1f));
 
     // The wheel reads raw touches itself: no touch target.
-    GameObject* wheel = UiKit::Picture("btnSteering", ui, At(-2.5f, -1.1f, -5), Vector2(2.7f, 2.7f), Vector3(1, 1, 1),
+    // Its outer rim ends a few pixels above the screen's bottom edge (the layout puts its middle at y -1.1).
+    GameObject* wheel = UiKit::Picture("btnSteering", ui, At(-2.5f, -1.1f, -5), Vector2(2.46f, 2.46f), Vector3(1, 1, 1),
                                        "steering_wheel");
     Manual(wheel, cam);
     wheel->AddComponent<SteeringControl>()->camGUI = cam;
@@ -176,9 +177,12 @@ void PausePopup(controls& hud, engine::Transform* root, engine::Camera* cam) {
            hud.popupColliders);
     Button("btnsensitivityplus", p, At(4.35f, -1.75f, -0.05f), Vector2(1, 1), Vector3(0.6f, 0.6f, 1), "btn_plus",
            hud.popupColliders);
-    // Below the sensitivity: the ghost switch, and centring the tilt (only shown in tilt mode).
-    PopupButton(hud, p, "btnGhost", At(0.55f, -2.85f), wide, "btn_selected", nullptr, "Ghost");
-    PopupButton(hud, p, "btnCentre", At(3.25f, -2.85f), wide, "btn_blue", "icon_tilt", "Centre")->SetActive(false);
+    // The ghost switch under the sound's; centring the tilt beside the tilt mode (shown in it only).
+    PopupButton(hud, p, "btnGhost", At(-3.8f, -3.18f), wide, "pill_selected", nullptr, "Ghost");
+    GameObject* centre = Button("btnCentre", p, At(2.1f, 1.3f, -0.05f), Vector2(1.45f / wide.x, 0.55f / wide.y), wide,
+                                "pill_blue", hud.popupColliders);
+    Caption(centre, 0, "Centre", 0.28f);
+    centre->SetActive(false);
     GameObject* bar = UiKit::Picture("sensitivityBar", p, At(1.9f, -1.75f, 0.05f), Vector2(4.0f, 0.6f), Vector3(1, 1, 1),
                                      "bar_track");
     hud.trSensitivityBar = &bar->transform();
@@ -247,6 +251,9 @@ void ResultPopups(gameplay& level, engine::Transform* root) {
     stamp->SetActive(false);
     level.stamp = stamp;
     level.tmTotalScore = ResultLine(c, "tmTotalScore", 2.6f, 1.2f, 0.62f);
+    auto* sum = level.tmTotalScore->gameObject().AddComponent<ScoreCountUp>();
+    sum->text = level.tmTotalScore.get();
+    level.totalCountUp = sum;
     level.tmTime = ResultLine(c, "tmTime", 0, -1.7f, 0.55f);
     level.tmBest = ResultLine(c, "tmBest", 0, -2.65f, 0.42f);
     // Lands on the panel's top edge under the title when the record falls.

@@ -1,4 +1,5 @@
-// Run-time textures: pixels kept as floats for editing and as RGBA8 for upload.
+// Run-time textures: RGBA8 as uploaded, and a float copy for editing only once something edits
+// (art loaded as raw bytes, most of the game's, never needs the copy: four times its size).
 #include "engine/render/Texture2D.h"
 
 #include "engine/core/Log.h"
@@ -27,8 +28,18 @@ int Wrap(int v, int n, bool repeat) {
 }  // namespace
 
 Texture2D::Texture2D(int width, int height) : Texture(SaneSize(width, "width"), SaneSize(height, "height")) {
-    pixels_.assign(static_cast<std::size_t>(width_) * height_, Color(1, 1, 1, 1));
-    Apply();
+    applied_.assign(PixelCount() * 4, 255);
+    Touch();
+}
+
+std::size_t Texture2D::PixelCount() const { return static_cast<std::size_t>(width_) * height_; }
+
+void Texture2D::Editable() {
+    if (!pixels_.empty()) return;
+    pixels_.resize(PixelCount());
+    for (std::size_t i = 0; i < pixels_.size(); ++i)
+        pixels_[i] = Color(applied_[i * 4] / 255.0f, applied_[i * 4 + 1] / 255.0f, applied_[i * 4 + 2] / 255.0f,
+                           applied_[i * 4 + 3] / 255.0f);
 }
 
 std::shared_ptr<Texture2D> Texture2D::Solid(const Color& c) {
@@ -46,40 +57,53 @@ void Texture2D::SetPixel(int x, int y, const Color& c) {
                      std::to_string(width_) + "x" + std::to_string(height_));
         return;
     }
+    Editable();
     pixels_[Index(x, y)] = c;
 }
 
 Color Texture2D::GetPixel(int x, int y) const {
     const bool repeat = wrapMode() == TextureWrapMode::Repeat;
-    return pixels_[Index(Wrap(x, width_, repeat), Wrap(y, height_, repeat))];
+    const int i = Index(Wrap(x, width_, repeat), Wrap(y, height_, repeat));
+    if (!pixels_.empty()) return pixels_[i];
+    const std::uint8_t* p = &applied_[static_cast<std::size_t>(i) * 4];
+    return Color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f);
 }
 
 void Texture2D::SetPixels(const std::vector<Color>& colors) {
-    if (colors.size() != pixels_.size()) {
+    if (colors.size() != PixelCount()) {
         Log::Warning("Texture2D.SetPixels: " + std::to_string(colors.size()) + " colours for " +
-                     std::to_string(pixels_.size()) + " pixels; nothing changed");
+                     std::to_string(PixelCount()) + " pixels; nothing changed");
         return;
     }
     pixels_ = colors;
 }
 
-std::vector<Color> Texture2D::GetPixels() const { return pixels_; }
+std::vector<Color> Texture2D::GetPixels() const {
+    if (!pixels_.empty()) return pixels_;
+    std::vector<Color> out(PixelCount());
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = Color(applied_[i * 4] / 255.0f, applied_[i * 4 + 1] / 255.0f, applied_[i * 4 + 2] / 255.0f,
+                       applied_[i * 4 + 3] / 255.0f);
+    return out;
+}
 
 bool Texture2D::LoadRawTextureData(const std::vector<std::uint8_t>& rgba) {
-    if (rgba.size() != pixels_.size() * 4) {
+    if (rgba.size() != PixelCount() * 4) {
         Log::Warning("Texture2D.LoadRawTextureData: " + std::to_string(rgba.size()) + " bytes for " +
                      std::to_string(width_) + "x" + std::to_string(height_) + " RGBA; nothing changed");
         return false;
     }
-    for (std::size_t i = 0; i < pixels_.size(); ++i)
-        pixels_[i] = Color(rgba[i * 4] / 255.0f, rgba[i * 4 + 1] / 255.0f, rgba[i * 4 + 2] / 255.0f,
-                           rgba[i * 4 + 3] / 255.0f);
+    std::vector<Color>().swap(pixels_);  // the bytes are the pixels now
     applied_ = rgba;
     Touch();
     return true;
 }
 
 void Texture2D::Apply() {
+    if (pixels_.empty()) {
+        Touch();  // nothing edited since the bytes were set
+        return;
+    }
     applied_.resize(pixels_.size() * 4);
     for (std::size_t i = 0; i < pixels_.size(); ++i) {
         applied_[i * 4] = ToByte(pixels_[i].r);
@@ -93,8 +117,9 @@ void Texture2D::Apply() {
 void Texture2D::Resize(int width, int height) {
     width_ = SaneSize(width, "width");
     height_ = SaneSize(height, "height");
-    pixels_.assign(static_cast<std::size_t>(width_) * height_, Color(0, 0, 0, 0));
-    Apply();
+    std::vector<Color>().swap(pixels_);
+    applied_.assign(PixelCount() * 4, 0);
+    Touch();
 }
 
 }  // namespace engine

@@ -40,7 +40,10 @@ public:
 
 private:
     int Index(int x, int y) const;
-    std::vector<Color> pixels_;
+    std::size_t PixelCount() const;
+    // Makes the float copy from the bytes before the first edit.
+    void Editable();
+    std::vector<Color> pixels_;  // empty until something edits pixel by pixel
     std::vector<std::uint8_t> applied_;
 };
 

@@ -12,24 +12,26 @@
 
 namespace engine::gl {
 
-void UploadWithMipmaps(int w, int h, std::vector<std::uint8_t> level) {
+void UploadWithMipmaps(int w, int h, std::vector<std::uint8_t> level, int channels) {
     // Box-filtered levels made here: the driver's mipmap generation costs far more at start-up on llvmpipe.
+    const GLenum internal = channels == 1 ? GL_R8 : GL_RGBA8, format = channels == 1 ? GL_RED : GL_RGBA;
+    const std::size_t n = static_cast<std::size_t>(channels);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (int i = 0;; ++i) {
-        glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+        glTexImage2D(GL_TEXTURE_2D, i, internal, w, h, 0, format, GL_UNSIGNED_BYTE, level.data());
         if (w == 1 && h == 1) break;
         const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
-        std::vector<std::uint8_t> next(static_cast<std::size_t>(nw) * nh * 4);
+        std::vector<std::uint8_t> next(static_cast<std::size_t>(nw) * nh * n);
         for (int y = 0; y < nh; ++y)
             for (int x = 0; x < nw; ++x) {
                 const int x0 = std::min(x * 2, w - 1), x1 = std::min(x * 2 + 1, w - 1);
                 const int y0 = std::min(y * 2, h - 1), y1 = std::min(y * 2 + 1, h - 1);
-                for (int c = 0; c < 4; ++c) {
-                    const int sum = level[(static_cast<std::size_t>(y0) * w + x0) * 4 + c] +
-                                    level[(static_cast<std::size_t>(y0) * w + x1) * 4 + c] +
-                                    level[(static_cast<std::size_t>(y1) * w + x0) * 4 + c] +
-                                    level[(static_cast<std::size_t>(y1) * w + x1) * 4 + c];
-                    next[(static_cast<std::size_t>(y) * nw + x) * 4 + c] = static_cast<std::uint8_t>((sum + 2) / 4);
+                for (std::size_t c = 0; c < n; ++c) {
+                    const int sum = level[(static_cast<std::size_t>(y0) * w + x0) * n + c] +
+                                    level[(static_cast<std::size_t>(y0) * w + x1) * n + c] +
+                                    level[(static_cast<std::size_t>(y1) * w + x0) * n + c] +
+                                    level[(static_cast<std::size_t>(y1) * w + x1) * n + c];
+                    next[(static_cast<std::size_t>(y) * nw + x) * n + c] = static_cast<std::uint8_t>((sum + 2) / 4);
                 }
             }
         level = std::move(next);
@@ -110,9 +112,9 @@ bool FontAtlas::Build(const std::string& path, Font& target) {
     int atlasH = 1;
     while (atlasH < penY + rowH + pad) atlasH *= 2;
 
-    // Rows top-down as SDL draws them; the v coordinates below follow that.
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(atlasW) * atlasH * 4, 0);
-    for (std::size_t i = 0; i < pixels.size(); i += 4) pixels[i] = pixels[i + 1] = pixels[i + 2] = 255;
+    // Rows top-down as SDL draws them; the v coordinates below follow that. Coverage only: one byte
+    // a texel, read as white with that alpha (the texture's swizzle).
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(atlasW) * atlasH, 0);
     std::vector<std::pair<char32_t, GlyphMetrics>> metrics;
     entries_.clear();
     for (const Placed& p : placed) {
@@ -122,7 +124,7 @@ bool FontAtlas::Build(const std::string& path, Font& target) {
         for (int y = 0; y < p.s->h; ++y) {
             const auto* row = static_cast<const std::uint8_t*>(p.s->pixels) + y * p.s->pitch;
             for (int x = 0; x < p.s->w; ++x)
-                pixels[(static_cast<std::size_t>(p.y + y) * atlasW + p.x + x) * 4 + 3] = row[x * 4 + 3];
+                pixels[static_cast<std::size_t>(p.y + y) * atlasW + p.x + x] = row[x * 4 + 3];
         }
         SDL_UnlockSurface(p.s);
         Entry e;
@@ -140,8 +142,12 @@ bool FontAtlas::Build(const std::string& path, Font& target) {
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    UploadWithMipmaps(atlasW, atlasH, pixels);
-    bytes_ = static_cast<long long>(atlasW) * atlasH * 4 * 4 / 3;
+    UploadWithMipmaps(atlasW, atlasH, pixels, 1);
+    bytes_ = static_cast<long long>(atlasW) * atlasH * 4 / 3;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

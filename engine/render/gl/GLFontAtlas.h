@@ -15,8 +15,9 @@ class Font;
 
 namespace engine::gl {
 
-// Uploads RGBA8 rows to the bound 2D texture with a full chain of box-filtered mipmap levels.
-void UploadWithMipmaps(int width, int height, std::vector<std::uint8_t> pixels);
+// Uploads RGBA8 rows (or, with `channels` 1, R8) to the bound 2D texture with a full chain of
+// box-filtered mipmap levels.
+void UploadWithMipmaps(int width, int height, std::vector<std::uint8_t> pixels, int channels = 4);
 
 class FontAtlas {
 public:

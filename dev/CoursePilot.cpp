@@ -63,7 +63,13 @@ bool CoursePilot::Disembark() {
 
 bool CoursePilot::Touchable(const char* button) {
     controls* hud = hud_.get();
-    if (!hud || !DragObserver::Instance()) return false;
+    // The scene's touch tracker, looked for once: a scene built without one (the development course)
+    // has none for its whole life, and asking the tracker again each frame would log each time.
+    if (!trackerSought_) {
+        trackerSought_ = true;
+        tracker_ = engine::FindObjectOfType<DragObserver>();
+    }
+    if (!hud || !tracker_) return false;
     // Looked up once per button (again only while missing).
     engine::Ref<ObserverCollider>* slot = nullptr;
     for (auto& [name, target] : targets_)

@@ -19,6 +19,7 @@ namespace courier {
 
 class Car;
 class controls;
+class DragObserver;
 class ObserverCollider;
 class SteeringControl;
 
@@ -80,6 +81,8 @@ private:
     float wheelAim_ = 0.0f;  // degrees the wheel finger stands at, counter-clockwise from the top
     bool tilted_ = false;
     std::vector<std::pair<const char*, engine::Ref<ObserverCollider>>> targets_;
+    engine::Ref<DragObserver> tracker_;
+    bool trackerSought_ = false;
 };
 
 }  // namespace courier

@@ -27,11 +27,13 @@ void BlurEffect::PrepareClones() {
     startColors.assign(n, {});
     endColors.assign(n, {});
     cloneMaterials.assign(n, {});
+    cloneRenderers.assign(n, {});
     const engine::Shader* opacity = engine::Shader::Find("2D/UnlitAlpha Opacity");
     const engine::Renderer* srcRenderer = src->GetComponent<engine::Renderer>();
     for (std::size_t i = 0; i < n; ++i) {
         Animation2D* clone = src->CloneAnimationOnly();
         clones[i] = engine::Ref<Animation2D>(clone);
+        cloneRenderers[i] = engine::Ref<engine::Renderer>(clone->GetComponent<engine::Renderer>());
         const engine::Color c(1, 1, 1, 0.7f - 0.1f * static_cast<float>(i));
         // The copy's own material from the one it shares, on the opacity shader. A copy is made of each
         // of the asset's materials, so frames drawn from any sheet keep the copy's look.
@@ -69,7 +71,7 @@ void BlurEffect::Tint(std::size_t i, const engine::Color& c) {
     const std::shared_ptr<engine::Material>& m = own[std::min(idx, own.size() - 1)];
     if (!m) return;
     // Showing a frame hands the renderer the asset's material: the copy's own goes back in its place.
-    if (auto* r = clone->GetComponent<engine::Renderer>(); r && r->sharedMaterial() != m) r->SetMaterial(m);
+    if (engine::Renderer* r = cloneRenderers[i].get(); r && r->sharedMaterial() != m) r->SetMaterial(m);
     m->SetColor(c);
 }
 

@@ -10,6 +10,7 @@
 
 namespace engine {
 class Material;
+class Renderer;
 }
 
 namespace courier {
@@ -54,6 +55,8 @@ private:
     const std::vector<engine::Color>* currentEnd = &startColors;
     // Per copy, per material of the source's asset: the copy's tinted "2D/UnlitAlpha Opacity" version.
     std::vector<std::vector<std::shared_ptr<engine::Material>>> cloneMaterials;
+    // Per copy: its renderer, found once (Tint runs for every copy every frame).
+    std::vector<engine::Ref<engine::Renderer>> cloneRenderers;
 };
 
 }  // namespace courier

@@ -56,6 +56,13 @@ const BodyProxy* BodyOf(const btBroadphaseProxy* proxy) {
     return o->getUserIndex() == kBodyObject ? static_cast<const BodyProxy*>(o->getUserPointer()) : nullptr;
 }
 
+// A static collider's own object, whose rays World::RayStatic may answer.
+const ColliderProxy* StaticOf(const btCollisionObject* o) {
+    if (o->getUserIndex() != kColliderObject) return nullptr;
+    const auto* c = static_cast<const ColliderProxy*>(o->getUserPointer());
+    return c->rayKind != ColliderProxy::RayKind::None ? c : nullptr;
+}
+
 btVector3 WorldNormal(const btCollisionWorld::LocalRayResult& r, bool inWorld) {
     return inWorld ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
 }
@@ -86,7 +93,22 @@ struct ClosestRay final : btCollisionWorld::RayResultCallback {
                 }))
                 return false;
         }
-        return AcceptObject(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask);
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!AcceptObject(o, mask)) return false;
+        if (const ColliderProxy* c = StaticOf(o)) {
+            // Static boxes, spheres and meshes are answered here, without Bullet's narrow phase.
+            auto* self = const_cast<ClosestRay*>(this);
+            if (World::RayStatic(*c, from, to, m_closestHitFraction, [&](btScalar t, const btVector3& n, int tri) {
+                    if (t > self->m_closestHitFraction) return;
+                    self->m_closestHitFraction = t;
+                    self->m_collisionObject = o;
+                    self->collider = c->collider;
+                    self->normal = n;
+                    self->triangle = c->collider->type() == ColliderType::Mesh ? tri : -1;
+                }))
+                return false;
+        }
+        return true;
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         const int idx = ShapeIndex(r);
@@ -123,7 +145,18 @@ struct AllRays final : btCollisionWorld::RayResultCallback {
                                }))
                 return false;
         }
-        return AcceptObject(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask);
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!AcceptObject(o, mask)) return false;
+        if (const ColliderProxy* c = StaticOf(o)) {
+            auto* self = const_cast<AllRays*>(this);
+            if (World::RayStatic(*c, ToBt(origin), ToBt(origin + direction * length), 1,
+                                 [&](btScalar t, const btVector3& n, int tri) {
+                                     self->m_collisionObject = o;
+                                     self->Add(c->collider, t, n, tri);
+                                 }))
+                return false;
+        }
+        return true;
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         const int idx = ShapeIndex(r);

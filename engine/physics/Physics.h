@@ -48,9 +48,9 @@ public:
     static void SyncTransforms();
 
     // First hit along the ray within maxDistance, against colliders whose object's layer is in
-    // layerMask. Allocates nothing. A ray that starts inside a box or sphere of a Rigidbody does
-    // not hit it; one that starts inside a static convex collider usually does not (not always),
-    // so callers that must skip their own colliders check the hit's root object.
+    // layerMask. Allocates nothing. A ray that starts inside a box or sphere does not hit it; one
+    // that starts inside a capsule, or a box of a collider that follows a body, usually does not
+    // (not always), so callers that must skip their own colliders check the hit's root object.
     static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = Infinity,
                         int layerMask = DefaultRaycastLayers);
     static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,

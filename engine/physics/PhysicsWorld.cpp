@@ -30,6 +30,8 @@ namespace engine::physics_detail {
 namespace {
 
 constexpr float kMinHalfExtent = 1e-4f;
+// Static compounds of more boxes than this get an AABB tree over their children.
+constexpr std::size_t kCompoundTreeFrom = 4;
 
 int MaskOf(int group) {
     switch (group) {
@@ -129,6 +131,22 @@ public:
         const btTransform& tb = b->getWorldTransform();
         const btVector3 ha = static_cast<const btBoxShape*>(a->getCollisionShape())->getHalfExtentsWithMargin();
         const btVector3 hb = static_cast<const btBoxShape*>(b->getCollisionShape())->getHalfExtentsWithMargin();
+        btScalar depth = 0;
+        btVector3 normal(0, 1, 0);
+        if (BoxesOverlap(ta, ha, tb, hb, depth, normal)) out->addContactPoint(normal, ta.getOrigin() - normal * depth, -depth);
+    }
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                   btManifoldResult*) override {
+        return 1;
+    }
+    void getAllContactManifolds(btManifoldArray& out) override {
+        if (manifold_) out.push_back(manifold_);
+    }
+
+    // Whether two boxes overlap (separating-axis test); on overlap, the least penetration and its
+    // axis, pointing from B to A.
+    static bool BoxesOverlap(const btTransform& ta, const btVector3& ha, const btTransform& tb, const btVector3& hb,
+                             btScalar& depthOut, btVector3& normalOut) {
         const btMatrix3x3& ra = ta.getBasis();
         const btMatrix3x3& rb = tb.getBasis();
         const btVector3 ax[3] = {ra.getColumn(0), ra.getColumn(1), ra.getColumn(2)};
@@ -154,27 +172,20 @@ public:
             return true;
         };
         for (int i = 0; i < 3; ++i)
-            if (!axis(ax[i], 0) || !axis(bx[i], 1)) return;
+            if (!axis(ax[i], 0) || !axis(bx[i], 1)) return false;
         // A box inside the other (a vehicle in a big volume, the usual case) overlaps it for sure.
-        if (aInB || bInA) {
-            out->addContactPoint(normal, ta.getOrigin() - normal * best, -best);
-            return;
+        if (!aInB && !bInA) {
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) {
+                    const btVector3 l = ax[i].cross(bx[j]);
+                    const btScalar len2 = l.length2();
+                    if (len2 < btScalar(1e-6)) continue;  // parallel edges: the face axes decide
+                    if (!axis(l / btSqrt(len2), 2)) return false;
+                }
         }
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) {
-                const btVector3 l = ax[i].cross(bx[j]);
-                const btScalar len2 = l.length2();
-                if (len2 < btScalar(1e-6)) continue;  // parallel edges: the face axes decide
-                if (!axis(l / btSqrt(len2), 2)) return;
-            }
-        out->addContactPoint(normal, ta.getOrigin() - normal * best, -best);
-    }
-    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
-                                   btManifoldResult*) override {
-        return 1;
-    }
-    void getAllContactManifolds(btManifoldArray& out) override {
-        if (manifold_) out.push_back(manifold_);
+        depthOut = best;
+        normalOut = normal;
+        return true;
     }
 
     // Box pairs with a trigger side get this; all others Bullet's own box-box.
@@ -330,6 +341,7 @@ void World::EnsureWorld() {
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                           config_.get());
+    broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(&volumeFilter_);
     // Static objects sleep and are re-boxed only when they move.
     dynamics_->setForceUpdateAllAabbs(false);
     appliedGravity_ = Physics::gravity();
@@ -353,6 +365,7 @@ void World::Shutdown() {
     }
     pairs_.clear();
     scratch_.clear();
+    volumePairs_.clear();
     events_.clear();
     removalExits_.clear();
     dynamics_.reset();
@@ -496,6 +509,9 @@ void World::BuildBody(BodyProxy& p) {
         p.shapes.push_back(std::move(pc.shape));
     }
     if (!analytic) p.rayPieces.clear();
+    p.boxesOnly = !p.rayPieces.empty() &&
+                  std::none_of(p.rayPieces.begin(), p.rayPieces.end(), [](const BodyProxy::RayPiece& r) { return r.sphere; }) &&
+                  std::find(p.childOwner.begin(), p.childOwner.end(), nullptr) == p.childOwner.end();
 
     const bool kinematic = body.isKinematic_;
     btRigidBody::btRigidBodyConstructionInfo ci(kinematic ? 0.0f : mass, nullptr, p.compound.get(),
@@ -545,6 +561,7 @@ void World::ClearBody(BodyProxy& p, bool keepVelocity) {
     p.shapes.clear();
     p.childOwner.clear();
     p.rayPieces.clear();
+    p.boxesOnly = false;
 }
 
 void World::AddBodyToWorld(BodyProxy& p) {
@@ -569,6 +586,8 @@ void World::ClearColliderObject(ColliderProxy& p) {
     p.meshArray.reset();
     p.meshVertices.clear();
     p.meshIndices.clear();
+    p.rayKind = ColliderProxy::RayKind::None;
+    p.rayPieces.clear();
 }
 
 void World::BuildColliderObject(ColliderProxy& p) {
@@ -621,7 +640,10 @@ void World::BuildColliderObject(ColliderProxy& p) {
             p.shapes.push_back(std::move(pieces[0].shape));
         } else {
             const Quaternion inv = glm::inverse(rot);
-            auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(pieces.size()));
+            // Bullet's tree over the children once there are more than a few: a body meeting the
+            // exit volume, the railings or a scenery tile tests the boxes near it, not all of them.
+            const bool tree = pieces.size() > kCompoundTreeFrom;
+            auto compound = std::make_unique<btCompoundShape>(tree, static_cast<int>(pieces.size()));
             for (auto& pc : pieces) {
                 compound->addChildShape(MakeTransform(inv * (pc.position - pos), glm::normalize(inv * pc.rotation)),
                                         pc.shape.get());
@@ -648,8 +670,181 @@ void World::BuildColliderObject(ColliderProxy& p) {
     if (p.follower && p.attached->proxy_ && p.attached->proxy_->rb)
         o.setIgnoreCollisionCheck(p.attached->proxy_->rb.get(), true);
     const int group = c.isTrigger() ? (p.follower ? kMovingTrigger : kStaticTrigger) : (p.follower ? kKinematic : kStatic);
+    BuildRayPieces(p);  // before the broadphase first pairs it: the volume flag decides its pairs
     dynamics_->addCollisionObject(&o, group, MaskOf(group));
     p.inWorld = true;
+}
+
+void World::BuildRayPieces(ColliderProxy& p) {
+    p.rayKind = ColliderProxy::RayKind::None;
+    p.rayPieces.clear();
+    p.volume = false;
+    if (!p.object || p.follower) return;
+    const btCollisionShape* root = p.object->getCollisionShape();
+    std::vector<float> boxes;
+    if (root->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+        // Boxes of the triangles in the mesh's own x-z, widened a little for Bullet's edge tolerance.
+        const std::size_t n = p.meshIndices.size() / 3;
+        boxes.reserve(4 * n);
+        for (std::size_t i = 0; i < n; ++i) {
+            float x0 = BT_LARGE_FLOAT, z0 = BT_LARGE_FLOAT, x1 = -BT_LARGE_FLOAT, z1 = -BT_LARGE_FLOAT;
+            for (int k = 0; k < 3; ++k) {
+                const float* v = &p.meshVertices[3 * static_cast<std::size_t>(p.meshIndices[3 * i + static_cast<std::size_t>(k)])];
+                x0 = std::min(x0, v[0]);
+                x1 = std::max(x1, v[0]);
+                z0 = std::min(z0, v[2]);
+                z1 = std::max(z1, v[2]);
+            }
+            const float pad = 1e-3f * std::max(x1 - x0, z1 - z0) + 1e-4f;
+            boxes.insert(boxes.end(), {x0 - pad, z0 - pad, x1 + pad, z1 + pad});
+        }
+        p.rayGrid.Build(boxes);
+        p.rayKind = ColliderProxy::RayKind::Mesh;
+        return;
+    }
+    const btTransform& world = p.object->getWorldTransform();
+    auto add = [&](const btCollisionShape* shape, const btTransform& local) {
+        ColliderProxy::RayPiece rp;
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            rp.half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+        } else if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+            rp.half = btVector3(static_cast<const btSphereShape*>(shape)->getRadius(), 0, 0);
+            rp.sphere = true;
+        } else {
+            return false;
+        }
+        // The product Bullet forms for a compound's child, so pair tests see the same box.
+        const btTransform pose = world * local;
+        rp.pose = pose;
+        rp.toLocal = pose.inverse();
+        btVector3& lo = rp.lo;
+        btVector3& hi = rp.hi;
+        if (rp.sphere) {
+            lo = pose.getOrigin() - btVector3(rp.half.x(), rp.half.x(), rp.half.x());
+            hi = pose.getOrigin() + btVector3(rp.half.x(), rp.half.x(), rp.half.x());
+        } else {
+            btTransformAabb(rp.half, 0, pose, lo, hi);
+        }
+        boxes.insert(boxes.end(), {lo.x() - 1e-4f, lo.z() - 1e-4f, hi.x() + 1e-4f, hi.z() + 1e-4f});
+        p.rayPieces.push_back(rp);
+        return true;
+    };
+    btTransform identity;
+    identity.setIdentity();
+    bool ok = true;
+    if (root->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+        const auto* compound = static_cast<const btCompoundShape*>(root);
+        for (int i = 0; i < compound->getNumChildShapes() && ok; ++i)
+            ok = add(compound->getChildShape(i), compound->getChildTransform(i));
+    } else {
+        ok = add(root, identity);
+    }
+    if (!ok || p.rayPieces.empty()) {
+        p.rayPieces.clear();
+        return;
+    }
+    p.rayGrid.Build(boxes);
+    p.rayKind = ColliderProxy::RayKind::Pieces;
+    // A trigger of many boxes is a volume (the exit volume): bodies are tested against it here.
+    p.volume = p.collider->isTrigger() && root->getShapeType() == COMPOUND_SHAPE_PROXYTYPE &&
+               p.rayPieces.size() > kCompoundTreeFrom &&
+               std::none_of(p.rayPieces.begin(), p.rayPieces.end(), [](const ColliderProxy::RayPiece& r) { return r.sphere; });
+    if (p.volume) {
+        p.volumeLo = p.rayPieces[0].lo;
+        p.volumeHi = p.rayPieces[0].hi;
+        for (const ColliderProxy::RayPiece& r : p.rayPieces) {
+            p.volumeLo.setMin(r.lo);
+            p.volumeHi.setMax(r.hi);
+        }
+    }
+}
+
+bool World::VolumeFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+    // Bullet's own test first.
+    if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+        return false;
+    auto volumeAndBoxes = [](const btBroadphaseProxy* v, const btBroadphaseProxy* o) {
+        const auto* vo = static_cast<const btCollisionObject*>(v->m_clientObject);
+        const auto* oo = static_cast<const btCollisionObject*>(o->m_clientObject);
+        return vo->getUserIndex() == kColliderObject && static_cast<const ColliderProxy*>(vo->getUserPointer())->volume &&
+               oo->getUserIndex() == kBodyObject && static_cast<const BodyProxy*>(oo->getUserPointer())->boxesOnly;
+    };
+    return !volumeAndBoxes(a, b) && !volumeAndBoxes(b, a);
+}
+
+void World::FindVolumePairs() {
+    volumePairs_.clear();
+    for (auto& cp : colliders_) {
+        const ColliderProxy& v = *cp;
+        if (!v.volume || !v.inWorld) continue;
+        for (auto& bp : bodies_) {
+            const BodyProxy& b = *bp;
+            if (!b.inWorld || !b.boxesOnly) continue;
+            const btCollisionObject* vo = v.object.get();
+            const btRigidBody& rb = *b.rb;
+            // The broadphase's own filter: would Bullet have paired these at all?
+            const btBroadphaseProxy* bh = rb.getBroadphaseHandle();
+            const btBroadphaseProxy* vh = vo->getBroadphaseHandle();
+            if (!bh || !vh || !(bh->m_collisionFilterGroup & vh->m_collisionFilterMask) ||
+                !(vh->m_collisionFilterGroup & bh->m_collisionFilterMask) || !rb.checkCollideWith(vo) ||
+                !vo->checkCollideWith(&rb))
+                continue;
+            const btTransform& body = rb.getWorldTransform();
+            btVector3 lo, hi;
+            rb.getCollisionShape()->getAabb(body, lo, hi);
+            if (!TestAabbAgainstAabb2(lo, hi, v.volumeLo, v.volumeHi)) continue;
+            // Each collider of the body meets the volume on its own, as Bullet's pairs do.
+            for (std::size_t i = 0; i < b.rayPieces.size(); ++i) {
+                Collider* owner = b.childOwner[i];
+                if (!owner || owner == v.collider) continue;
+                bool already = false;
+                for (const Pair& pr : volumePairs_)
+                    already = already || ((pr.a == owner || pr.b == owner) && (pr.a == v.collider || pr.b == v.collider));
+                if (already) continue;
+                const btTransform pose = body * b.rayPieces[i].local;
+                const btVector3& half = b.rayPieces[i].half;
+                // Most often the box's centre lies well inside one of the volume's boxes.
+                const btVector3 c = pose.getOrigin();
+                bool overlap = false;
+                auto inside = [&](std::uint32_t j) {
+                    if (overlap) return;
+                    const ColliderProxy::RayPiece& r = v.rayPieces[j];
+                    const btVector3 l = r.toLocal * c;
+                    constexpr btScalar kClear = 1e-3f;  // well clear of the faces, beyond rounding
+                    overlap = btFabs(l.x()) < r.half.x() - kClear && btFabs(l.y()) < r.half.y() - kClear &&
+                              btFabs(l.z()) < r.half.z() - kClear;
+                };
+                if (!v.rayGrid.Visit(c.x(), c.z(), c.x(), c.z(), inside))
+                    for (std::uint32_t j = 0; j < v.rayPieces.size(); ++j) inside(j);
+                if (!overlap) {
+                    // Otherwise the boxes near it, by the separating-axis test Bullet's pair would run.
+                    btVector3 blo, bhi;
+                    btTransformAabb(half, 0, pose, blo, bhi);
+                    auto touch = [&](std::uint32_t j) {
+                        if (overlap) return;
+                        const ColliderProxy::RayPiece& r = v.rayPieces[j];
+                        if (!TestAabbAgainstAabb2(blo, bhi, r.lo, r.hi)) return;
+                        btScalar depth = 0;
+                        btVector3 normal;
+                        overlap = TriggerBoxBox::BoxesOverlap(pose, half, r.pose, r.half, depth, normal);
+                    };
+                    if (!v.rayGrid.Visit(blo.x(), blo.z(), bhi.x(), bhi.z(), touch))
+                        for (std::uint32_t j = 0; j < v.rayPieces.size(); ++j) touch(j);
+                }
+                if (!overlap) continue;
+                Collider* ca = v.collider;
+                Collider* cb = owner;
+                if (ca->creationIndex() > cb->creationIndex()) std::swap(ca, cb);
+                Pair pr;
+                pr.a = ca;
+                pr.b = cb;
+                pr.oa = ca->creationIndex();
+                pr.ob = cb->creationIndex();
+                pr.trigger = true;
+                volumePairs_.push_back(pr);
+            }
+        }
+    }
 }
 
 // ---- poses ----
@@ -713,6 +908,7 @@ void World::SyncPoses(bool force) {
             pose.setOrigin(ToBt(t.TransformPoint(static_cast<const CapsuleCollider*>(p.collider)->center())));
         p.object->setWorldTransform(pose);
         if (p.inWorld) dynamics_->updateSingleAabb(p.object.get());
+        if (p.rayKind == ColliderProxy::RayKind::Pieces) BuildRayPieces(p);
     }
 }
 
@@ -771,6 +967,7 @@ void World::Step(float dt) {
         p.preVelocity = FromBt(rb.getLinearVelocity());
     }
 
+    FindVolumePairs();
     dynamics_->stepSimulation(dt, 0);
     ++steps;
 
@@ -828,6 +1025,7 @@ void World::CollectPairs() {
             scratch_.push_back(pr);
         }
     }
+    scratch_.insert(scratch_.end(), volumePairs_.begin(), volumePairs_.end());
     std::sort(scratch_.begin(), scratch_.end());
     scratch_.erase(std::unique(scratch_.begin(), scratch_.end(), [](const Pair& x, const Pair& y) { return x.SameKey(y); }),
                    scratch_.end());

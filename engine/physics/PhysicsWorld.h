@@ -4,6 +4,7 @@
 #include "engine/math/Math.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/RayGrid.h"
 #include "engine/physics/Rigidbody.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -46,6 +47,24 @@ struct ColliderProxy {
     bool follower = false;    // own object moved with a body each step
     Matrix4x4 lastPose{0};
     Vector3 bakedScale{1};
+    // Rays against a static object's boxes and spheres (exact slabs, not Bullet's general convex
+    // cast) and against an unscaled mesh's triangles (Bullet's own triangle test, found through
+    // the grid instead of its tree). Empty for other shapes and for followers.
+    struct RayPiece {
+        btTransform pose;         // the piece's frame in the world
+        btTransform toLocal;      // world to the piece's frame
+        btVector3 half{0, 0, 0};  // box half extents; x holds a sphere's radius
+        btVector3 lo{0, 0, 0}, hi{0, 0, 0};  // world box around it
+        bool sphere = false;
+    };
+    enum class RayKind { None, Pieces, Mesh };
+    RayKind rayKind = RayKind::None;
+    std::vector<RayPiece> rayPieces;
+    RayGrid rayGrid;          // over the pieces in world x-z, or the triangles in the mesh's own x-z
+    // A static trigger of many boxes (the exit volume): its overlap with bodies of boxes is found
+    // by World::FindVolumePairs, not by Bullet's compound pair (see VolumeFilter).
+    bool volume = false;
+    btVector3 volumeLo{0, 0, 0}, volumeHi{0, 0, 0};
 };
 
 struct BodyProxy {
@@ -66,6 +85,7 @@ struct BodyProxy {
         bool sphere = false;
     };
     std::vector<RayPiece> rayPieces;
+    bool boxesOnly = false;   // every child a box (rayPieces complete): volumes are its to test
     Vector3 comOffset{0};     // object origin to centre of mass, in the body's unscaled axes
     Vector3 autoCom{0};       // volume-weighted centre of the colliders, local space
     Vector3 inertia{0};
@@ -138,6 +158,11 @@ struct World {
     // worldNormal) for each it enters. False when the body needs Bullet's own ray test.
     template <class F>
     static bool RayBody(const BodyProxy& p, const btVector3& from, const btVector3& to, F&& hit);
+    // Ray (from, to) against a static collider's boxes, spheres or mesh triangles; calls
+    // hit(fraction, worldNormal, triangleIndex) for each it enters (triangles only while nearer
+    // than `closest`, as Bullet's mesh test does). False when Bullet must answer instead.
+    template <class F>
+    static bool RayStatic(const ColliderProxy& p, const btVector3& from, const btVector3& to, btScalar closest, F&& hit);
     // The nearest enabled Rigidbody at or above the collider's object.
     static Rigidbody* FindBodyFor(const Collider& c);
     int SimulatedBodies() const;
@@ -156,11 +181,16 @@ private:
     void ResolveCollider(ColliderProxy& p);
     void BuildColliderObject(ColliderProxy& p);
     void ClearColliderObject(ColliderProxy& p);
+    // The static object's ray pieces and grid, from its shape and current pose.
+    void BuildRayPieces(ColliderProxy& p);
     void BuildBody(BodyProxy& p);
     void ClearBody(BodyProxy& p, bool keepVelocity);
     void AddBodyToWorld(BodyProxy& p);
     void RemoveBodyFromWorld(BodyProxy& p);
     void PushBodyPose(BodyProxy& p, bool teleport);
+    // Pairs of volumes and bodies of boxes that overlap at the poses the step starts from, the
+    // poses Bullet's own pairs are tested at; into volumePairs_.
+    void FindVolumePairs();
     void CollectPairs();
     void DeliverEvents();
     void Deliver(const Event& e);
@@ -185,6 +215,12 @@ private:
     long poseStampFrame_ = -1;
     long poseStampStep_ = -1;
 
+    // Keeps Bullet from pairing a volume with a body of boxes: World::FindVolumePairs answers those.
+    struct VolumeFilter final : btOverlapFilterCallback {
+        bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+    };
+    VolumeFilter volumeFilter_;
+    std::vector<Pair> volumePairs_;
     std::vector<Pair> pairs_;
     std::vector<Pair> scratch_;
     std::vector<Event> events_;
@@ -241,6 +277,135 @@ bool World::RayBody(const BodyProxy& p, const btVector3& from, const btVector3& 
         if (t < 0 || t > 1) continue;
         hit(static_cast<int>(i), t, (body.getBasis() * piece.local.getBasis()) * n.normalized());
     }
+    return true;
+}
+
+namespace ray_detail {
+
+// Slabs of a box centred at the origin, or the entering root of a sphere; a ray starting inside
+// does not hit. On a hit, t is the fraction along (o, o + d) and n the local normal.
+inline bool RayPieceLocal(const btVector3& o, const btVector3& d, const btVector3& half, bool sphere, btScalar& t,
+                          btVector3& n) {
+    if (sphere) {
+        // |o + t d|² = r².
+        const btScalar a = d.dot(d), b = 2 * o.dot(d), c = o.dot(o) - half.x() * half.x();
+        const btScalar disc = b * b - 4 * a * c;
+        if (a <= 0 || c <= 0 || disc < 0) return false;
+        t = (-b - btSqrt(disc)) / (2 * a);
+        n = o + d * t;
+        return t >= 0 && t <= 1;
+    }
+    // The axis entered last gives the normal.
+    btScalar tmin = -BT_LARGE_FLOAT, tmax = BT_LARGE_FLOAT;
+    int axis = -1;
+    for (int k = 0; k < 3; ++k) {
+        const btScalar h = half[k];
+        if (btFabs(d[k]) < btScalar(1e-12)) {
+            if (o[k] < -h || o[k] > h) return false;
+            continue;
+        }
+        btScalar t1 = (-h - o[k]) / d[k], t2 = (h - o[k]) / d[k];
+        if (t1 > t2) std::swap(t1, t2);
+        if (t1 > tmin) {
+            tmin = t1;
+            axis = k;
+        }
+        tmax = std::min(tmax, t2);
+        if (tmin > tmax) return false;
+    }
+    if (axis < 0 || tmin < 0 || tmin > 1) return false;
+    t = tmin;
+    n = btVector3(0, 0, 0);
+    n[axis] = d[axis] > 0 ? -1 : 1;
+    return true;
+}
+
+// Bullet's btTriangleRaycastCallback::processTriangle, operation for operation (both faces, the
+// normal flipped towards the ray's start), so a hit lands on the same fraction as Bullet's would.
+inline bool RayTriangle(const btVector3& from, const btVector3& to, const btVector3& v0, const btVector3& v1,
+                        const btVector3& v2, btScalar closest, btScalar& fraction, btVector3& normal) {
+    const btVector3 v10 = v1 - v0;
+    const btVector3 v20 = v2 - v0;
+    btVector3 tn = v10.cross(v20);
+    const btScalar dist = v0.dot(tn);
+    btScalar distA = tn.dot(from);
+    distA -= dist;
+    btScalar distB = tn.dot(to);
+    distB -= dist;
+    if (distA * distB >= btScalar(0.0)) return false;
+    const btScalar projLength = distA - distB;
+    const btScalar distance = distA / projLength;
+    if (!(distance < closest)) return false;
+    btScalar edgeTolerance = tn.length2();
+    edgeTolerance *= btScalar(-0.0001);
+    btVector3 point;
+    point.setInterpolate3(from, to, distance);
+    const btVector3 v0p = v0 - point;
+    const btVector3 v1p = v1 - point;
+    const btVector3 cp0 = v0p.cross(v1p);
+    if (!(static_cast<btScalar>(cp0.dot(tn)) >= edgeTolerance)) return false;
+    const btVector3 v2p = v2 - point;
+    const btVector3 cp1 = v1p.cross(v2p);
+    if (!(static_cast<btScalar>(cp1.dot(tn)) >= edgeTolerance)) return false;
+    const btVector3 cp2 = v2p.cross(v0p);
+    if (!(static_cast<btScalar>(cp2.dot(tn)) >= edgeTolerance)) return false;
+    tn.normalize();
+    normal = distA <= btScalar(0.0) ? -tn : tn;
+    fraction = distance;
+    return true;
+}
+
+}  // namespace ray_detail
+
+template <class F>
+bool World::RayStatic(const ColliderProxy& p, const btVector3& from, const btVector3& to, btScalar closest, F&& hit) {
+    if (p.rayKind == ColliderProxy::RayKind::None || !p.object) return false;
+    if (p.rayKind == ColliderProxy::RayKind::Pieces) {
+        auto test = [&](std::uint32_t i) {
+            const ColliderProxy::RayPiece& piece = p.rayPieces[i];
+            const btVector3 o = piece.toLocal * from;
+            const btVector3 d = piece.toLocal * to - o;
+            btScalar t = 0;
+            btVector3 n;
+            if (!ray_detail::RayPieceLocal(o, d, piece.half, piece.sphere, t, n)) return;
+            hit(t, piece.toLocal.getBasis().transpose() * n.normalized(), -1);
+        };
+        if (p.rayPieces.size() <= 8) {
+            for (std::uint32_t i = 0; i < p.rayPieces.size(); ++i) test(i);
+            return true;
+        }
+        return p.rayGrid.Visit(std::min(from.x(), to.x()), std::min(from.z(), to.z()), std::max(from.x(), to.x()),
+                               std::max(from.z(), to.z()), test);
+    }
+    // A mesh: the ray in the mesh's own frame, as Bullet puts it there.
+    const btTransform& world = p.object->getWorldTransform();
+    const btTransform toLocal = world.inverse();
+    const btVector3 lf = toLocal * from;
+    const btVector3 lt = toLocal * to;
+    const float* v = p.meshVertices.data();
+    const int* idx = p.meshIndices.data();
+    btScalar best = closest;
+    btVector3 bestNormal(0, 0, 0);
+    int bestTriangle = -1;
+    const bool handled = p.rayGrid.Visit(
+        std::min(lf.x(), lt.x()), std::min(lf.z(), lt.z()), std::max(lf.x(), lt.x()), std::max(lf.z(), lt.z()),
+        [&](std::uint32_t tri) {
+            const int* t = idx + 3 * tri;
+            const float* a = v + 3 * t[0];
+            const float* b = v + 3 * t[1];
+            const float* c = v + 3 * t[2];
+            btScalar f = 0;
+            btVector3 n;
+            if (!ray_detail::RayTriangle(lf, lt, btVector3(a[0], a[1], a[2]), btVector3(b[0], b[1], b[2]),
+                                         btVector3(c[0], c[1], c[2]), best, f, n))
+                return;
+            // Each triangle's own grid cells may list it twice; the nearer test keeps the first.
+            best = f;
+            bestNormal = n;
+            bestTriangle = static_cast<int>(tri);
+        });
+    if (!handled) return false;
+    if (bestTriangle >= 0) hit(best, world.getBasis() * bestNormal, bestTriangle);
     return true;
 }
 

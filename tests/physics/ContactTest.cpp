@@ -55,6 +55,62 @@ TEST_F(PhysicsTest, LeavingOneBoxOfACompoundTriggerInsideAnotherIsNoExit) {
     EXPECT_EQ(j, (Journal{"zone: enter ball", "ball: enter zone", "zone: exit ball", "ball: exit zone"}));
 }
 
+// A trigger of many boxes (the exit volume of a course) is tested against bodies of boxes by the
+// world itself, one of a few by Bullet's compound pair: both must enter and exit on the same steps,
+// and passing from box to box inside is no exit. The volume spans x 1..9 in 2 or 8 boxes, each
+// overlapping the next, straight or turned about y; a box (or a sphere) crosses it along its axis.
+TEST_F(PhysicsTest, AVolumeOfManyBoxesEntersAndExitsOnTheStepsAFewBoxesDo) {
+    struct Run {
+        int enter = -1, exit = -1, enters = 0, exits = 0;
+    };
+    auto cross = [&](int boxes, float yaw, bool sphere) {
+        SetUp();
+        j.clear();
+        const Quaternion turn = Math::EulerToQuaternion(Vector3(0, yaw, 0));
+        GameObject* zone = GameObject::Create("zone");
+        zone->transform().SetRotation(turn);
+        auto* cc = zone->AddComponent<CompoundCollider>();
+        const float w = 8.0f / static_cast<float>(boxes);
+        for (int i = 0; i < boxes; ++i)
+            cc->AddBox(Vector3(1.0f + w * (static_cast<float>(i) + 0.5f), 0, 0), Vector3(w + 0.2f, 2, 3));
+        cc->SetIsTrigger(true);
+        zone->AddComponent<ContactProbe>(&j);
+        GameObject* mover = GameObject::Create("mover");
+        mover->transform().SetPosition(turn * Vector3(-1.03f, 0.3f, 0.2f));  // no step ends exactly touching
+        mover->transform().SetRotation(turn * Math::EulerToQuaternion(Vector3(0, 20, 10)));
+        if (sphere) mover->AddComponent<SphereCollider>()->SetRadius(0.5f);
+        else mover->AddComponent<BoxCollider>()->SetSize(Vector3(1, 0.6f, 0.8f));
+        auto* rb = mover->AddComponent<Rigidbody>();
+        rb->SetUseGravity(false);
+        rb->SetVelocity(turn * Vector3(5, 0, 0));
+        Run r;
+        for (int step = 0; step < 150; ++step) {
+            const std::size_t before = j.size();
+            Steps(1);
+            for (std::size_t k = before; k < j.size(); ++k) {
+                if (j[k] == "zone: enter mover") r.enters++, r.enter = r.enter < 0 ? step : r.enter;
+                if (j[k] == "zone: exit mover") r.exits++, r.exit = step;
+            }
+        }
+        return r;
+    };
+    for (float yaw : {0.0f, 33.0f}) {
+        for (bool sphere : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "yaw " << yaw << (sphere ? " sphere" : " box"));
+            const Run few = cross(2, yaw, sphere), many = cross(8, yaw, sphere);
+            EXPECT_EQ(few.enters, 1);
+            EXPECT_EQ(few.exits, 1);
+            EXPECT_EQ(many.enters, 1) << "passing from box to box is no exit";
+            EXPECT_EQ(many.exits, 1);
+            EXPECT_EQ(many.enter, few.enter);
+            EXPECT_EQ(many.exit, few.exit);
+            // In at about x = 1 - 0.6 (step 5 or so), out past x = 9 + 0.6 (step 110 or so).
+            EXPECT_GT(few.enter, 0);
+            EXPECT_GT(few.exit, 90);
+        }
+    }
+}
+
 TEST_F(PhysicsTest, ExitsWhenEitherSideIsSwitchedOffOrDestroyed) {
     struct Case {
         const char* what;

@@ -267,3 +267,60 @@ TEST_F(PhysicsTest, RaysFromInsideABodyPassOutOfIt) {
     EXPECT_EQ(all[1].collider()->gameObject().name(), "car");
     EXPECT_EQ(all[2].collider()->gameObject().name(), "ground");
 }
+
+// Short rays (a wheel's) are answered through the world's own grids, long ones by Bullet's trees:
+// along the same line both must find the same point on a bumpy mesh, on a turned compound of many
+// boxes and on a turned box, and a short ray from inside a static box passes out of it.
+TEST_F(PhysicsTest, ShortAndLongRaysAlongOneLineFindTheSamePoint) {
+    // 24 x 24 quads of 2 units, heights from a fixed pattern, at an offset and turned about y.
+    std::vector<Vector3> v;
+    std::vector<std::uint32_t> idx;
+    const int n = 24;
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i)
+            v.emplace_back(-24.0f + 2.0f * static_cast<float>(i), 0.6f * std::sin(1.7f * static_cast<float>(i)) + 0.4f * std::cos(2.3f * static_cast<float>(j)),
+                           -24.0f + 2.0f * static_cast<float>(j));
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const auto a = static_cast<std::uint32_t>(j * (n + 1) + i), b = a + 1, c = a + static_cast<std::uint32_t>(n + 1), d = c + 1;
+            idx.insert(idx.end(), {a, c, d, a, d, b});
+        }
+    GameObject* ground = GameObject::Create("bumps");
+    ground->transform().SetPosition(Vector3(3, -1, 2));
+    ground->transform().SetRotation(Math::EulerToQuaternion(Vector3(0, 25, 0)));
+    ground->AddComponent<MeshCollider>()->SetMesh(v, idx);
+
+    GameObject* blocks = GameObject::Create("blocks");
+    blocks->transform().SetPosition(Vector3(-40, 0, 0));
+    blocks->transform().SetRotation(Math::EulerToQuaternion(Vector3(0, 40, 0)));
+    auto* cc = blocks->AddComponent<CompoundCollider>();
+    for (int i = 0; i < 12; ++i)
+        cc->AddBox(Vector3(static_cast<float>(i % 4) * 3.0f, 0.5f * static_cast<float>(i / 4), static_cast<float>(i / 4) * 3.0f),
+                   Vector3(2.5f, 1.0f + 0.3f * static_cast<float>(i), 2.0f), Math::EulerToQuaternion(Vector3(0, 10.0f * static_cast<float>(i), 0)));
+    GameObject* block = Box("block", Vector3(40, 1, 0), Vector3(3, 2, 4));
+    block->transform().SetRotation(Math::EulerToQuaternion(Vector3(0, 30, 20)));
+
+    // A long ray from well above, slanting 40 units across: Bullet walks its trees for it.
+    int compared = 0;
+    for (float cx : {-40.0f, -33.0f, -5.3f, 0.0f, 4.1f, 9.7f, 17.2f, 40.0f, 40.7f})
+        for (float cz : {-12.4f, -1.0f, 0.35f, 6.6f, 15.9f}) {
+            const Vector3 target(cx, 0, cz);
+            const Vector3 from = target + Vector3(30, 40, 10);
+            RaycastHit far;
+            if (!Physics::Raycast(from, target - from, far, 100.0f)) continue;
+            // The same line, starting a little above that point: a short ray.
+            const Vector3 dir = glm::normalize(target - from);
+            const Vector3 near0 = far.point - dir * 0.8f;
+            RaycastHit near;
+            ASSERT_TRUE(Physics::Raycast(near0, dir, near, 1.5f)) << cx << " " << cz;
+            EXPECT_EQ(near.collider(), far.collider()) << cx << " " << cz;
+            EXPECT_NEAR(glm::length(near.point - far.point), 0.0f, 2e-3f) << cx << " " << cz;
+            EXPECT_NEAR(glm::dot(near.normal, far.normal), 1.0f, 1e-3f) << cx << " " << cz;
+            ++compared;
+        }
+    EXPECT_GT(compared, 30);
+
+    // Straight down inside the turned box: out of it, onto nothing below.
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast(Vector3(40, 1, 0), Vector3(0, -1, 0), hit, 1.0f));
+}

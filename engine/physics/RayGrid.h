@@ -1,0 +1,158 @@
+// A flat grid over the x-z extents of a static collider's pieces, for short rays (a wheel's).
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace engine::physics_detail {
+
+// Each cell lists the pieces whose x-z box touches it, in piece order, so a walk is deterministic.
+// A piece spanning several cells is listed in each: a query may meet it more than once.
+class RayGrid {
+public:
+    // A query covering more cells than this is not the grid's to answer.
+    static constexpr int kMaxQueryCells = 16;
+    // A piece covering more cells than this is not listed in them.
+    static constexpr int kBigPiece = 64;
+
+    // Boxes (x0, z0, x1, z1) per piece, four floats each.
+    void Build(const std::vector<float>& boxes) {
+        cells_.clear();
+        items_.clear();
+        big_.clear();
+        const std::size_t n = boxes.size() / 4;
+        nx_ = nz_ = 0;
+        if (n == 0) return;
+        float x0 = boxes[0], z0 = boxes[1], x1 = boxes[2], z1 = boxes[3];
+        for (std::size_t i = 1; i < n; ++i) {
+            x0 = std::min(x0, boxes[4 * i]);
+            z0 = std::min(z0, boxes[4 * i + 1]);
+            x1 = std::max(x1, boxes[4 * i + 2]);
+            z1 = std::max(z1, boxes[4 * i + 3]);
+        }
+        // Cells about as wide as the typical piece (a road's triangles lie along a strip,
+        // so the area over the count would make cells that hold dozens); no cell under half a
+        // unit, no side over 512 cells.
+        const float w = std::max(x1 - x0, 1e-3f), d = std::max(z1 - z0, 1e-3f);
+        std::vector<float> extents(n);
+        for (std::size_t i = 0; i < n; ++i)
+            extents[i] = std::max(boxes[4 * i + 2] - boxes[4 * i], boxes[4 * i + 3] - boxes[4 * i + 1]);
+        std::nth_element(extents.begin(), extents.begin() + static_cast<std::ptrdiff_t>(n / 2), extents.end());
+        // Of a few sizes from the median piece down (long thin triangles across a road want cells
+        // finer than their length), the one whose occupied cells list the fewest pieces each.
+        const float median = extents[n / 2];
+        x0_ = x0;
+        z0_ = z0;
+        float bestCell = 0.0f;
+        double bestLoad = 0.0;
+        std::vector<char> used;
+        for (float f : {1.0f, 0.5f, 0.25f, 0.125f}) {
+            const float cell = std::max({median * f, 0.5f, w / 512.0f, d / 512.0f});
+            if (cell == bestCell) continue;
+            Shape(cell, w, d);
+            used.assign(static_cast<std::size_t>(nx_) * static_cast<std::size_t>(nz_), 0);
+            double listed = 0.0, occupied = 0.0;
+            for (std::size_t i = 0; i < n; ++i) {
+                int a, b, c, e;
+                Range(boxes[4 * i], boxes[4 * i + 1], boxes[4 * i + 2], boxes[4 * i + 3], a, b, c, e);
+                const int covered = (b - a + 1) * (e - c + 1);
+                if (covered > kBigPiece) continue;
+                listed += covered;
+                for (int j = c; j <= e; ++j)
+                    for (int k = a; k <= b; ++k) {
+                        char& u = used[Index(k, j)];
+                        occupied += u ? 0.0 : 1.0;
+                        u = 1;
+                    }
+            }
+            // Pieces too big for the cells are met by every query: they count in full.
+            double big = 0.0;
+            for (std::size_t i = 0; i < n; ++i) {
+                int a, b, c, e;
+                Range(boxes[4 * i], boxes[4 * i + 1], boxes[4 * i + 2], boxes[4 * i + 3], a, b, c, e);
+                big += (b - a + 1) * (e - c + 1) > kBigPiece ? 1.0 : 0.0;
+            }
+            const double load = (occupied > 0.0 ? listed / occupied : 0.0) + big;
+            if (bestCell == 0.0f || load < bestLoad) bestCell = cell, bestLoad = load;
+        }
+        Shape(bestCell, w, d);
+        // Counting pass, then the lists (one allocation each). A piece over many cells (a ground
+        // plane under a fine road) is kept aside and met by every query instead.
+        big_.clear();
+        cells_.assign(static_cast<std::size_t>(nx_) * static_cast<std::size_t>(nz_) + 1, 0);
+        std::vector<char> isBig(n, 0);
+        for (std::size_t i = 0; i < n; ++i) {
+            int a, b, c, e;
+            Range(boxes[4 * i], boxes[4 * i + 1], boxes[4 * i + 2], boxes[4 * i + 3], a, b, c, e);
+            if ((b - a + 1) * (e - c + 1) > kBigPiece) {
+                isBig[i] = 1;
+                big_.push_back(static_cast<std::uint32_t>(i));
+                continue;
+            }
+            for (int j = c; j <= e; ++j)
+                for (int k = a; k <= b; ++k) ++cells_[Index(k, j) + 1];
+        }
+        for (std::size_t i = 1; i < cells_.size(); ++i) cells_[i] += cells_[i - 1];
+        items_.resize(cells_.back());
+        std::vector<std::uint32_t> fill(cells_.begin(), cells_.end() - 1);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (isBig[i]) continue;
+            int a, b, c, e;
+            Range(boxes[4 * i], boxes[4 * i + 1], boxes[4 * i + 2], boxes[4 * i + 3], a, b, c, e);
+            for (int j = c; j <= e; ++j)
+                for (int k = a; k <= b; ++k) items_[fill[Index(k, j)]++] = static_cast<std::uint32_t>(i);
+        }
+    }
+
+    bool empty() const { return nx_ == 0; }
+
+    // Calls f(piece) for every piece listed in the cells the x-z box touches; false (and no calls)
+    // when the box covers more than kMaxQueryCells cells.
+    template <class F>
+    bool Visit(float x0, float z0, float x1, float z1, F&& f) const {
+        if (nx_ == 0) return true;
+        int a, b, c, e;
+        const bool inside = Range(x0, z0, x1, z1, a, b, c, e);
+        if (inside && (b - a + 1) * (e - c + 1) > kMaxQueryCells) return false;
+        for (std::uint32_t i : big_) f(i);
+        if (!inside) return true;  // beyond the grid: only the big pieces may reach
+        for (int j = c; j <= e; ++j)
+            for (int k = a; k <= b; ++k) {
+                const std::size_t cell = Index(k, j);
+                for (std::uint32_t i = cells_[cell]; i < cells_[cell + 1]; ++i) f(items_[i]);
+            }
+        return true;
+    }
+
+private:
+    void Shape(float cell, float w, float d) {
+        inv_ = 1.0f / cell;
+        nx_ = std::clamp(static_cast<int>(w * inv_) + 1, 1, 513);
+        nz_ = std::clamp(static_cast<int>(d * inv_) + 1, 1, 513);
+    }
+    std::size_t Index(int x, int z) const { return static_cast<std::size_t>(z) * static_cast<std::size_t>(nx_) + static_cast<std::size_t>(x); }
+    // The cells a box covers, clamped to the grid; false when it lies outside.
+    bool Range(float x0, float z0, float x1, float z1, int& a, int& b, int& c, int& e) const {
+        const float fx0 = (x0 - x0_) * inv_, fx1 = (x1 - x0_) * inv_;
+        const float fz0 = (z0 - z0_) * inv_, fz1 = (z1 - z0_) * inv_;
+        if (!(fx1 >= 0.0f && fz1 >= 0.0f && fx0 < static_cast<float>(nx_) && fz0 < static_cast<float>(nz_))) {
+            a = b = c = e = 0;
+            return false;
+        }
+        a = std::max(0, static_cast<int>(fx0));
+        b = std::min(nx_ - 1, static_cast<int>(fx1));
+        c = std::max(0, static_cast<int>(fz0));
+        e = std::min(nz_ - 1, static_cast<int>(fz1));
+        return true;
+    }
+
+    float x0_ = 0, z0_ = 0, inv_ = 1;
+    int nx_ = 0, nz_ = 0;
+    std::vector<std::uint32_t> cells_;  // nx * nz + 1 offsets into items_
+    std::vector<std::uint32_t> items_;
+    std::vector<std::uint32_t> big_;  // pieces met by every query
+};
+
+}  // namespace engine::physics_detail

@@ -3,9 +3,11 @@
 // from the same start, then at the preset auto settles on. Figures: frame-ms-p99-busiest (auto's
 // pick), frame-ms-p99-busiest-PRESET and frame-ms-median-busiest-PRESET, game-memory-mb (high) and
 // game-memory-mb-PRESET: the heap's peak (this file's counting allocator) plus the GPU memory the
-// GL back end holds; also triangles and draw calls per frame, with and without the simple forms.
+// GL back end holds; also triangles and draw calls per frame, with and without the simple forms;
+// resume-ms-lost-context and resume-ms-kept-context.
 #include "bench/BenchEngine.h"
 #include "bench/Figures.h"
+#include "engine/core/Application.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/SceneManager.h"
 #include "engine/device/Input.h"
@@ -222,6 +224,28 @@ int main() {
     report((std::string("auto (settled on ") + GraphicsQuality::Name(pick) + ")").c_str(), autoDrive);
     bench::PrintFigure("frame-ms-median-busiest", Percentile(autoDrive.ms, 0.5), "ms");
     bench::PrintFigure("frame-ms-p99-busiest", Percentile(autoDrive.ms, 0.99), "ms");
+
+    // From the resume to the next frame shown, on the busiest course at high, with the GL context
+    // lost while away (every GPU resource rebuilt) and kept. Median of a few rounds.
+    engine::Render::SetQuality(GraphicsQuality::QualityOf(GraphicsPreset::High));
+    for (int i = 0; i < 30; ++i) {
+        engine::FrameLoop::RunFrame(1.0f / 60);
+        engine::Window::Swap();
+    }
+    for (const bool lose : {true, false}) {
+        std::vector<double> resume;
+        for (int round = 0; round < 5; ++round) {
+            engine::Application::Pause("bench");
+            engine::FrameLoop::RunFrame(1.0f / 60);  // paused: nothing drawn
+            const auto t0 = Clock::now();
+            engine::Application::Resume("bench");
+            if (lose && !engine::Render::RestoreContext()) complete = false;
+            engine::FrameLoop::RunFrame(1.0f / 60);
+            engine::Window::Swap();
+            resume.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        }
+        bench::PrintFigure(lose ? "resume-ms-lost-context" : "resume-ms-kept-context", bench::Median(resume), "ms");
+    }
     engine::SceneManager::Reset();
     engine::Render::Shutdown();
     engine::Window::Close();

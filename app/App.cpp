@@ -3,6 +3,7 @@
 
 #include "app/AppOptions.h"
 #include "engine/audio/Audio.h"
+#include "engine/audio/SoundSynth.h"
 #include "engine/core/Application.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
@@ -29,6 +30,7 @@
 #include "game/menu.h"
 #include "content/CourseMap.h"
 #include "dev/CoursePilot.h"
+#include "dev/DataCommands.h"
 #include "app/StopSignals.h"
 #include "game/CommonFunctions.h"
 #include "dev/LevelCommands.h"
@@ -270,6 +272,10 @@ int RunApp(int argc, char** argv) {
                                        std::cerr);
     if (argc >= 2 && std::string(argv[1]) == "course-map")
         return RunCourseMapCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+    if (argc >= 2 && std::string(argv[1]) == "print-levels")
+        return RunPrintLevelsCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+    if (argc >= 2 && std::string(argv[1]) == "course-samples")
+        return RunCourseSamplesCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
     if (argc >= 2 && std::string(argv[1]) == "sprite")
         return RunSpriteCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
 
@@ -353,6 +359,12 @@ int RunApp(int argc, char** argv) {
     if (scene == "gameplay" || scene == "carselection") CommonFunctions::LoadLockTable();
     engine::GameServices::Open(dataDir);  // the local leaderboards beside the save, likewise
     ConfigureAds(dataDir, o.ads);
+
+    // The game's sounds are made while the window and the GL driver load.
+    engine::SoundSynth::CreateAllInBackground();
+    struct SynthJoin {
+        ~SynthJoin() { engine::SoundSynth::WaitForBackground(); }
+    } joinSynth;
 
     engine::Input::Install();
     const bool windowed = !o.headless;

@@ -37,9 +37,6 @@ std::size_t MeshBytes(const std::shared_ptr<engine::Mesh>& m) {
 }
 
 constexpr int kTapeCells = 24;
-// The road is sampled finely in bumps and curves, sparsely on flat straights.
-constexpr float kStep = 0.5f;
-constexpr float kCoarseStep = 4.0f;
 constexpr float kTileSize = 60.0f;  // world units a scenery tile covers, each way
 
 engine::Quaternion Yaw(float deg) { return engine::Math::AngleAxis(deg, Vector3(0, 1, 0)); }

@@ -18,6 +18,9 @@ namespace courier {
 class CourseArt {
 public:
     static constexpr std::size_t kCached = 2;
+    // The road is sampled finely in bumps and curves, sparsely on flat straights (CourseGeometry).
+    static constexpr float kStep = 0.5f;
+    static constexpr float kCoarseStep = 4.0f;
 
     // The art of a course file (a full path). A missing file is logged and `fallback` (also a full
     // path) stands in; a bad one is logged field by field by the course reader. So does the

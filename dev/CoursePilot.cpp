@@ -11,6 +11,7 @@
 #include "game/SteeringControl.h"
 #include "game/controls.h"
 #include "game/gameplay.h"
+#include "game/PrefKeys.h"
 #include "input/DragObserver.h"
 #include "input/ObserverCollider.h"
 #include "content/CourseInfo.h"
@@ -159,7 +160,7 @@ void CoursePilot::TurnWheel(float wantedAngle) {
 
 void CoursePilot::Steer(float wanted, float current, int mode) {
     controls* hud = hud_.get();
-    const float sens = engine::PlayerPrefs::GetFloat("SteeringSensitivity");
+    const float sens = PrefKeys::SteeringSensitivity.Get();
     switch (mode) {
         case 0: {
             const bool right = current < wanted - 0.05f, left = current > wanted + 0.05f;
@@ -235,7 +236,7 @@ void CoursePilot::Update() {
     const Car* car = car_.get();
     const float current = car ? car->steeringInput : 0.0f;
     const float wanted = std::fabs(errDeg) < deadBandDeg ? 0.0f : std::clamp(errDeg / 10.0f, -1.0f, 1.0f);
-    const int mode = engine::PlayerPrefs::GetInt("GameControl");
+    const int mode = PrefKeys::GameControl.Get();
     Steer(wanted, current, mode);
 
     if (!holdThrottle) return;

@@ -21,9 +21,8 @@ using engine::ScriptedFeed;
 
 // The level table's limit and base for the chosen vehicle, with its adjustment.
 void Adjusted(int level, int vehicle, int& limit, int& base) {
-    limit = std::stoi(CommonFunctions::getGameDictionaryData(PrefKeys::TimeKey(level, vehicle)));
+    limit = gameplay::TimeLimit(level, vehicle);
     base = gameplay::LevelScore(level, vehicle, 0.0);  // a time within the limit earns the whole base
-    limit += vehicle == 1 ? 3 : vehicle == 2 ? 6 : 0;
 }
 
 std::string Report() {

@@ -41,6 +41,12 @@ struct BuildConfig {
         "promo/harbour-crane.svg",
         "promo/snow-plough.svg",
     };
+    // Their names, as the panel writes them under their pictures.
+    static constexpr std::array<std::string_view, 3> promotedGameNames = {
+        "Tow Truck Rescue",
+        "Harbour Crane",
+        "Snow Plough",
+    };
 };
 
 }  // namespace courier

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/services/ads/Ads.h"
 #include "engine/store/PlayerPrefs.h"
+#include "game/PrefKeys.h"
 
 namespace courier {
 
@@ -20,7 +21,7 @@ bool OnAndroid() { return engine::Application::platform() == engine::RuntimePlat
 const char* TrueFalse(bool b) { return b ? "True" : "False"; }
 
 // Master volume after an ad that muted the game: the player's sound setting.
-void RestoreVolume() { engine::AudioListener::SetVolume(engine::PlayerPrefs::GetInt("GameSound") != 0 ? 1.0f : 0.0f); }
+void RestoreVolume() { engine::AudioListener::SetVolume(PrefKeys::GameSound.Get() != 0 ? 1.0f : 0.0f); }
 
 template <void (*F)(const AdObject&, const AdEventArgs&)>
 engine::Delegate<const AdObject&, const AdEventArgs&> On() {

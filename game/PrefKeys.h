@@ -30,6 +30,16 @@ struct PrefKey {
         return engine::PlayerPrefs::store().GetKind(name, held) && held != want;
     }
 
+    // A missing key reads as `fallback`.
+    T Get(const T& fallback) const {
+        if constexpr (std::is_same_v<T, int>)
+            return engine::PlayerPrefs::GetInt(name, fallback);
+        else if constexpr (std::is_same_v<T, float>)
+            return engine::PlayerPrefs::GetFloat(name, fallback);
+        else
+            return engine::PlayerPrefs::GetString(name, fallback);
+    }
+
     // A missing key reads as 0, 0.0 or "".
     T Get() const {
         if constexpr (std::is_same_v<T, int>)

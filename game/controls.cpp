@@ -26,6 +26,7 @@
 #include "game/gameplay.h"
 #include "game/menu.h"
 #include "game/ScreenControls.h"
+#include "game/PrefKeys.h"
 #include "vehicle/Car.h"
 #include "vehicle/SmoothFollow.h"
 
@@ -62,10 +63,6 @@ constexpr Row kLayout[2][3] = {
 
 
 // A setting stored as another kind than `want`, or missing.
-bool WrongKind(const char* key, engine::PrefKind want, engine::PrefKind& have) {
-    return PlayerPrefs::store().GetKind(key, have) && have != want;
-}
-
 void SetX(engine::Transform* t, float x, float y) {
     if (t) t->SetLocalPosition(Vector3(x, y, kButtonZ));
 }
@@ -87,14 +84,14 @@ bool IsDesktopPlatform() {
 }
 
 void controls::Awake() {
-    if (!PlayerPrefs::HasKey("GameControl")) PlayerPrefs::SetInt("GameControl", kDefaultMode);
-    if (!PlayerPrefs::HasKey("GameControlSide")) PlayerPrefs::SetInt("GameControlSide", kDefaultSide);
+    if (!PrefKeys::GameControl.Has()) PrefKeys::GameControl.Set(kDefaultMode);
+    if (!PrefKeys::GameControlSide.Has()) PrefKeys::GameControlSide.Set(kDefaultSide);
 
     if (engine::GameObject* so = engine::GameObject::Find("scriptObject")) objGamePlay = so->GetComponent<gameplay>();
     if (!objGamePlay) engine::Log::Error("controls: no gameplay on \"scriptObject\"");
     engine::Transform* st = trSteering ? trSteering.get() : transform().Find("btnSteering");
     if (st) objStrControl = st->gameObject().GetComponent<SteeringControl>();
-    const std::string carName = "Player" + std::to_string(PlayerPrefs::GetInt("selectedcar"));
+    const std::string carName = "Player" + std::to_string(PrefKeys::selectedcar.Get());
     if (engine::GameObject* car = engine::GameObject::Find(carName)) objCar = car->GetComponent<Car>();
     if (!objCar) engine::Log::Error("controls: no Car on \"" + carName + "\"");
     if (engine::Camera* cam = engine::Camera::main()) objSMCam = cam->GetComponent<SmoothFollow>();
@@ -102,9 +99,9 @@ void controls::Awake() {
     isGearFwd = true;
     isPaused = false;
 
-    if (!PlayerPrefs::HasKey("SteeringSensitivity")) PlayerPrefs::SetFloat("SteeringSensitivity", kDefaultSensitivity);
+    if (!PrefKeys::SteeringSensitivity.Has()) PrefKeys::SteeringSensitivity.Set(kDefaultSensitivity);
     cntSensitivity = BarSensitivity();
-    blnSound = PlayerPrefs::GetInt("GameSound") == 1;
+    blnSound = PrefKeys::GameSound.Get() == 1;
     if (engine::GameObject* popup = popupSettings.get()) SetMaterial(&popup->transform(), "btnSound", blnSound ? 0 : 1);
     ShowSoundFace();
 }
@@ -114,12 +111,12 @@ float controls::BarSensitivity() {
     // between its half steps is shown as the nearest step (2.5 when there is none) with one log
     // line. The store keeps what it holds until the player sets a step with the bar.
     engine::PrefKind kind;
-    if (WrongKind("SteeringSensitivity", engine::PrefKind::Float, kind)) {
+    if (PrefKeys::SteeringSensitivity.HeldAsOtherKind(kind)) {
         engine::Log::Warning("controls: the stored \"SteeringSensitivity\" is a " + std::string(engine::PrefKindName(kind)) +
                              ", not a float; the bar shows 2.5");
         return kDefaultSensitivity;
     }
-    const float stored = PlayerPrefs::GetFloat("SteeringSensitivity", kDefaultSensitivity);
+    const float stored = PrefKeys::SteeringSensitivity.Get(kDefaultSensitivity);
     if (!std::isfinite(stored)) {
         engine::Log::Warning("controls: \"SteeringSensitivity\" holds no finite value; the bar shows 2.5");
         return kDefaultSensitivity;
@@ -137,8 +134,8 @@ float controls::BarSensitivity() {
 
 int controls::ControlMode() {
     engine::PrefKind kind;
-    const bool wrong = WrongKind("GameControl", engine::PrefKind::Int, kind);
-    const int mode = PlayerPrefs::GetInt("GameControl", kDefaultMode);
+    const bool wrong = PrefKeys::GameControl.HeldAsOtherKind(kind);
+    const int mode = PrefKeys::GameControl.Get(kDefaultMode);
     if (!wrong && mode >= 0 && mode <= 2) return mode;
     if (!reportedMode_) {
         reportedMode_ = true;
@@ -148,14 +145,14 @@ int controls::ControlMode() {
                                          " is not 0, 1 or 2; using 2 (the steering wheel)");
     }
     // Stored back, so the car steers by the mode the HUD shows.
-    PlayerPrefs::SetInt("GameControl", kDefaultMode);
+    PrefKeys::GameControl.Set(kDefaultMode);
     return kDefaultMode;
 }
 
 int controls::ControlSide() {
     engine::PrefKind kind;
-    const bool wrong = WrongKind("GameControlSide", engine::PrefKind::Int, kind);
-    const int side = PlayerPrefs::GetInt("GameControlSide", kDefaultSide);
+    const bool wrong = PrefKeys::GameControlSide.HeldAsOtherKind(kind);
+    const int side = PrefKeys::GameControlSide.Get(kDefaultSide);
     if (!wrong && (side == 0 || side == 1)) return side;
     if (!reportedSide_) {
         reportedSide_ = true;
@@ -164,7 +161,7 @@ int controls::ControlSide() {
                                    : "controls: the stored \"GameControlSide\" " + std::to_string(side) +
                                          " is not 0 or 1; using 0");
     }
-    PlayerPrefs::SetInt("GameControlSide", kDefaultSide);
+    PrefKeys::GameControlSide.Set(kDefaultSide);
     return kDefaultSide;
 }
 
@@ -244,9 +241,9 @@ void controls::setButtonMaterials(std::string_view type) {
         SetMaterial(popup, "btnControl0", 1);
         SetMaterial(popup, "btnControl1", 1);
         SetMaterial(popup, "btnControl2", 1);
-        const std::string mine = "btnControl" + std::to_string(PlayerPrefs::GetInt("GameControl"));
+        const std::string mine = "btnControl" + std::to_string(PrefKeys::GameControl.Get());
         SetMaterial(popup, mine.c_str(), 0);
-        const bool side0 = PlayerPrefs::GetInt("GameControlSide") == 0;
+        const bool side0 = PrefKeys::GameControlSide.Get() == 0;
         SetMaterial(popup, "btnSide0", side0 ? 2 : 3);
         SetMaterial(popup, "btnSide1", side0 ? 5 : 4);
     } else if (type == "gear") {
@@ -357,7 +354,7 @@ void controls::DesktopKeys() {
 
     const bool leftHeld = Input::GetKey(KeyCode::LeftArrow) || Input::GetKey(KeyCode::A);
     const bool rightHeld = Input::GetKey(KeyCode::RightArrow) || Input::GetKey(KeyCode::D);
-    if (PlayerPrefs::GetInt("GameControl") == 1) {
+    if (PrefKeys::GameControl.Get() == 1) {
         // No accelerometer on a desktop: the keys lean a virtual device, and its reading reaches
         // the car as a phone's sensor would.
         const float want = rightHeld == leftHeld ? 0.0f : rightHeld ? kTiltMaxDeg : -kTiltMaxDeg;
@@ -371,7 +368,7 @@ void controls::DesktopKeys() {
 
     // In wheel mode they turn the on-screen wheel.
     if (SteeringControl* wheel = objStrControl.get())
-        wheel->keySteer = PlayerPrefs::GetInt("GameControl") == 2 ? (rightHeld == leftHeld ? 0.0f : rightHeld ? 1.0f : -1.0f) : 0.0f;
+        wheel->keySteer = PrefKeys::GameControl.Get() == 2 ? (rightHeld == leftHeld ? 0.0f : rightHeld ? 1.0f : -1.0f) : 0.0f;
 
     // The keys also act exactly like pressing and releasing the on-screen left and right buttons.
     if (Input::GetKeyDown(KeyCode::LeftArrow) || Input::GetKeyDown(KeyCode::A)) {
@@ -537,7 +534,7 @@ void controls::popupButtonsUp(ObserverTouch& touch) {
     if (n == "btnContinue") {
         popupOpen_ = false;
         stopWatch.Start();
-        if (PlayerPrefs::GetInt("GameSound") == 1)
+        if (PrefKeys::GameSound.Get() == 1)
             if (engine::AudioSource* sound = EngineSound()) {
                 if (auto* fade = sound->GetComponent<EngineSoundFade>())
                     fade->FadeIn();
@@ -560,11 +557,11 @@ void controls::popupButtonsUp(ObserverTouch& touch) {
         LoadWithPanel("carselection");
     } else if (n == "btnControl0" || n == "btnControl1" || n == "btnControl2") {
         CommonFunctions::scaleAnim(go, wide, 0.0f);
-        PlayerPrefs::SetInt("GameControl", n.back() - '0');
+        PrefKeys::GameControl.Set(n.back() - '0');
         setControls();
     } else if (n == "btnSide0" || n == "btnSide1") {
         CommonFunctions::scaleAnim(go, Vector3(2, 1.17f, 1), 0.0f);
-        PlayerPrefs::SetInt("GameControlSide", n.back() - '0');
+        PrefKeys::GameControlSide.Set(n.back() - '0');
         setControls();
     } else if (n == "btnsensitivityplus") {
         CommonFunctions::scaleAnim(go, Vector3(0.6f, 0.6f, 1), 0.0f);
@@ -593,7 +590,7 @@ void controls::SensitivityUp() {
         const std::size_t i = static_cast<std::size_t>(2.0f * cntSensitivity) + 1;
         if (engine::Transform* t = trSensitivity[i].get()) setOrangeColor(t->gameObject());
         cntSensitivity += 0.5f;
-        PlayerPrefs::SetFloat("SteeringSensitivity", cntSensitivity);
+        PrefKeys::SteeringSensitivity.Set(cntSensitivity);
     }
 }
 
@@ -604,7 +601,7 @@ void controls::SensitivityDown() {
         if (i < trSensitivity.size())
             if (engine::Transform* t = trSensitivity[i].get()) setWhiteColor(t->gameObject());
         cntSensitivity -= 0.5f;
-        PlayerPrefs::SetFloat("SteeringSensitivity", cntSensitivity);
+        PrefKeys::SteeringSensitivity.Set(cntSensitivity);
     }
 }
 
@@ -633,12 +630,12 @@ void controls::ToggleSound() {
         SetMaterial(popup, "btnSound", 1);
         blnSound = false;
         engine::AudioListener::SetVolume(0.0f);
-        PlayerPrefs::SetInt("GameSound", 0);
+        PrefKeys::GameSound.Set(0);
     } else {
         engine::AudioListener::SetVolume(1.0f);
         blnSound = true;
         SetMaterial(popup, "btnSound", 0);
-        PlayerPrefs::SetInt("GameSound", 1);
+        PrefKeys::GameSound.Set(1);
     }
     ShowSoundFace();
 }

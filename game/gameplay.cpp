@@ -133,18 +133,16 @@ void gameplay::Start() {
     }
 }
 
+int gameplay::TimeLimit(int level, int vehicle) {
+    return std::stoi(CommonFunctions::getGameDictionaryData(PrefKeys::TimeKey(level, vehicle))) + ExtraSeconds(vehicle);
+}
+
 int gameplay::LevelScore(int level, int vehicle, double seconds) {
-    int limitSeconds = std::stoi(CommonFunctions::getGameDictionaryData(PrefKeys::TimeKey(level, vehicle)));
     int base = std::stoi(CommonFunctions::getGameDictionaryData(PrefKeys::ScoreKey(level, vehicle)));
     // The bigger vehicles earn more and get more time.
-    if (vehicle == 1) {
-        base *= 2;
-        limitSeconds += 3;
-    } else if (vehicle == 2) {
-        base *= 3;
-        limitSeconds += 6;
-    }
-    const double limit = limitSeconds;
+    if (vehicle == 1) base *= 2;
+    else if (vehicle == 2) base *= 3;
+    const double limit = TimeLimit(level, vehicle);
     if (seconds <= limit) return base;
 
     // Each grace bound is the limit plus a whole number of seconds; the share is a float product
@@ -225,8 +223,8 @@ void gameplay::showLevelCleared() {
     NamedSound::Play("levelcleared");
     DisableHudButtons();
     SetText(tmScore, "Level Score\n" + std::to_string(score));
-    PlayScoreShow(score, Tier(level, v, score), newRecord);
     SetText(tmTotalScore, "Total Score\n" + std::to_string(reportScore));
+    PlayScoreShow(score, static_cast<int>(reportScore), Tier(level, v, score), newRecord);
     SetText(tmTime, "Time: " + HudTime());
     engine::Time::SetTimeScale(0.0f);
 }
@@ -354,7 +352,7 @@ void gameplay::KeepGhost(int level, int vehicle, int ms) {
     ghost.Save(path);
 }
 
-void gameplay::PlayScoreShow(int score, int tier, bool newRecord) {
+void gameplay::PlayScoreShow(int score, int total, int tier, bool newRecord) {
     ScoreCountUp* counter = scoreCountUp.get();
     Animate* director = counter ? Animate::Instance() : nullptr;
     if (!director) {
@@ -372,6 +370,14 @@ void gameplay::PlayScoreShow(int score, int tier, bool newRecord) {
     KeyFrameArray steps;
     steps.push_back(std::make_shared<EaseFloatKeyFrame>(kScoreShowId, "shown", counter, 0.0f, static_cast<float>(score),
                                                         kCountSeconds, Ease::EaseOutQuad));
+    if (ScoreCountUp* sum = totalCountUp.get()) {
+        // The total climbs by the same points over the same time, so the two lines agree throughout.
+        const float from = static_cast<float>(std::max(0, total - score));
+        sum->caption = "Total Score\n";
+        sum->Show(from);
+        director->StartKeyFrame(std::make_shared<EaseFloatKeyFrame>(kTotalShowId, "shown", sum, from, static_cast<float>(total),
+                                                                    kCountSeconds, Ease::EaseOutQuad));
+    }
     if (GameObject* s = stamp.get()) {
         for (std::size_t i = 0; i < stampTiers.size(); ++i)
             if (GameObject* face = stampTiers[i].get()) face->SetActive(static_cast<int>(i) + 1 == tier);

@@ -62,6 +62,9 @@ public:
     // counts up on its line, then the stamp of the level's tier lands. stampTiers hold the stamp's
     // faces for one, two and three stars.
     engine::Ref<ScoreCountUp> scoreCountUp;
+    // The total's line counts up beside it, from the total before this clear (set by the scene; the
+    // line is simply written when there is none).
+    engine::Ref<ScoreCountUp> totalCountUp;
     engine::Ref<engine::GameObject> stamp;
     std::vector<engine::Ref<engine::GameObject>> stampTiers;
     // The record line under the time ("Best 00:21.34"), and the "New best!" banner the director
@@ -72,6 +75,7 @@ public:
     // on another version is not shown.
     std::uint64_t courseVersion = 0;
     static constexpr int kScoreShowId = 7001;
+    static constexpr int kTotalShowId = 7002;  // the total's count, beside the level score's
     static constexpr float kCountSeconds = 1.0f;
     static constexpr float kStampSeconds = 0.35f;
 
@@ -91,6 +95,10 @@ public:
     // The score of level `level` of vehicle `vehicle` driven in `seconds`, from the level table
     // with the vehicle adjustment and the grace tiers.
     static int LevelScore(int level, int vehicle, double seconds);
+    // The seconds a vehicle adds to the level table's limits (the bigger vehicles get more time).
+    static int ExtraSeconds(int vehicle) { return vehicle == 1 ? 3 : vehicle == 2 ? 6 : 0; }
+    // A level's time limit for a vehicle: the level table's with the vehicle's extra seconds.
+    static int TimeLimit(int level, int vehicle);
     // 3 for a level driven within its time, 2 within the grace tiers, else 1.
     static int Tier(int level, int vehicle, int score);
 
@@ -105,7 +113,7 @@ private:
     void RevealPopup(engine::GameObject* popup, const char* which);
     std::string HudTime() const;
     void DisableHudButtons();
-    void PlayScoreShow(int score, int tier, bool newRecord);
+    void PlayScoreShow(int score, int total, int tier, bool newRecord);
     // The record of this clear: written at once, shown on the popup's record line.
     bool KeepRecord(int level, int vehicle, int score);
     // A run that set a record becomes the level's ghost.

@@ -31,6 +31,7 @@
 #include "scenes/VehicleFactory.h"
 #include "vehicle/Car.h"
 #include "vehicle/SmoothFollow.h"
+#include "scenes/ChaseClearance.h"
 #include "vehicle/VehicleTuning.h"
 
 #include <cmath>
@@ -73,7 +74,10 @@ GameObject* Load(const char* name, GameObject& vehicle, const VehicleTuning& t, 
     go->transform().SetLocalPosition(Vector3(0, top, z));
     const Vector3 roof = t.body.colliders.empty() ? Vector3(1.6f, 0, 3.0f) : t.body.colliders.front().size;
     go->AddComponent<engine::MeshFilter>(DeliveryLoadMesh(t.index, kids, roof));
-    go->AddComponent<engine::MeshRenderer>(VertexColourMaterial());
+    // The load's parcels are small beside a shadow-map texel at the course's shadow distance: what
+    // they cast on one another and on the roof showed as dark smears, not as shadows. They still
+    // take the vehicle's and the scenery's shadows.
+    go->AddComponent<engine::MeshRenderer>(VertexColourMaterial())->castShadows = false;
     go->SetActive(false);
     return go;
 }
@@ -90,7 +94,7 @@ void Vehicles(gameplay& level, const CourseGeometry& course) {
         hum->volume = t.sound.volume;
         hum->loop = true;
         hum->pitch = 0.7f;
-        hum->playOnAwake = engine::PlayerPrefs::GetInt("GameSound") == 1;
+        hum->playOnAwake = PrefKeys::GameSound.Get() == 1;
         car->AddComponent<EngineSoundFade>()->source = hum;
         auto* chime = car->AddComponent<engine::AudioSource>();
         chime->clip = engine::SoundSynth::Get("chime");
@@ -150,6 +154,7 @@ void MainCamera(const CourseGeometry& course, const CameraTuning& view) {
     auto* follow = cam->AddComponent<SmoothFollow>();
     follow->distance = view.distance;
     follow->height = view.height;
+    cam->AddComponent<ChaseClearance>();
     const CourseSpot& start = course.layout().vehicleStart;
     cam->transform().SetPosition(course.SurfacePoint(start.distance - follow->distance, start.offset, follow->height));
     cam->transform().SetRotation(engine::Math::EulerToQuaternion(Vector3(23.0f, course.At(start.distance).heading, 0)));

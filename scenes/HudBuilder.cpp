@@ -73,7 +73,8 @@ void DrivingButtons(controls& hud, engine::Transform* ui, engine::Camera* cam) {
     hud.arrMats[7] = UiKit::Art("gear_reverse", Vector2(1.1f, 1.1f));
 
     // The wheel reads raw touches itself: no touch target.
-    GameObject* wheel = UiKit::Picture("btnSteering", ui, At(-2.5f, -1.1f, -5), Vector2(2.7f, 2.7f), Vector3(1, 1, 1),
+    // Its outer rim ends a few pixels above the screen's bottom edge (the layout puts its middle at y -1.1).
+    GameObject* wheel = UiKit::Picture("btnSteering", ui, At(-2.5f, -1.1f, -5), Vector2(2.46f, 2.46f), Vector3(1, 1, 1),
                                        "steering_wheel");
     Manual(wheel, cam);
     wheel->AddComponent<SteeringControl>()->camGUI = cam;
@@ -247,6 +248,9 @@ void ResultPopups(gameplay& level, engine::Transform* root) {
     stamp->SetActive(false);
     level.stamp = stamp;
     level.tmTotalScore = ResultLine(c, "tmTotalScore", 2.6f, 1.2f, 0.62f);
+    auto* sum = level.tmTotalScore->gameObject().AddComponent<ScoreCountUp>();
+    sum->text = level.tmTotalScore.get();
+    level.totalCountUp = sum;
     level.tmTime = ResultLine(c, "tmTime", 0, -1.7f, 0.55f);
     level.tmBest = ResultLine(c, "tmBest", 0, -2.65f, 0.42f);
     // Lands on the panel's top edge under the title when the record falls.

@@ -12,6 +12,8 @@
 #include "engine/render/SvgTexture.h"
 #include "game/BuildConfig.h"
 #include "game/displayAd.h"
+#include "scenes/PromotionName.h"
+#include "scenes/UiKit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +28,8 @@ const engine::Vector3 kCardSize{17.0f, 12.5f, 1.0f};
 const engine::Vector3 kPictureSize{15.0f, 9.375f, 1.0f};  // 16:10, as the pictures are drawn
 const engine::Vector3 kPicturePos{0.0f, -0.9f, 0.0f};
 const engine::Vector3 kCloseSize{1.9f, 1.9f, 1.0f};
+const engine::Vector3 kStripSize{14.2f, 1.8f, 1.0f};
+const engine::Vector3 kPillSize{3.4f, 1.2f, 1.0f};
 
 // Pixels an object of `worldHeight` covers on the current screen.
 int Pixels(float world) { return std::max(8, static_cast<int>(std::lround(world / kViewHeight * engine::Screen::height()))); }
@@ -56,6 +60,8 @@ void Draw(const char* file, const engine::Vector3& size) {
 void QueuePromotionPanelArt(std::vector<std::function<void()>>& jobs) {
     jobs.emplace_back([] { Draw("promo/panel-card.svg", kCardSize); });
     jobs.emplace_back([] { Draw("ads/close-button.svg", kCloseSize); });
+    jobs.emplace_back([] { Draw("promo/name-strip.svg", kStripSize); });
+    jobs.emplace_back([] { Draw("promo/play-pill.svg", kPillSize); });
     for (std::string_view file : BuildConfig::promotedGamePictures)
         jobs.emplace_back([file] { Draw(std::string(file).c_str(), kPictureSize); });
 }
@@ -74,6 +80,24 @@ showMyAds* BuildPromotionPanel(engine::Transform* parent, int layer) {
     engine::GameObject* close = Quad("btnCloseAds", frame->transform(),
                                      {kCardSize.x / 2 - 1.3f, kCardSize.y / 2 - 1.3f, -0.1f}, kCloseSize,
                                      Picture("ads/close-button.svg", kCloseSize), layer);
+
+    // The call to action: the band says what the card is, the strip names the game and asks to play.
+    engine::TextMesh* title = UiKit::Label("title", &frame->transform(), {-kCardSize.x / 2 + 0.9f, kCardSize.y / 2 - 0.82f, 0.1f},
+                                           "More games", 0.85f, UiKit::kWhite);
+    title->anchor = engine::TextAnchor::MiddleLeft;
+    title->alignment = engine::TextAlignment::Left;
+    const float stripY = kPicturePos.y - kPictureSize.y / 2 + kStripSize.y / 2 + 0.25f;
+    Quad("strip", frame->transform(), {0.0f, stripY, -0.05f}, kStripSize, Picture("promo/name-strip.svg", kStripSize), layer);
+    engine::TextMesh* name = UiKit::Label("gameName", &frame->transform(), {-kStripSize.x / 2 + 0.6f, stripY + 0.03f, -0.08f},
+                                          std::string(BuildConfig::promotedGameNames[0]), 0.8f, UiKit::kWhite);
+    name->anchor = engine::TextAnchor::MiddleLeft;
+    name->alignment = engine::TextAlignment::Left;
+    name->gameObject().AddComponent<PromotionName>();
+    const float pillX = kStripSize.x / 2 - kPillSize.x / 2 - 0.3f;
+    Quad("play", frame->transform(), {pillX, stripY, -0.08f}, kPillSize, Picture("promo/play-pill.svg", kPillSize), layer);
+    UiKit::Label("playCaption", &frame->transform(), {pillX + 0.35f, stripY + 0.03f, -0.1f}, "Play", 0.7f, UiKit::kWhite);
+    for (const char* text : {"title", "gameName", "playCaption"})
+        frame->transform().Find(text)->gameObject().SetLayer(layer);
 
     auto* ads = panel->AddComponent<showMyAds>();
     panel->AddComponent<displayAd>();

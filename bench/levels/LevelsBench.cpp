@@ -3,11 +3,11 @@
 // from the same start, then at the preset auto settles on. Figures: frame-ms-p99-busiest (auto's
 // pick), frame-ms-p99-busiest-PRESET and frame-ms-median-busiest-PRESET, game-memory-mb (high) and
 // game-memory-mb-PRESET: the heap's peak (this file's counting allocator) plus the GPU memory the
-// GL back end holds; also triangles and draw calls per frame, with and without the simple forms;
-// resume-ms-lost-context and resume-ms-kept-context.
+// GL back end holds; also triangles and draw calls per frame, with and without the simple forms.
+// Last, the same drive on the null renderer for the game's own main-thread CPU per frame,
+// cpu-frame-ms-busiest.
 #include "bench/BenchEngine.h"
 #include "bench/Figures.h"
-#include "engine/core/Application.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/SceneManager.h"
 #include "engine/device/Input.h"
@@ -37,6 +37,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
+#include <ctime>
 #include <new>
 #include <string>
 #include <vector>
@@ -91,6 +92,13 @@ using courier::GraphicsQuality;
 constexpr int kWarmup = 120;
 constexpr int kFrames = 900;
 constexpr int kMaxAutoFrames = 3000;
+
+// CPU milliseconds this thread has used.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 double Percentile(std::vector<double> v, double q) {
     if (v.empty()) return -1;
@@ -225,29 +233,37 @@ int main() {
     bench::PrintFigure("frame-ms-median-busiest", Percentile(autoDrive.ms, 0.5), "ms");
     bench::PrintFigure("frame-ms-p99-busiest", Percentile(autoDrive.ms, 0.99), "ms");
 
-    // From the resume to the next frame shown, on the busiest course at high, with the GL context
-    // lost while away (every GPU resource rebuilt) and kept. Median of a few rounds.
-    engine::Render::SetQuality(GraphicsQuality::QualityOf(GraphicsPreset::High));
-    for (int i = 0; i < 30; ++i) {
-        engine::FrameLoop::RunFrame(1.0f / 60);
-        engine::Window::Swap();
-    }
-    for (const bool lose : {true, false}) {
-        std::vector<double> resume;
-        for (int round = 0; round < 5; ++round) {
-            engine::Application::Pause("bench");
-            engine::FrameLoop::RunFrame(1.0f / 60);  // paused: nothing drawn
-            const auto t0 = Clock::now();
-            engine::Application::Resume("bench");
-            if (lose && !engine::Render::RestoreContext()) complete = false;
-            engine::FrameLoop::RunFrame(1.0f / 60);
-            engine::Window::Swap();
-            resume.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-        }
-        bench::PrintFigure(lose ? "resume-ms-lost-context" : "resume-ms-kept-context", bench::Median(resume), "ms");
-    }
     engine::SceneManager::Reset();
     engine::Render::Shutdown();
     engine::Window::Close();
-    return complete ? 0 : 1;
+
+    // The game's own main-thread CPU per frame with the GPU's work left out: the same drive on the
+    // null renderer, which still gets every camera's draw list and the GUI pass (llvmpipe would run
+    // its vertex work on this thread and hide the game's cost). Shadow casters are not gathered for
+    // it, as no shadow is drawn.
+    engine::Render::Install(engine::RenderBackendKind::Null);
+    courier::RegisterScenes();
+    courier::ResetSharedState();
+    courier::PrefKeys::selectedcar.Set(g_vehicle);
+    courier::menu::selectedLevel = g_level;
+    courier::menu::selectedType = 1;
+    std::vector<double> cpu;
+    if (engine::SceneManager::LoadSceneNow("gameplay")) {
+        engine::FrameLoop::RunFrame(1.0f / 60);
+        courier::CoursePilot::Board();
+        for (int i = 0; i < kWarmup; ++i) engine::FrameLoop::RunFrame(1.0f / 60);
+        for (int i = 0; i < kFrames && !courier::gameplay::isGameStopped; ++i) {
+            const double t0 = ThreadCpuMs();
+            engine::FrameLoop::RunFrame(1.0f / 60);
+            cpu.push_back(ThreadCpuMs() - t0);
+        }
+    }
+    double total = 0;
+    for (double c : cpu) total += c;
+    std::printf("main-thread CPU per frame on the null renderer: median %.3f ms, p99 %.3f ms over %zu frames\n",
+                Percentile(cpu, 0.5), Percentile(cpu, 0.99), cpu.size());
+    bench::PrintFigure("cpu-frame-ms-busiest", cpu.empty() ? -1 : total / static_cast<double>(cpu.size()), "ms");
+    engine::SceneManager::Reset();
+    engine::Render::Shutdown();
+    return complete && cpu.size() >= 100 ? 0 : 1;
 }

@@ -11,6 +11,8 @@
 #include <map>
 #include <numbers>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace engine {
 
@@ -366,7 +368,38 @@ const std::vector<std::string_view>& SoundSynth::Names() {
     return names;
 }
 
+namespace {
+// The start-up worker and what it made, handed over when it is joined.
+std::thread& Worker() {
+    // Never destroyed: a process ended from elsewhere (a signal) must not die of a joinable thread.
+    static std::thread* worker = new std::thread;
+    return *worker;
+}
+std::vector<std::shared_ptr<const AudioClip>>& WorkerMade() {
+    static std::vector<std::shared_ptr<const AudioClip>> made;
+    return made;
+}
+}  // namespace
+
+void SoundSynth::CreateAllInBackground() {
+    if (Worker().joinable()) return;
+    // The worker touches only its own list; the registry is filled on this thread when it is joined.
+    Worker() = std::thread([] {
+        for (std::string_view name : Names())
+            if (!Registry().count(name))
+                if (auto clip = Make(name)) WorkerMade().push_back(std::move(clip));
+    });
+}
+
+void SoundSynth::WaitForBackground() {
+    if (!Worker().joinable()) return;
+    Worker().join();
+    for (auto& clip : WorkerMade()) Registry().emplace(clip->name(), std::move(clip));
+    WorkerMade().clear();
+}
+
 std::shared_ptr<const AudioClip> SoundSynth::Get(std::string_view name) {
+    WaitForBackground();
     auto& clips = Registry();
     if (auto it = clips.find(name); it != clips.end()) return it->second;
     std::shared_ptr<const AudioClip> clip = Make(name);

@@ -21,6 +21,11 @@ public:
     static std::shared_ptr<const AudioClip> Get(std::string_view name);
     // Makes every clip now, so the first play of each costs nothing.
     static void CreateAll();
+    // Makes every clip on a worker thread (at start-up, while the window and the GL driver load).
+    // Get waits for it when asked before it is done. Idempotent.
+    static void CreateAllInBackground();
+    // Waits for that worker, if one runs; the app calls it before it ends.
+    static void WaitForBackground();
     static const std::vector<std::string_view>& Names();
 };
 

@@ -126,10 +126,13 @@ void FrameLoop::RunRestOfFrame(float unscaledDelta) {
     ForEachComponent(HookUpdate, &Component::Update, "Update");
     RunHooks(FramePhase::Tweens);
     ForEachComponent(HookLateUpdate, &Component::LateUpdate, "LateUpdate");
-    RunHooks(FramePhase::Render);
-    RunHooks(FramePhase::GUI, [](int order) { return order < 0; });
-    ForEachComponent(HookOnGUI, &Component::OnGUI, "OnGUI");
-    RunHooks(FramePhase::GUI, [](int order) { return order >= 0; });
+    // The frame that sends the app away is not drawn: nobody would see it.
+    if (!Application::isPaused()) {
+        RunHooks(FramePhase::Render);
+        RunHooks(FramePhase::GUI, [](int order) { return order < 0; });
+        ForEachComponent(HookOnGUI, &Component::OnGUI, "OnGUI");
+        RunHooks(FramePhase::GUI, [](int order) { return order >= 0; });
+    }
 
     Scene::Loaded().FlushDestroys();
     SceneManager::ApplyPendingLoad();

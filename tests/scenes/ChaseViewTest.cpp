@@ -6,6 +6,7 @@
 #include "content/CourseInfo.h"
 #include "engine/render/AssetPath.h"
 #include "game/gameplay.h"
+#include "engine/physics/BoxCollider.h"
 #include "vehicle/VehicleTuning.h"
 
 #include <algorithm>
@@ -93,4 +94,30 @@ TEST_F(SceneTest, EachChaseViewShowsTwoSecondsOfRoadAheadAtTopSpeed) {
                 }
             }
     engine::Screen::SetResolution(1280, 720);
+}
+
+TEST_F(SceneTest, TheChaseCameraStaysOutOfSceneryBetweenItAndTheVehicle) {
+    Gameplay();
+    BindChosen();
+    Frames(30);
+    engine::Camera* cam = engine::Camera::main();
+    ASSERT_TRUE(cam && vehicle);
+    const Vector3 car = vehicle->transform().position();
+    const Vector3 free = cam->transform().position();
+    // A house drops in where the camera stands.
+    const Vector3 behind = free - car;
+    engine::GameObject* house = engine::GameObject::Create("House");
+    house->transform().SetPosition(free);
+    house->AddComponent<engine::BoxCollider>(Vector3(0), Vector3(6, 6, 6));
+    Frames(2);
+    const Vector3 now = cam->transform().position();
+    const Vector3 local = now - free;
+    EXPECT_FALSE(std::fabs(local.x) < 3 && std::fabs(local.y) < 3 && std::fabs(local.z) < 3) << "outside the house";
+    EXPECT_LT(glm::length(now - car), glm::length(behind)) << "nearer the vehicle";
+    EXPECT_GT(glm::dot(now - car, behind), 0.0f) << "still behind it";
+
+    // Stopped, the camera freezes where it was, outside.
+    level->showLevelFailed();
+    Frames(3);
+    EXPECT_EQ(cam->transform().position(), now);
 }

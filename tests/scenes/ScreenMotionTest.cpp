@@ -23,7 +23,12 @@ TEST_F(SceneTest, TheClearedPopupCountsTheScoreUpAndStampsTheTierWhileTimeStands
     Gameplay(0, 0);
     BindChosen();
     Frames(30);
+    const int before = 2000;
+    engine::PlayerPrefs::SetInt(menu::selectedType == 1 ? "totalscore_adult" : "totalscore_kids", before);
     level->showLevelCleared();
+    ScoreCountUp* total = level->totalCountUp.get();
+    ASSERT_NE(total, nullptr);
+    EXPECT_EQ(Shown(*total), before) << "the total counts from where it stood";
     ASSERT_EQ(engine::Time::timeScale(), 0.0f);
     ScoreCountUp* count = level->scoreCountUp.get();
     ASSERT_NE(count, nullptr);
@@ -35,6 +40,7 @@ TEST_F(SceneTest, TheClearedPopupCountsTheScoreUpAndStampsTheTierWhileTimeStands
 
     Frames(30);  // half the count
     const int half = Shown(*count);
+    EXPECT_EQ(Shown(*total) - before, half) << "the two lines climb together";
     EXPECT_EQ(stamp->transform().localScale(), Vector3(0)) << "the stamp waits for the count";
     Frames(40);
     // The level took half a second: within its time, so the full score and three stars.
@@ -43,6 +49,7 @@ TEST_F(SceneTest, TheClearedPopupCountsTheScoreUpAndStampsTheTierWhileTimeStands
     EXPECT_LT(half, final);
     EXPECT_EQ(count->text->text, "Level Score\n" + std::to_string(final));
     EXPECT_EQ(final, gameplay::LevelScore(menu::selectedLevel, 0, 0.0));
+    EXPECT_EQ(Shown(*total), before + final) << "and ends with the level score, at the same time";
     Frames(40);
     EXPECT_EQ(stamp->transform().localScale(), Vector3(1));
     for (int n = 1; n <= 3; ++n) EXPECT_EQ(level->stampTiers[n - 1]->activeSelf(), n == 3) << n;

@@ -124,7 +124,14 @@ GLApi ResolveApi(GLApi asked) {
 
 bool Window::Open(const WindowOptions& o) {
     if (window) return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // SDL's video start connects to the session bus (screensaver, input methods); with no session
+    // bus libdbus forks a helper to start one, about 20 ms, for nothing the game uses. An address
+    // that names no transport makes that connection fail at once instead; it is put back after.
+    const bool noBus = !std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (noBus) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    const int videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    if (noBus) unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (videoStarted != 0) {
         Log::Error(std::string("Window: no display (") + SDL_GetError() + ")");
         return false;
     }

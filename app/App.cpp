@@ -32,6 +32,7 @@
 #include "dev/CoursePilot.h"
 #include "dev/DataCommands.h"
 #include "app/StopSignals.h"
+#include "dev/GhostCommands.h"
 #include "game/CommonFunctions.h"
 #include "dev/LevelCommands.h"
 #include "engine/render/SvgTexture.h"
@@ -122,6 +123,42 @@ void RegisterContextLossCommand() {
                 c.Fail("the GL context could not be made again (see the log)");
                 return ScriptedFeed::Step::Next;
             }
+            return ScriptedFeed::Step::Next;
+        };
+    });
+}
+
+// The longest frame since the last `print-hitch`, in wall-clock milliseconds: a frame's time is the
+// next frame's unscaled delta. Frames that load a scene (behind the fade) and the app's time in the
+// background do not count.
+struct HitchWatch {
+    double longestMs = 0;
+    int loadsSeen = -1;
+    bool pausedSeen = true;  // the first frame's delta measures nothing
+};
+HitchWatch g_hitch;
+
+void WatchHitches() {
+    const int loads = engine::SceneManager::loadCount();
+    const bool loaded = loads != g_hitch.loadsSeen;
+    const bool paused = engine::Application::isPaused();
+    if (!loaded && !g_hitch.pausedSeen && !paused)
+        g_hitch.longestMs = std::max(g_hitch.longestMs, 1000.0 * engine::Time::unscaledDeltaTime());
+    g_hitch.loadsSeen = loads;
+    g_hitch.pausedSeen = paused;
+}
+
+// `print-hitch`: prints `hitch-ms-max MS` and starts counting again.
+void RegisterHitchCommand() {
+    using engine::ScriptedFeed;
+    ScriptedFeed::RegisterCommand("print-hitch", [](const ScriptedFeed::Args& a, std::string& e) -> ScriptedFeed::Executor {
+        if (a.size() != 0) {
+            e = "usage: print-hitch";
+            return {};
+        }
+        return [](ScriptedFeed::Context& c) {
+            c.Out() << "hitch-ms-max " << g_hitch.longestMs << std::endl;
+            g_hitch.longestMs = 0;
             return ScriptedFeed::Step::Next;
         };
     });
@@ -272,6 +309,8 @@ int RunApp(int argc, char** argv) {
                                        std::cerr);
     if (argc >= 2 && std::string(argv[1]) == "course-map")
         return RunCourseMapCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+    if (argc >= 2 && std::string(argv[1]) == "replay")
+        return RunReplayCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
     if (argc >= 2 && std::string(argv[1]) == "print-levels")
         return RunPrintLevelsCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
     if (argc >= 2 && std::string(argv[1]) == "course-samples")
@@ -338,7 +377,9 @@ int RunApp(int argc, char** argv) {
     engine::ObjectCommands::Register();  // tap, press, release, drag
     RegisterAutopilotCommand();
     RegisterContextLossCommand();
+    RegisterHitchCommand();
     RegisterLevelCommands();  // wait-level-end, print-level
+    RegisterRecordCommand();  // record
     engine::AdScriptCommands::Register();  // ad-close, expect-ad
     engine::ScriptedFeed feed;
     if (!o.script.empty()) {
@@ -360,8 +401,9 @@ int RunApp(int argc, char** argv) {
     engine::GameServices::Open(dataDir);  // the local leaderboards beside the save, likewise
     ConfigureAds(dataDir, o.ads);
 
-    // The game's sounds are made while the window and the GL driver load.
+    // The game's sounds and the fonts' glyphs are made while the window and the GL driver load.
     engine::SoundSynth::CreateAllInBackground();
+    if (!o.headless) engine::Render::PrepareInBackground();
     struct SynthJoin {
         ~SynthJoin() { engine::SoundSynth::WaitForBackground(); }
     } joinSynth;
@@ -414,6 +456,9 @@ int RunApp(int argc, char** argv) {
         }, 50);
 #endif
 
+    g_hitch = HitchWatch{};
+    // Before the script's hook, so that a print-hitch sees the frame just ended.
+    engine::FrameLoop::AddHook(engine::FramePhase::PollInput, [] { WatchHitches(); }, 90);
     g_autopilot = o.autopilot;
     // After every load (the first included), once the new scene's objects exist.
     engine::FrameLoop::AddHook(engine::FramePhase::EndOfFrame, [boarded = -1]() mutable {

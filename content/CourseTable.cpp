@@ -1,6 +1,7 @@
 // Reading the slot table; every problem is one log line and the default course in its place.
 #include "content/CourseTable.h"
 
+#include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
 #include "engine/io/Assets.h"
 
@@ -32,11 +33,12 @@ CourseTable CourseTable::Load(const std::string& path) {
 CourseTable CourseTable::Parse(const std::string& text, const std::string& source) {
     CourseTable t;
     for (auto& v : t.files_) v.fill(t.default_);
-    const json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        engine::Log::Warning("Courses: " + source + " is not a JSON object; every level drives " + t.default_);
+    // Checked by the data reader first: bounded depth, and a number beyond range named by field.
+    if (const engine::DataReader r = engine::DataReader::Parse(text, source); !r.ok()) {
+        engine::Log::Warning("Courses: " + r.refusal() + "; every level drives " + t.default_);
         return t;
     }
+    const json doc = json::parse(text, nullptr, false);
     if (auto d = doc.find("default"); d != doc.end()) {
         if (d->is_string() && PlainName(d->get<std::string>())) t.default_ = d->get<std::string>();
         else engine::Log::Warning("Courses: " + source + ".default is not a file name; using " + t.default_);

@@ -1,6 +1,7 @@
 // Reading the selection screen's layout; every problem is one log line and the default in its place.
 #include "content/ShowroomLayout.h"
 
+#include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
 #include "engine/io/Assets.h"
 
@@ -38,11 +39,12 @@ ShowroomLayout ShowroomLayout::Load(const std::string& path, std::size_t vehicle
 
 ShowroomLayout ShowroomLayout::Parse(const std::string& text, const std::string& source, std::size_t vehicles) {
     ShowroomLayout s;
-    const json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        engine::Log::Warning("Showroom: " + source + " is not a JSON object; using the built-in layout");
+    // Checked by the data reader first: bounded depth, and a number beyond range named by field.
+    if (const engine::DataReader r = engine::DataReader::Parse(text, source); !r.ok()) {
+        engine::Log::Warning("Showroom: " + r.refusal() + "; using the built-in layout");
         return s;
     }
+    const json doc = json::parse(text, nullptr, false);
     if (const auto it = doc.find("cameraposition"); it != doc.end()) {
         std::vector<float> zs;
         bool ok = it->is_array() && !it->empty();

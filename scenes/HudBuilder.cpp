@@ -177,9 +177,12 @@ void PausePopup(controls& hud, engine::Transform* root, engine::Camera* cam) {
            hud.popupColliders);
     Button("btnsensitivityplus", p, At(4.35f, -1.75f, -0.05f), Vector2(1, 1), Vector3(0.6f, 0.6f, 1), "btn_plus",
            hud.popupColliders);
-    // Below the sensitivity: the ghost switch, and centring the tilt (only shown in tilt mode).
-    PopupButton(hud, p, "btnGhost", At(0.55f, -2.85f), wide, "btn_selected", nullptr, "Ghost");
-    PopupButton(hud, p, "btnCentre", At(3.25f, -2.85f), wide, "btn_blue", "icon_tilt", "Centre")->SetActive(false);
+    // The ghost switch under the sound's; centring the tilt beside the tilt mode (shown in it only).
+    PopupButton(hud, p, "btnGhost", At(-3.8f, -3.18f), wide, "pill_selected", nullptr, "Ghost");
+    GameObject* centre = Button("btnCentre", p, At(2.1f, 1.3f, -0.05f), Vector2(1.45f / wide.x, 0.55f / wide.y), wide,
+                                "pill_blue", hud.popupColliders);
+    Caption(centre, 0, "Centre", 0.28f);
+    centre->SetActive(false);
     GameObject* bar = UiKit::Picture("sensitivityBar", p, At(1.9f, -1.75f, 0.05f), Vector2(4.0f, 0.6f), Vector3(1, 1, 1),
                                      "bar_track");
     hud.trSensitivityBar = &bar->transform();

@@ -140,6 +140,12 @@ struct Worker {
     }
 
     void Run() {
+#ifdef COURIER_HAVE_SDL_IMAGE
+        // SDL keeps its error text per thread; a thread SDL didn't start must free it itself.
+        struct TlsCleanup {
+            ~TlsCleanup() { SDL_TLSCleanup(); }
+        } cleanup;
+#endif
         std::unique_lock lock(m);
         for (;;) {
             wake.wait(lock, [this] { return abandoned || !jobs.empty(); });

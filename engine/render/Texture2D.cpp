@@ -1,5 +1,4 @@
-// Run-time textures: RGBA8 as uploaded, and a float copy for editing only once something edits
-// (art loaded as raw bytes, most of the game's, never needs the copy: four times its size).
+// Run-time textures: pixels kept as floats for editing and as RGBA8 for upload.
 #include "engine/render/Texture2D.h"
 
 #include "engine/core/Log.h"
@@ -28,18 +27,18 @@ int Wrap(int v, int n, bool repeat) {
 }  // namespace
 
 Texture2D::Texture2D(int width, int height) : Texture(SaneSize(width, "width"), SaneSize(height, "height")) {
-    applied_.assign(PixelCount() * 4, 255);
+    // White, as bytes only: the float copy is made when something edits or reads the pixels.
+    applied_.assign(static_cast<std::size_t>(width_) * height_ * 4, 255);
     Touch();
 }
 
-std::size_t Texture2D::PixelCount() const { return static_cast<std::size_t>(width_) * height_; }
-
-void Texture2D::Editable() {
-    if (!pixels_.empty()) return;
-    pixels_.resize(PixelCount());
+void Texture2D::EnsureFloats() const {
+    if (floatsValid_) return;
+    pixels_.resize(applied_.size() / 4);
     for (std::size_t i = 0; i < pixels_.size(); ++i)
         pixels_[i] = Color(applied_[i * 4] / 255.0f, applied_[i * 4 + 1] / 255.0f, applied_[i * 4 + 2] / 255.0f,
                            applied_[i * 4 + 3] / 255.0f);
+    floatsValid_ = true;
 }
 
 std::shared_ptr<Texture2D> Texture2D::Solid(const Color& c) {
@@ -57,53 +56,48 @@ void Texture2D::SetPixel(int x, int y, const Color& c) {
                      std::to_string(width_) + "x" + std::to_string(height_));
         return;
     }
-    Editable();
+    EnsureFloats();
     pixels_[Index(x, y)] = c;
 }
 
 Color Texture2D::GetPixel(int x, int y) const {
     const bool repeat = wrapMode() == TextureWrapMode::Repeat;
-    const int i = Index(Wrap(x, width_, repeat), Wrap(y, height_, repeat));
-    if (!pixels_.empty()) return pixels_[i];
-    const std::uint8_t* p = &applied_[static_cast<std::size_t>(i) * 4];
-    return Color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f);
+    EnsureFloats();
+    return pixels_[Index(Wrap(x, width_, repeat), Wrap(y, height_, repeat))];
 }
 
 void Texture2D::SetPixels(const std::vector<Color>& colors) {
-    if (colors.size() != PixelCount()) {
+    const std::size_t count = static_cast<std::size_t>(width_) * height_;
+    if (colors.size() != count) {
         Log::Warning("Texture2D.SetPixels: " + std::to_string(colors.size()) + " colours for " +
-                     std::to_string(PixelCount()) + " pixels; nothing changed");
+                     std::to_string(count) + " pixels; nothing changed");
         return;
     }
     pixels_ = colors;
+    floatsValid_ = true;
 }
 
 std::vector<Color> Texture2D::GetPixels() const {
-    if (!pixels_.empty()) return pixels_;
-    std::vector<Color> out(PixelCount());
-    for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = Color(applied_[i * 4] / 255.0f, applied_[i * 4 + 1] / 255.0f, applied_[i * 4 + 2] / 255.0f,
-                       applied_[i * 4 + 3] / 255.0f);
-    return out;
+    EnsureFloats();
+    return pixels_;
 }
 
 bool Texture2D::LoadRawTextureData(const std::vector<std::uint8_t>& rgba) {
-    if (rgba.size() != PixelCount() * 4) {
+    if (rgba.size() != static_cast<std::size_t>(width_) * height_ * 4) {
         Log::Warning("Texture2D.LoadRawTextureData: " + std::to_string(rgba.size()) + " bytes for " +
                      std::to_string(width_) + "x" + std::to_string(height_) + " RGBA; nothing changed");
         return false;
     }
-    std::vector<Color>().swap(pixels_);  // the bytes are the pixels now
+    // The floats follow from the bytes when first asked for.
     applied_ = rgba;
+    floatsValid_ = false;
+    pixels_.clear();
     Touch();
     return true;
 }
 
 void Texture2D::Apply() {
-    if (pixels_.empty()) {
-        Touch();  // nothing edited since the bytes were set
-        return;
-    }
+    EnsureFloats();
     applied_.resize(pixels_.size() * 4);
     for (std::size_t i = 0; i < pixels_.size(); ++i) {
         applied_[i * 4] = ToByte(pixels_[i].r);
@@ -117,8 +111,9 @@ void Texture2D::Apply() {
 void Texture2D::Resize(int width, int height) {
     width_ = SaneSize(width, "width");
     height_ = SaneSize(height, "height");
-    std::vector<Color>().swap(pixels_);
-    applied_.assign(PixelCount() * 4, 0);
+    applied_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
+    floatsValid_ = false;
+    pixels_.clear();
     Touch();
 }
 

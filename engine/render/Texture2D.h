@@ -40,10 +40,10 @@ public:
 
 private:
     int Index(int x, int y) const;
-    std::size_t PixelCount() const;
-    // Makes the float copy from the bytes before the first edit.
-    void Editable();
-    std::vector<Color> pixels_;  // empty until something edits pixel by pixel
+    // The float copy for editing is made from the bytes on first use (most textures never need one).
+    void EnsureFloats() const;
+    mutable std::vector<Color> pixels_;
+    mutable bool floatsValid_ = false;
     std::vector<std::uint8_t> applied_;
 };
 

@@ -50,6 +50,7 @@ TEST_F(ShowroomLayoutTest, GoodValuesAreTakenAndBadOnesNamedAndReplaced) {
         {R"({"cameraHeight": "high"})", "s.json.cameraHeight must be a number from"},
         {R"([1, 2])", "s.json is not a JSON object"},
         {"{", "s.json is not a JSON object", 0},
+        {R"({"cameraposition": [0, 1e999]})", "s.json: cameraposition[1]: the number 1e999 at byte 23 is beyond the range", 0},
     };
     for (const auto& c : bad) {
         SCOPED_TRACE(c.text);

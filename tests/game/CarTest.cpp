@@ -4,6 +4,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/SphereCollider.h"
+#include "game/TiltCalibration.h"
 
 #include <limits>
 
@@ -395,4 +396,79 @@ TEST_F(CarTest, NonFiniteSteeringValuesAreTakenAsZeroWithOneLogLine) {
     EXPECT_FLOAT_EQ(car->steeringInput, 0.0f);
     EXPECT_EQ(LogCount("steering wheel's angle is not a finite number"), 1);
     EXPECT_TRUE(Finite(vehicle->transform().position()));
+}
+
+namespace {
+
+// The accelerometer (g) of a device in landscape, pitched `pitchDeg` towards the player and then
+// turned `rollDeg` about the axis pointing from the player, as a steering wheel is turned.
+Vector3 Held(float pitchDeg, float rollDeg) {
+    const engine::Quaternion pose = engine::Math::AngleAxis(rollDeg, Vector3(0, 1, 0)) *
+                                    engine::Math::AngleAxis(pitchDeg, Vector3(1, 0, 0));
+    return glm::inverse(pose) * Vector3(0, 0, -1);
+}
+
+}  // namespace
+
+TEST_F(CarTest, ACentredTiltSteersAsAFlatDeviceDidAroundItsNeutralPoseWithASmallDeadZone) {
+    const auto steer = [this](const Vector3& reading) {
+        engine::Input::FeedAcceleration(reading);
+        engine::Input::FeedDeviceOrientation(engine::DeviceOrientation::LandscapeLeft);
+        car->steeringInput = 0.7f;
+        Steps(1);
+        return car->steeringInput;
+    };
+    Mode(1, 2.0f);
+    Rig();
+    // Before anyone centres: the flat pose, no dead zone, as it always was.
+    const float flatRight = steer(Held(0, 10)), flatLeft = steer(Held(0, -10));
+    EXPECT_NEAR(flatRight, std::sin(10.0f * engine::Math::Deg2Rad), 1e-5f);
+    EXPECT_NEAR(steer(Held(0, 1)), std::sin(1.0f * engine::Math::Deg2Rad), 1e-5f);
+    const float pitchedUncentred = steer(Held(30, 10));
+
+    // Held at 30° to the player and centred there.
+    ASSERT_TRUE(TiltCalibration::Centre(Held(30, 0)));
+    EXPECT_NEAR(steer(Held(30, 10)), flatRight, 1e-5f);
+    EXPECT_NEAR(steer(Held(30, -10)), flatLeft, 1e-5f);
+    EXPECT_NE(pitchedUncentred, flatRight) << "centring is what made the difference";
+    struct Case {
+        float rollDeg, steering;
+    } dead[] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {-1.4f, 0.0f}, {2.0f, std::sin(2.0f * engine::Math::Deg2Rad)}};
+    for (const Case& c : dead) EXPECT_NEAR(steer(Held(30, c.rollDeg)), c.steering, 1e-5f) << c.rollDeg;
+}
+
+TEST_F(CarTest, TheCentredPoseSurvivesARestartAndABadOneIsOneLineAndTheFlatPose) {
+    Mode(1, 2.0f);
+    ASSERT_TRUE(TiltCalibration::Centre(Held(30, 0)));
+    // A restart: the store is committed, closed and opened again; the calibration is read anew.
+    const std::string dir = std::filesystem::path(engine::PlayerPrefs::path()).parent_path().string();
+    ASSERT_TRUE(engine::PlayerPrefs::Close());
+    TiltCalibration::Load();
+    EXPECT_FALSE(TiltCalibration::centred()) << "nothing stored in the closed store: the flat pose";
+    engine::PlayerPrefs::Open(dir);
+    Rig();  // the driver reads it when it wakes
+    EXPECT_TRUE(TiltCalibration::centred());
+    EXPECT_NEAR(TiltCalibration::Apply(Held(30, 10)).x, Held(0, 10).x, 1e-5f);
+
+    struct Case {
+        const char* what;
+        std::function<void()> store;
+        const char* logged;
+    } cases[] = {
+        {"a string", [] { engine::PlayerPrefs::SetString("option/tiltNeutral/y", "up"); }, "is a string, not a float"},
+        {"a missing part", [] { engine::PlayerPrefs::DeleteKey("option/tiltNeutral/z"); }, "\"option/tiltNeutral/z\" is missing"},
+        {"no direction", [] { engine::PlayerPrefs::SetFloat("option/tiltNeutral/z", -3.0f); }, "is not a direction"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(TiltCalibration::Centre(Held(30, 0)));
+        c.store();
+        engine::Log::ClearHistory();
+        TiltCalibration::Load();
+        EXPECT_FALSE(TiltCalibration::centred());
+        EXPECT_EQ(LogCount(c.logged), 1);
+        EXPECT_EQ(engine::Log::History().size(), 1u);
+        EXPECT_EQ(TiltCalibration::Apply(Vector3(0.3f, 0.1f, -0.9f)), Vector3(0.3f, 0.1f, -0.9f)) << "the flat pose";
+    }
+    EXPECT_FALSE(TiltCalibration::Centre(Vector3(0))) << "no reading, no centre";
 }

@@ -143,3 +143,31 @@ TEST_F(SvgTextureTest, WithoutWaitingTheArtArrivesInTheSameTextureLater) {
 }
 
 }  // namespace
+
+namespace {
+
+// Art that takes longer than its budget to draw (9,000 full-size rectangles, under the element
+// limit) is given up on with one line and stays blank; the worker is replaced, so art after it
+// still comes.
+TEST_F(SvgTextureTest, ArtPastItsBudgetIsLeftBlankAndTheArtAfterItStillComes) {
+    if (!SvgTexture::available()) GTEST_SKIP() << "no SDL2_image in this build";
+    const auto dir = std::filesystem::temp_directory_path() / "courier-svg-budget";
+    std::filesystem::create_directories(dir);
+    const std::string slow = (dir / "slow.svg").string(), quick = (dir / "quick.svg").string();
+    {
+        std::ofstream svg(slow);
+        svg << R"(<svg xmlns="http://www.w3.org/2000/svg" width="1280" height="720" viewBox="0 0 1280 720">)";
+        for (int i = 0; i < 9000; ++i) svg << R"(<rect x="1" y="1" width="1270" height="710" opacity="0.5" fill="#336699"/>)";
+        svg << "</svg>";
+    }
+    std::ofstream(quick) << kSvg;
+    engine::Log::ClearHistory();
+    auto blank = SvgTexture::Load(slow, 1280, 720);
+    EXPECT_EQ(blank->GetPixel(640, 360).a, 0.0f);
+    EXPECT_TRUE(engine::Log::Contains("SVG: " + slow + " took longer than 4 s to draw and is left blank"));
+    auto drawn = SvgTexture::Load(quick, 20, 10);
+    EXPECT_GT(drawn->GetPixel(2, 4).r, 0.9f);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -48,6 +48,9 @@ TEST_F(SceneTest, TheSlotTableFallsBackEntryByEntryWithALineNamingTheField) {
         const char* slot21;
     } cases[] = {
         {"not JSON", "{", "t.json is not a JSON object", "straight.json", "straight.json"},
+        {"a number beyond range", R"({"vehicles": [{"levels": [1e400]}]})",
+         "t.json: vehicles[0].levels[0]: the number 1e400 at byte 26 is beyond the range of numbers", "straight.json",
+         "straight.json"},
         {"no vehicles", R"({"default": "bends.json"})", "t.json.vehicles is not a list", "bends.json", "bends.json"},
         {"a path outside the folder", R"({"vehicles": [{"levels": ["../x.json"]}]})", "t.json.vehicles[0].levels[0] is not a file name",
          "straight.json", "straight.json"},

@@ -53,6 +53,8 @@ TEST_F(AdsConfigTest, FileEntriesSetTheirNetworkAndBadOnesSwitchItOffWithOneLine
         {R"({"AdNetA": {"fill": "ready",})", {false, true, 1.0f}, {false, true, 1.0f}, {false, true, 1.0f},
          "ads.json: not a JSON object of ad networks; AdNetA, AdNetB and AdNetC are off"},
         {R"([1, 2])", {false, true, 1.0f}, {false, true, 1.0f}, {false, true, 1.0f}, "not a JSON object"},
+        {R"({"AdNetA": {"delay": 1e400}})", {false, true, 1.0f}, {false, true, 1.0f}, {false, true, 1.0f},
+         "ads.json: AdNetA.delay: the number 1e400 at byte 21 is beyond the range of numbers; AdNetA, AdNetB and AdNetC are off"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.json);

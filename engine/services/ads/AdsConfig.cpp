@@ -1,6 +1,7 @@
 // Reading the simulated networks' settings from ads.json and from the command line.
 #include "engine/services/ads/AdsConfig.h"
 
+#include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
 #include "engine/io/FileRead.h"
 
@@ -72,12 +73,16 @@ void AdsConfig::LoadFile(const std::string& path) {
 }
 
 void AdsConfig::LoadJson(std::string_view text, const std::string& name) {
-    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        Log::Error(name + ": not a JSON object of ad networks; AdNetA, AdNetB and AdNetC are off");
+    // Checked by the data reader first: bounded depth, and a number beyond range named by field.
+    const DataReader r = DataReader::Parse(text, name);
+    const bool notJson = !r.ok() && r.refusal() == name + " is not a JSON object";
+    if (!r.ok()) {
+        Log::Error((notJson ? name + ": not a JSON object of ad networks" : r.refusal()) +
+                   "; AdNetA, AdNetB and AdNetC are off");
         for (AdNetSettings& s : networks) s.enabled = false;
         return;
     }
+    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     for (const auto& [key, value] : j.items()) {
         const std::optional<AdNetwork> n = AdNetworkFromName(key);
         if (!n) {

@@ -4,6 +4,7 @@
 #include "AppTestSupport.h"
 
 #include <cmath>
+#include <map>
 #include <sstream>
 
 using apptest::AppTest;
@@ -24,6 +25,22 @@ constexpr Level kLevels[] = {
     {2, 19, "adult", 1, 112.810},
 };
 
+// The words of print-level's line ("level cleared vehicle 0 level 1 ... control 0 time 15.2 ...") by
+// name, the state under "level". (Words, not std::regex: GCC 12 warns inside <regex> under the sanitizers.)
+bool ReadLevelLine(const std::string& out, std::map<std::string, std::string>& words) {
+    std::istringstream lines(out);
+    for (std::string l; std::getline(lines, l);) {
+        if (l.rfind("level ", 0) != 0) continue;
+        std::istringstream in(l);
+        std::string key, value;
+        in >> key >> value;
+        words["level"] = value;
+        while (in >> key >> value) words.emplace(key, value);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 TEST_F(AppTest, TheAutopilotFinishesLevelsInTheTimesMeasuredBefore) {
@@ -37,19 +54,10 @@ TEST_F(AppTest, TheAutopilotFinishesLevelsInTheTimesMeasuredBefore) {
                                        "--level", std::to_string(l.level), "--mode", l.mode, "--autopilot",
                                        "--data-dir", save, "--script", script});
         ASSERT_EQ(r.code, 0) << r.err;
-        // "level cleared vehicle V level L mode M control C time SECONDS ..." (std::regex trips GCC's
-        // maybe-uninitialized warning in the sanitizer build).
-        const std::size_t at = r.out.find("level ");
-        ASSERT_NE(at, std::string::npos) << r.out;
-        std::istringstream words(r.out.substr(at));
-        std::string level, outcome, vehicleWord, levelWord, modeWord, mode, controlWord, timeWord;
-        int vehicle = -1, number = -1, control = -1;
-        double seconds = -1.0;
-        words >> level >> outcome >> vehicleWord >> vehicle >> levelWord >> number >> modeWord >> mode >> controlWord >> control >>
-            timeWord >> seconds;
-        ASSERT_TRUE(words && vehicleWord == "vehicle" && controlWord == "control" && timeWord == "time") << r.out;
-        EXPECT_EQ(outcome, "cleared");
-        EXPECT_EQ(control, l.control);
-        EXPECT_LE(std::fabs(seconds - l.seconds), 0.02 + 1e-6) << "finished in " << seconds << " s";
+        std::map<std::string, std::string> w;
+        ASSERT_TRUE(ReadLevelLine(r.out, w) && w.count("control") && w.count("time")) << r.out;
+        EXPECT_EQ(w["level"], "cleared");
+        EXPECT_EQ(std::stoi(w["control"]), l.control);
+        EXPECT_LE(std::fabs(std::stod(w["time"]) - l.seconds), 0.02 + 1e-6) << "finished in " << w["time"] << " s";
     }
 }

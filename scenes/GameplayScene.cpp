@@ -20,7 +20,9 @@
 #include "scenes/CourseSlot.h"
 #include "content/CourseTable.h"
 #include "engine/core/Log.h"
+#include "effects/AutomaticPositioning1.h"
 #include "game/GhostFile.h"
+#include "game/ProgressStrip.h"
 #include "content/DeliveryLoad.h"
 #include "scenes/HudBuilder.h"
 #include "content/MeshBuilder.h"
@@ -42,6 +44,7 @@ namespace courier {
 
 using engine::Color;
 using engine::GameObject;
+using engine::Vector2;
 using engine::Vector3;
 
 namespace {
@@ -130,6 +133,40 @@ void Ghost(gameplay& level, const CourseArt& art, int v) {
                       std::make_shared<InputRecording>(std::move(ghost.inputs)));
 }
 
+// The thin strip under the top row of the HUD: start on the left, the finish flag on the right.
+void Progress(const CourseArt& art) {
+    engine::GameObject* ui = engine::GameObject::Find("controlsUI");
+    engine::GameObject* cam = engine::GameObject::Find("HUD/HUD Camera");
+    if (!ui) return;
+    constexpr float kWidth = 6.0f, kY = 6.28f, kZ = -5.0f;
+    GameObject* strip = GameObject::Create("progressStrip", &ui->transform());
+    strip->SetLayer(UiKit::kLayer);
+    strip->transform().SetLocalPosition(Vector3(0, kY, kZ));
+    auto* view = strip->AddComponent<ProgressStrip>(art.geometry);
+    view->width = kWidth;
+    engine::Transform* s = &strip->transform();
+    UiKit::Picture("track", s, Vector3(0, 0, 0.02f), Vector2(kWidth + 0.3f, 0.3f), Vector3(1, 1, 1), "strip_track");
+    GameObject* pivot = GameObject::Create("fill", s);
+    pivot->SetLayer(UiKit::kLayer);
+    pivot->transform().SetLocalPosition(Vector3(-kWidth * 0.5f, 0, 0.01f));
+    pivot->transform().SetLocalScale(Vector3(0, 1, 1));
+    UiKit::Picture("bar", &pivot->transform(), Vector3(kWidth * 0.5f, 0, 0), Vector2(kWidth, 0.16f), Vector3(1, 1, 1),
+                   "strip_fill");
+    view->fill = &pivot->transform();
+    UiKit::Picture("finish", s, Vector3(kWidth * 0.5f + 0.32f, 0.12f, -0.01f), Vector2(0.5f, 0.5f), Vector3(1, 1, 1),
+                   "strip_finish");
+    GameObject* ghost = UiKit::Picture("ghostMarker", s, Vector3(-kWidth * 0.5f, 0, -0.01f), Vector2(0.36f, 0.36f),
+                                       Vector3(1, 1, 1), "strip_ghost");
+    ghost->SetActive(false);
+    view->ghostMarker = &ghost->transform();
+    view->marker = &UiKit::Picture("marker", s, Vector3(-kWidth * 0.5f, 0, -0.02f), Vector2(0.36f, 0.36f), Vector3(1, 1, 1),
+                                   "strip_marker")
+                        ->transform();
+    // Centred, it keeps its place on every screen; the aspect positioning keeps it there.
+    auto* ap = strip->AddComponent<AutomaticPositioning1>();
+    if (cam) ap->UICamera = cam->GetComponent<engine::Camera>();
+}
+
 void Courses(gameplay& level) {
     const CourseTable& table = Table();
     const std::string fallback = CoursePath(table.defaultFile());
@@ -189,6 +226,7 @@ void BuildGameplayScene() {
     BuildHud(*level);
     Vehicles(*level, *art->geometry);
     Ghost(*level, *art, v);
+    Progress(*art);
     Courses(*level);
 }
 

@@ -64,6 +64,9 @@ TEST_F(GameTest, ASteadyFrameOfTheDrivingScreenWithTheHudAndTheAutopilotAllocate
         ASSERT_TRUE(CoursePilot::Board());
         Seconds(4.0f);  // warm-up: the pedal held, the first contacts, the clock's text grown to size
         long worst = 0, frames = 0;
+        Bind();
+        const PlayerDriver* driver = hud->objCar->GetComponent<PlayerDriver>();
+        const int recordedBefore = driver->recording().steps();
         for (int f = 0; f < 120; ++f) {
             const long before = testsupport::AllocationCount();
             engine::FrameLoop::RunFrames(1);
@@ -74,6 +77,7 @@ TEST_F(GameTest, ASteadyFrameOfTheDrivingScreenWithTheHudAndTheAutopilotAllocate
         EXPECT_EQ(worst, 0);
         EXPECT_EQ(frames, 0);
         EXPECT_FALSE(gameplay::isGameStopped) << "still driving";
+        EXPECT_EQ(driver->recording().steps() - recordedBefore, 100) << "every step of the two seconds recorded";
     }
 }
 

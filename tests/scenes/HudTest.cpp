@@ -1,4 +1,6 @@
 // The driving HUD on the "gameplay" screen, touched as a player touches it.
+#include "content/CourseInfo.h"
+#include "game/ProgressStrip.h"
 #include "SceneFixture.h"
 
 #include "engine/audio/AudioListener.h"
@@ -410,4 +412,41 @@ TEST_F(SceneTest, TheGhostSwitchIsStoredAndTheCentreButtonIsOfferedInTiltModeAnd
     EXPECT_EQ(engine::PlayerPrefs::GetFloat("option/tiltNeutral/x", 9.0f), 0.0f);
     Tap("popupSettings/btnControl2");
     EXPECT_FALSE(centre->activeSelf());
+}
+
+TEST_F(SceneTest, TheProgressStripMeasuresTheWayAlongTheCentreLineAtStartMiddleAndFinish) {
+    menu::selectedLevel = 2;  // bends: the centre line is not the straight line between its ends
+    engine::PlayerPrefs::SetInt("GameControl", 2);
+    engine::SceneManager::LoadSceneNow("gameplay");
+    BindChosen();
+    const auto course = engine::FindObjectOfType<courier::CourseInfo>()->geometry;
+    const float start = course->layout().vehicleStart.distance, finish = course->layout().finishLine.distance;
+    const float middle = 0.5f * (start + finish);
+    engine::GameObject* ghost = engine::GameObject::Create("Ghost");
+    ghost->transform().SetPosition(course->SurfacePoint(start + 0.25f * (finish - start), 2.0f));
+    Frames(1);
+    auto* strip = Object("controlsUI/progressStrip")->GetComponent<courier::ProgressStrip>();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_NEAR(strip->fraction(), 0.0f, 0.01f);
+    EXPECT_NEAR(strip->remaining(), finish - start, 1.0f);
+    EXPECT_NEAR(strip->ghostFraction(), 0.25f, 0.01f);
+    EXPECT_TRUE(Object("controlsUI/progressStrip/ghostMarker") != nullptr) << "the ghost's place is marked";
+
+    engine::Time::SetTimeScale(0.0f);  // the vehicle stays where it is put
+    struct Case {
+        float at, fraction;
+    } cases[] = {{middle, 0.5f}, {finish, 1.0f}, {finish + 20.0f, 1.0f}, {start, 0.0f}};
+    for (const Case& c : cases) {
+        vehicle->transform().SetPosition(course->SurfacePoint(c.at, -1.5f, 1.0f));
+        Frames(1);
+        EXPECT_NEAR(strip->fraction(), c.fraction, 0.01f) << c.at;
+        EXPECT_NEAR(strip->remaining(), std::max(finish - c.at, 0.0f), 1.0f) << c.at;
+        const float x = strip->marker->localPosition().x;
+        EXPECT_NEAR(x, strip->width * (c.fraction - 0.5f), 0.07f) << "the marker rides at the fill's end";
+        EXPECT_NEAR(strip->fill->localScale().x, c.fraction, 0.01f);
+    }
+    engine::Destroy(ghost);
+    Frames(2);
+    EXPECT_EQ(strip->ghostFraction(), -1.0f) << "no ghost, no mark";
+    EXPECT_EQ(Object("controlsUI/progressStrip/ghostMarker"), nullptr);
 }

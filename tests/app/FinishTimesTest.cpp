@@ -4,7 +4,7 @@
 #include "AppTestSupport.h"
 
 #include <cmath>
-#include <regex>
+#include <cstdio>
 
 using apptest::AppTest;
 
@@ -28,7 +28,6 @@ constexpr Level kLevels[] = {
 
 TEST_F(AppTest, TheAutopilotFinishesLevelsInTheTimesMeasuredBefore) {
     const std::string script = Write("level.txt", "wait-level-end 300\nprint-level\nquit\n");
-    const std::regex line(R"(level (\w+) vehicle (\d) level (\d+) mode (\w+) control (\d) time ([\d.]+))");
     for (const Level& l : kLevels) {
         SCOPED_TRACE(::testing::Message() << "vehicle " << l.vehicle << " level " << l.level << " " << l.mode
                                           << " control " << l.control);
@@ -38,10 +37,19 @@ TEST_F(AppTest, TheAutopilotFinishesLevelsInTheTimesMeasuredBefore) {
                                        "--level", std::to_string(l.level), "--mode", l.mode, "--autopilot",
                                        "--data-dir", save, "--script", script});
         ASSERT_EQ(r.code, 0) << r.err;
-        std::smatch m;
-        ASSERT_TRUE(std::regex_search(r.out, m, line)) << r.out;
-        EXPECT_EQ(m[1].str(), "cleared");
-        EXPECT_EQ(std::stoi(m[5].str()), l.control);
-        EXPECT_LE(std::fabs(std::stod(m[6].str()) - l.seconds), 0.02 + 1e-6) << "finished in " << m[6].str() << " s";
+        // "level cleared vehicle V level L mode M control C time SECONDS ..." (std::regex trips GCC 12's
+        // -Wmaybe-uninitialized in the sanitizer build).
+        const std::size_t at = r.out.rfind("level ", r.out.find(" vehicle "));
+        char outcome[16] = {}, mode[16] = {};
+        int vehicle = -1, level = -1, control = -1;
+        double seconds = -1;
+        ASSERT_NE(at, std::string::npos) << r.out;
+        ASSERT_EQ(std::sscanf(r.out.c_str() + at, "level %15s vehicle %d level %d mode %15s control %d time %lf", outcome,
+                              &vehicle, &level, mode, &control, &seconds),
+                  6)
+            << r.out;
+        EXPECT_EQ(std::string(outcome), "cleared");
+        EXPECT_EQ(control, l.control);
+        EXPECT_LE(std::fabs(seconds - l.seconds), 0.02 + 1e-6) << "finished in " << seconds << " s";
     }
 }

@@ -4,7 +4,7 @@
 #include "AppTestSupport.h"
 
 #include <cmath>
-#include <cstdio>
+#include <map>
 #include <sstream>
 
 using apptest::AppTest;
@@ -25,6 +25,22 @@ constexpr Level kLevels[] = {
     {2, 19, "adult", 1, 112.810},
 };
 
+// The words of print-level's line ("level cleared vehicle 0 level 1 ... control 0 time 15.2 ...") by
+// name, the state under "level". (Words, not std::regex: GCC 12 warns inside <regex> under the sanitizers.)
+bool ReadLevelLine(const std::string& out, std::map<std::string, std::string>& words) {
+    std::istringstream lines(out);
+    for (std::string l; std::getline(lines, l);) {
+        if (l.rfind("level ", 0) != 0) continue;
+        std::istringstream in(l);
+        std::string key, value;
+        in >> key >> value;
+        words["level"] = value;
+        while (in >> key >> value) words.emplace(key, value);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 TEST_F(AppTest, TheAutopilotFinishesLevelsInTheTimesMeasuredBefore) {
@@ -38,20 +54,10 @@ TEST_F(AppTest, TheAutopilotFinishesLevelsInTheTimesMeasuredBefore) {
                                        "--level", std::to_string(l.level), "--mode", l.mode, "--autopilot",
                                        "--data-dir", save, "--script", script});
         ASSERT_EQ(r.code, 0) << r.err;
-        // print-level's line: "level RESULT vehicle V level L mode M control C time SECONDS ..."
-        std::istringstream lines(r.out);
-        std::string text;
-        while (std::getline(lines, text) && text.rfind("level ", 0) != 0) {
-        }
-        char result[16] = {}, mode[16] = {};
-        int vehicle = -1, level = -1, control = -1;
-        double seconds = -1;
-        ASSERT_EQ(std::sscanf(text.c_str(), "level %15s vehicle %d level %d mode %15s control %d time %lf", result,
-                              &vehicle, &level, mode, &control, &seconds),
-                  6)
-            << r.out;
-        EXPECT_STREQ(result, "cleared");
-        EXPECT_EQ(control, l.control);
-        EXPECT_LE(std::fabs(seconds - l.seconds), 0.02 + 1e-6) << "finished in " << seconds << " s";
+        std::map<std::string, std::string> w;
+        ASSERT_TRUE(ReadLevelLine(r.out, w) && w.count("control") && w.count("time")) << r.out;
+        EXPECT_EQ(w["level"], "cleared");
+        EXPECT_EQ(std::stoi(w["control"]), l.control);
+        EXPECT_LE(std::fabs(std::stod(w["time"]) - l.seconds), 0.02 + 1e-6) << "finished in " << w["time"] << " s";
     }
 }

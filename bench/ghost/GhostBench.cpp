@@ -1,8 +1,8 @@
 // Ghosts: record-step-ns, one physics step's CarInput appended to a recording (the wheel and the
 // tilt moving every step, the worst case); ghost-file-kb, the ghost file of the longest level
 // driven by the autopilot in each control mode (the largest; ghost-file-kb-MODE each); and the
-// drawing of a ghost against the drawing of a vehicle on the null renderer: ghost-draw-calls and
-// vehicle-draw-calls (per frame), ghost-triangles and vehicle-triangles.
+// drawing of a ghost against the drawing of a vehicle on the null renderer, which counts draws:
+// ghost-draw-calls and vehicle-draw-calls per frame (the same meshes; the ghost casts no shadow).
 #include "bench/BenchEngine.h"
 #include "bench/Figures.h"
 #include "content/CourseTable.h"
@@ -101,7 +101,7 @@ std::size_t DriveAndMeasure(int vehicle, int level, int mode, double& seconds) {
 }
 
 struct Draws {
-    double calls = 0, triangles = 0;
+    double calls = 0;
 };
 
 // Draw calls and triangles per frame over a few seconds of the level standing at its start,
@@ -120,10 +120,8 @@ Draws Measure(int vehicle, int level, bool drawVehicle) {
     for (int f = 0; f < kFrames; ++f) {
         engine::FrameLoop::RunFrame(1.0f / 60);
         d.calls += engine::Render::drawCalls();
-        d.triangles += static_cast<double>(engine::Render::triangles());
     }
     d.calls /= kFrames;
-    d.triangles /= kFrames;
     return d;
 }
 
@@ -170,8 +168,6 @@ int main(int argc, char** argv) {
     const Draws noVehicle = Measure(0, 1, false);
     bench::PrintFigure("ghost-draw-calls", with.calls - without.calls, "draws");
     bench::PrintFigure("vehicle-draw-calls", without.calls - noVehicle.calls, "draws");
-    bench::PrintFigure("ghost-triangles", with.triangles - without.triangles, "triangles");
-    bench::PrintFigure("vehicle-triangles", without.triangles - noVehicle.triangles, "triangles");
 
     engine::SceneManager::Reset();
     engine::Tween::Shutdown();

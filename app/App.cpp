@@ -128,6 +128,42 @@ void RegisterContextLossCommand() {
     });
 }
 
+// The longest frame since the last `print-hitch`, in wall-clock milliseconds: a frame's time is the
+// next frame's unscaled delta. Frames that load a scene (behind the fade) and the app's time in the
+// background do not count.
+struct HitchWatch {
+    double longestMs = 0;
+    int loadsSeen = -1;
+    bool pausedSeen = true;  // the first frame's delta measures nothing
+};
+HitchWatch g_hitch;
+
+void WatchHitches() {
+    const int loads = engine::SceneManager::loadCount();
+    const bool loaded = loads != g_hitch.loadsSeen;
+    const bool paused = engine::Application::isPaused();
+    if (!loaded && !g_hitch.pausedSeen && !paused)
+        g_hitch.longestMs = std::max(g_hitch.longestMs, 1000.0 * engine::Time::unscaledDeltaTime());
+    g_hitch.loadsSeen = loads;
+    g_hitch.pausedSeen = paused;
+}
+
+// `print-hitch`: prints `hitch-ms-max MS` and starts counting again.
+void RegisterHitchCommand() {
+    using engine::ScriptedFeed;
+    ScriptedFeed::RegisterCommand("print-hitch", [](const ScriptedFeed::Args& a, std::string& e) -> ScriptedFeed::Executor {
+        if (a.size() != 0) {
+            e = "usage: print-hitch";
+            return {};
+        }
+        return [](ScriptedFeed::Context& c) {
+            c.Out() << "hitch-ms-max " << g_hitch.longestMs << std::endl;
+            g_hitch.longestMs = 0;
+            return ScriptedFeed::Step::Next;
+        };
+    });
+}
+
 // --level, --vehicle and --mode: the choices the selection screens would have made.
 void ApplySelection(const AppOptions& o) {
     if (o.level > 0) menu::selectedLevel = o.level - 1;
@@ -341,6 +377,7 @@ int RunApp(int argc, char** argv) {
     engine::ObjectCommands::Register();  // tap, press, release, drag
     RegisterAutopilotCommand();
     RegisterContextLossCommand();
+    RegisterHitchCommand();
     RegisterLevelCommands();  // wait-level-end, print-level
     RegisterRecordCommand();  // record
     engine::AdScriptCommands::Register();  // ad-close, expect-ad
@@ -364,8 +401,9 @@ int RunApp(int argc, char** argv) {
     engine::GameServices::Open(dataDir);  // the local leaderboards beside the save, likewise
     ConfigureAds(dataDir, o.ads);
 
-    // The game's sounds are made while the window and the GL driver load.
+    // The game's sounds and the fonts' glyphs are made while the window and the GL driver load.
     engine::SoundSynth::CreateAllInBackground();
+    if (!o.headless) engine::Render::PrepareInBackground();
     struct SynthJoin {
         ~SynthJoin() { engine::SoundSynth::WaitForBackground(); }
     } joinSynth;
@@ -418,6 +456,9 @@ int RunApp(int argc, char** argv) {
         }, 50);
 #endif
 
+    g_hitch = HitchWatch{};
+    // Before the script's hook, so that a print-hitch sees the frame just ended.
+    engine::FrameLoop::AddHook(engine::FramePhase::PollInput, [] { WatchHitches(); }, 90);
     g_autopilot = o.autopilot;
     // After every load (the first included), once the new scene's objects exist.
     engine::FrameLoop::AddHook(engine::FramePhase::EndOfFrame, [boarded = -1]() mutable {

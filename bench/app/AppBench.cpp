@@ -1,6 +1,8 @@
 // The game in the background and back, measured on courier-drive itself in a window: the process's
 // CPU use over 10 s in the background (background-cpu-pct), and the time from the resume to the next
-// frame shown, with the GL context kept (resume-ms) and lost while away (resume-ms-context-lost).
+// frame shown, with the GL context kept (resume-ms) and lost while away (resume-ms-context-lost);
+// and over the scripted loop, splash to a level and home, the longest frame outside a scene load
+// (hitch-ms-max).
 // The game's script prints a mark at each step; the marks' arrival times and the process's CPU
 // clock (/proc) give the figures. Median of three runs.
 #include "bench/Figures.h"
@@ -119,6 +121,66 @@ bool RunOnce(Run& run) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The scripted loop in a window, splash to a level and home: the longest frame outside a scene load.
+bool RunLoop(double& hitchMs) {
+    char dir[] = "/tmp/courier-bench-loop-XXXXXX";
+    if (!mkdtemp(dir)) return false;
+    const std::string script = std::string(dir) + "/loop.txt";
+    std::ofstream(script) << "wait-scene splash 5\n"
+                             "wait-scene menu 10\n"
+                             "wait 1\n"
+                             "tap btnCloseAds\n"
+                             "wait 0.5\n"
+                             "tap btnPlay\n"
+                             "wait 0.4\n"
+                             "tap btnAdultMode\n"
+                             "wait-scene carselection 10\n"
+                             "wait 0.5\n"
+                             "tap btnGo\n"
+                             "wait 0.5\n"
+                             "tap 0\n"
+                             "wait-scene gameplay 10\n"
+                             "autopilot on\n"
+                             "wait 6\n"
+                             "autopilot off\n"
+                             "tap btnPause\n"
+                             "wait 0.5\n"
+                             "tap btnHome\n"
+                             "wait-scene mainmenu 10\n"
+                             "wait 1\n"
+                             "print-hitch\n"
+                             "quit\n";
+    int p[2];
+    if (pipe(p) != 0) return false;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(p[0]);
+        dup2(p[1], 1);
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) dup2(null, 2);
+        const std::string data = std::string(dir) + "/save";
+        execl(COURIER_DRIVE, "courier-drive", "--script", script.c_str(), "--data-dir", data.c_str(), "--window",
+              "1280x720", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(p[1]);
+    std::string out;
+    char buf[512];
+    ssize_t n;
+    while ((n = read(p[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+    close(p[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::filesystem::remove_all(dir);
+    const auto at = out.find("hitch-ms-max ");
+    if (at == std::string::npos || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "bench_app: the loop did not finish (exit status %d)\n", status);
+        return false;
+    }
+    hitchMs = std::atof(out.c_str() + at + 13);
+    return true;
+}
+
 }  // namespace
 
 int main() {
@@ -135,5 +197,14 @@ int main() {
     bench::PrintFigure("background-cpu-pct", bench::Median(pct), "%");
     bench::PrintFigure("resume-ms", bench::Median(resume), "ms");
     bench::PrintFigure("resume-ms-context-lost", bench::Median(lost), "ms");
+
+    std::vector<double> hitches;
+    for (int i = 0; i < 3; ++i) {
+        double h = 0;
+        if (!RunLoop(h)) return 1;
+        std::printf("loop run %d: longest frame outside a scene load %.1f ms\n", i + 1, h);
+        hitches.push_back(h);
+    }
+    bench::PrintFigure("hitch-ms-max", bench::Median(hitches), "ms");
     return 0;
 }

@@ -212,6 +212,12 @@ bool Render::RestoreContext() {
 #endif
 }
 
+void Render::PrepareInBackground() {
+#ifdef COURIER_HAVE_GL
+    PrepareGLFonts();
+#endif
+}
+
 bool Render::installed() { return S().backend != nullptr; }
 RenderBackend* Render::backend() { return S().backend.get(); }
 int Render::drawCalls() { return S().lastDrawCalls; }

@@ -17,6 +17,9 @@ public:
     // FrameLoop::ClearHooks), never twice; another kind replaces the back end.
     static bool Install(RenderBackendKind kind = RenderBackendKind::Null);
     static void Shutdown();
+    // Work the GL renderer can do before its context exists (the fonts' glyphs), on a worker thread
+    // while the window and the driver load. Nothing in builds without GL.
+    static void PrepareInBackground();
     static bool installed();
     static RenderBackend* backend();
 

@@ -27,8 +27,18 @@ int Wrap(int v, int n, bool repeat) {
 }  // namespace
 
 Texture2D::Texture2D(int width, int height) : Texture(SaneSize(width, "width"), SaneSize(height, "height")) {
-    pixels_.assign(static_cast<std::size_t>(width_) * height_, Color(1, 1, 1, 1));
-    Apply();
+    // White, as bytes only: the float copy is made when something edits or reads the pixels.
+    applied_.assign(static_cast<std::size_t>(width_) * height_ * 4, 255);
+    Touch();
+}
+
+void Texture2D::EnsureFloats() const {
+    if (floatsValid_) return;
+    pixels_.resize(applied_.size() / 4);
+    for (std::size_t i = 0; i < pixels_.size(); ++i)
+        pixels_[i] = Color(applied_[i * 4] / 255.0f, applied_[i * 4 + 1] / 255.0f, applied_[i * 4 + 2] / 255.0f,
+                           applied_[i * 4 + 3] / 255.0f);
+    floatsValid_ = true;
 }
 
 std::shared_ptr<Texture2D> Texture2D::Solid(const Color& c) {
@@ -46,40 +56,48 @@ void Texture2D::SetPixel(int x, int y, const Color& c) {
                      std::to_string(width_) + "x" + std::to_string(height_));
         return;
     }
+    EnsureFloats();
     pixels_[Index(x, y)] = c;
 }
 
 Color Texture2D::GetPixel(int x, int y) const {
     const bool repeat = wrapMode() == TextureWrapMode::Repeat;
+    EnsureFloats();
     return pixels_[Index(Wrap(x, width_, repeat), Wrap(y, height_, repeat))];
 }
 
 void Texture2D::SetPixels(const std::vector<Color>& colors) {
-    if (colors.size() != pixels_.size()) {
+    const std::size_t count = static_cast<std::size_t>(width_) * height_;
+    if (colors.size() != count) {
         Log::Warning("Texture2D.SetPixels: " + std::to_string(colors.size()) + " colours for " +
-                     std::to_string(pixels_.size()) + " pixels; nothing changed");
+                     std::to_string(count) + " pixels; nothing changed");
         return;
     }
     pixels_ = colors;
+    floatsValid_ = true;
 }
 
-std::vector<Color> Texture2D::GetPixels() const { return pixels_; }
+std::vector<Color> Texture2D::GetPixels() const {
+    EnsureFloats();
+    return pixels_;
+}
 
 bool Texture2D::LoadRawTextureData(const std::vector<std::uint8_t>& rgba) {
-    if (rgba.size() != pixels_.size() * 4) {
+    if (rgba.size() != static_cast<std::size_t>(width_) * height_ * 4) {
         Log::Warning("Texture2D.LoadRawTextureData: " + std::to_string(rgba.size()) + " bytes for " +
                      std::to_string(width_) + "x" + std::to_string(height_) + " RGBA; nothing changed");
         return false;
     }
-    for (std::size_t i = 0; i < pixels_.size(); ++i)
-        pixels_[i] = Color(rgba[i * 4] / 255.0f, rgba[i * 4 + 1] / 255.0f, rgba[i * 4 + 2] / 255.0f,
-                           rgba[i * 4 + 3] / 255.0f);
+    // The floats follow from the bytes when first asked for.
     applied_ = rgba;
+    floatsValid_ = false;
+    pixels_.clear();
     Touch();
     return true;
 }
 
 void Texture2D::Apply() {
+    EnsureFloats();
     applied_.resize(pixels_.size() * 4);
     for (std::size_t i = 0; i < pixels_.size(); ++i) {
         applied_[i * 4] = ToByte(pixels_[i].r);
@@ -93,8 +111,10 @@ void Texture2D::Apply() {
 void Texture2D::Resize(int width, int height) {
     width_ = SaneSize(width, "width");
     height_ = SaneSize(height, "height");
-    pixels_.assign(static_cast<std::size_t>(width_) * height_, Color(0, 0, 0, 0));
-    Apply();
+    applied_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
+    floatsValid_ = false;
+    pixels_.clear();
+    Touch();
 }
 
 }  // namespace engine

@@ -40,7 +40,10 @@ public:
 
 private:
     int Index(int x, int y) const;
-    std::vector<Color> pixels_;
+    // The float copy for editing is made from the bytes on first use (most textures never need one).
+    void EnsureFloats() const;
+    mutable std::vector<Color> pixels_;
+    mutable bool floatsValid_ = false;
     std::vector<std::uint8_t> applied_;
 };
 

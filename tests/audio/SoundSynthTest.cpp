@@ -134,3 +134,15 @@ TEST(AudioClip, BadSamplesAreClampedWithAWarningAndABadRateRefused) {
 }
 
 }  // namespace
+
+TEST(SoundSynth, MadeOnAWorkerAtStartUpTheClipsAreHandedOutOnceEach) {
+    SoundSynth::CreateAllInBackground();
+    SoundSynth::CreateAllInBackground();  // one worker however often asked
+    for (std::string_view name : SoundSynth::Names()) {
+        const auto clip = SoundSynth::Get(name);  // waits for the worker if it is not done
+        ASSERT_NE(clip, nullptr) << name;
+        EXPECT_EQ(SoundSynth::Get(name), clip) << name;
+        EXPECT_GT(clip->sampleCount(), 0) << name;
+    }
+    SoundSynth::WaitForBackground();  // nothing left to wait for
+}

@@ -27,6 +27,11 @@
 namespace engine {
 
 namespace {
+constexpr const char* kBodyFont = "fonts/DejaVuSans.ttf";
+constexpr const char* kDisplayFont = "fonts/Comfortaa-Bold.ttf";  // titles, buttons and the HUD
+}  // namespace
+
+namespace {
 
 using gl::Program;
 using gl::ProgramKind;
@@ -200,9 +205,9 @@ bool GLBackend::Init() {
     SetupVertexLayout();
     glBindVertexArray(0);
 
-    atlasOk_ = atlas_.Build(AssetPath("fonts/DejaVuSans.ttf"), Font::Default());
+    atlasOk_ = atlas_.Build(AssetPath(kBodyFont), Font::Default());
     if (!atlasOk_) Log::Error("Text: no font, text meshes and GUI labels draw nothing");
-    displayOk_ = displayAtlas_.Build(AssetPath("fonts/Comfortaa-Bold.ttf"), Font::Get(FontFace::Display));
+    displayOk_ = displayAtlas_.Build(AssetPath(kDisplayFont), Font::Get(FontFace::Display));
     if (atlasOk_ && !displayOk_) Log::Warning("Text: no display font; its text draws in the body font");
 
     glFrontFace(GL_CW);  // left-handed: clockwise triangles face the viewer
@@ -938,6 +943,8 @@ bool GLBackend::ReadPixels(Image& out) {
 }
 
 }  // namespace
+
+void PrepareGLFonts() { gl::FontAtlas::PrepareInBackground({AssetPath(kBodyFont), AssetPath(kDisplayFont)}); }
 
 std::unique_ptr<RenderBackend> CreateGLBackend() {
     if (!Window::isOpen()) {

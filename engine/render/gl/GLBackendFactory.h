@@ -9,5 +9,8 @@ namespace engine {
 
 // The GL back end on the open Window's context; nullptr (logged) if no window is open or set-up fails.
 std::unique_ptr<RenderBackend> CreateGLBackend();
+// Draws the two fonts' glyphs on a worker thread before the context exists; the back end then
+// only uploads them.
+void PrepareGLFonts();
 
 }  // namespace engine

@@ -9,6 +9,9 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <future>
+#include <map>
+#include <memory>
 
 namespace engine::gl {
 
@@ -38,24 +41,70 @@ void UploadWithMipmaps(int w, int h, std::vector<std::uint8_t> level) {
     }
 }
 
-bool FontAtlas::Build(const std::string& path, Font& target) {
-    Release();
+namespace {
+
+// Box-filtered mip levels of an RGBA image, the image itself first.
+std::vector<std::vector<std::uint8_t>> MipChain(int w, int h, std::vector<std::uint8_t> level) {
+    std::vector<std::vector<std::uint8_t>> levels;
+    for (;;) {
+        if (w == 1 && h == 1) {
+            levels.push_back(std::move(level));
+            break;
+        }
+        const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        std::vector<std::uint8_t> next(static_cast<std::size_t>(nw) * nh * 4);
+        for (int y = 0; y < nh; ++y)
+            for (int x = 0; x < nw; ++x) {
+                const int x0 = std::min(x * 2, w - 1), x1 = std::min(x * 2 + 1, w - 1);
+                const int y0 = std::min(y * 2, h - 1), y1 = std::min(y * 2 + 1, h - 1);
+                for (int c = 0; c < 4; ++c) {
+                    const int sum = level[(static_cast<std::size_t>(y0) * w + x0) * 4 + c] +
+                                    level[(static_cast<std::size_t>(y0) * w + x1) * 4 + c] +
+                                    level[(static_cast<std::size_t>(y1) * w + x0) * 4 + c] +
+                                    level[(static_cast<std::size_t>(y1) * w + x1) * 4 + c];
+                    next[(static_cast<std::size_t>(y) * nw + x) * 4 + c] = static_cast<std::uint8_t>((sum + 2) / 4);
+                }
+            }
+        levels.push_back(std::move(level));
+        level = std::move(next);
+        w = nw;
+        h = nh;
+    }
+    return levels;
+}
+
+// The start-up worker's atlases by font path; read and emptied on the main thread only.
+using PreparedMap = std::map<std::string, FontAtlas::Prepared>;
+std::shared_future<std::shared_ptr<PreparedMap>>& Background() {
+    // Never destroyed: a process ended from elsewhere must not wait on it.
+    static auto* job = new std::shared_future<std::shared_ptr<PreparedMap>>;
+    return *job;
+}
+std::vector<std::string>& BackgroundPaths() {
+    static auto* paths = new std::vector<std::string>;
+    return *paths;
+}
+
+}  // namespace
+
+FontAtlas::Prepared FontAtlas::Rasterise(const std::string& path) {
+    Prepared out;
     if (!TTF_WasInit() && TTF_Init() != 0) {
-        Log::Error(std::string("Text: SDL2_ttf did not start (") + TTF_GetError() + ")");
-        return false;
+        out.error = std::string("SDL2_ttf did not start (") + TTF_GetError() + ")";
+        return out;
     }
     // Through the asset layer (the fonts may be inside an archive); the bytes outlive the font,
     // which is closed before this returns.
     const FileBytes file = Assets::Read(path, FileLimits::kFont);
     if (!file) {
-        Log::Error("Text: " + file.error);
-        return false;
+        out.error = file.error;
+        return out;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(file.bytes.data(), static_cast<int>(file.bytes.size()));
     TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, Font::basePixelSize) : nullptr;
     if (!font) {
-        Log::Error("Text: cannot open the font \"" + path + "\" (" + TTF_GetError() + ")");
-        return false;
+        out.error = "cannot open the font \"" + path + "\" (" + TTF_GetError() + ")";
+        return out;
     }
     const int ascent = TTF_FontAscent(font);
     const int descent = TTF_FontDescent(font);
@@ -113,10 +162,8 @@ bool FontAtlas::Build(const std::string& path, Font& target) {
     // Rows top-down as SDL draws them; the v coordinates below follow that.
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(atlasW) * atlasH * 4, 0);
     for (std::size_t i = 0; i < pixels.size(); i += 4) pixels[i] = pixels[i + 1] = pixels[i + 2] = 255;
-    std::vector<std::pair<char32_t, GlyphMetrics>> metrics;
-    entries_.clear();
     for (const Placed& p : placed) {
-        metrics.emplace_back(p.cp, p.m);
+        out.metrics.emplace_back(p.cp, p.m);
         if (!p.s) continue;
         SDL_LockSurface(p.s);
         for (int y = 0; y < p.s->h; ++y) {
@@ -129,27 +176,75 @@ bool FontAtlas::Build(const std::string& path, Font& target) {
         e.cp = p.cp;
         e.uvMin = Vector2(static_cast<float>(p.x) / atlasW, static_cast<float>(p.y + p.s->h) / atlasH);
         e.uvMax = Vector2(static_cast<float>(p.x + p.s->w) / atlasW, static_cast<float>(p.y) / atlasH);
-        entries_.push_back(e);
+        out.entries.push_back(e);
         SDL_FreeSurface(p.s);
     }
     TTF_CloseFont(font);
-    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.cp < b.cp; });
-    auto q = std::find_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.cp == U'?'; });
-    if (q != entries_.end()) fallback_ = *q;
+    std::sort(out.entries.begin(), out.entries.end(), [](const Entry& a, const Entry& b) { return a.cp < b.cp; });
+    auto q = std::find_if(out.entries.begin(), out.entries.end(), [](const Entry& e) { return e.cp == U'?'; });
+    if (q != out.entries.end()) out.fallback = *q;
+    out.width = atlasW;
+    out.height = atlasH;
+    out.levels = MipChain(atlasW, atlasH, std::move(pixels));
+    out.ascent = static_cast<float>(ascent);
+    out.descent = static_cast<float>(descent);
+    out.lineSkip = static_cast<float>(lineSkip);
+    out.ok = true;
+    return out;
+}
+
+void FontAtlas::PrepareInBackground(std::vector<std::string> paths) {
+    if (Background().valid()) return;
+    BackgroundPaths() = paths;
+    // One worker for every font: SDL2_ttf's library is not to be used from two threads at once.
+    Background() = std::async(std::launch::async, [paths = std::move(paths)] {
+                       auto made = std::make_shared<PreparedMap>();
+                       for (const std::string& p : paths) made->emplace(p, Rasterise(p));
+                       return made;
+                   }).share();
+}
+
+bool FontAtlas::Build(const std::string& path, Font& target) {
+    Release();
+    Prepared p;
+    const auto& paths = BackgroundPaths();
+    if (Background().valid() && std::find(paths.begin(), paths.end(), path) != paths.end()) {
+        // Made while the window opened: waits only if asked before the worker is done.
+        PreparedMap& made = *Background().get();
+        if (auto it = made.find(path); it != made.end()) {
+            p = std::move(it->second);
+            made.erase(it);
+        } else {
+            p = Rasterise(path);  // taken already (a second back end after a lost context)
+        }
+    } else {
+        p = Rasterise(path);
+    }
+    if (!p.ok) {
+        Log::Error("Text: " + p.error);
+        return false;
+    }
+    entries_ = std::move(p.entries);
+    fallback_ = p.fallback;
 
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    UploadWithMipmaps(atlasW, atlasH, pixels);
-    bytes_ = static_cast<long long>(atlasW) * atlasH * 4 * 4 / 3;
+    int w = p.width, h = p.height;
+    for (std::size_t i = 0; i < p.levels.size(); ++i) {
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     p.levels[i].data());
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+    }
+    bytes_ = static_cast<long long>(p.width) * p.height * 4 * 4 / 3;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindTexture(GL_TEXTURE_2D, 0);
 
-    target.SetMetrics(static_cast<float>(ascent), static_cast<float>(descent), static_cast<float>(lineSkip),
-                               std::move(metrics));
+    target.SetMetrics(p.ascent, p.descent, p.lineSkip, std::move(p.metrics));
     return true;
 }
 

@@ -178,7 +178,7 @@ void PausePopup(controls& hud, engine::Transform* root, engine::Camera* cam) {
     Button("btnsensitivityplus", p, At(4.35f, -1.75f, -0.05f), Vector2(1, 1), Vector3(0.6f, 0.6f, 1), "btn_plus",
            hud.popupColliders);
     // The ghost switch under the sound's; centring the tilt beside the tilt mode (shown in it only).
-    PopupButton(hud, p, "btnGhost", At(-3.8f, -3.18f), wide, "pill_selected", nullptr, "Ghost");
+    PopupButton(hud, p, "btnGhost", At(-3.8f, -3.14f), wide, "pill_selected", nullptr, "Ghost");
     GameObject* centre = Button("btnCentre", p, At(2.1f, 1.3f, -0.05f), Vector2(1.45f / wide.x, 0.55f / wide.y), wide,
                                 "pill_blue", hud.popupColliders);
     Caption(centre, 0, "Centre", 0.28f);

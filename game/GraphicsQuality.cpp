@@ -147,7 +147,7 @@ void GraphicsQuality::Apply() {
 void GraphicsQuality::Choose(GraphicsPreset p) {
     PrefKeys::GraphicsQuality.Set(Name(p));
     // Choosing auto again is asking it to measure this device again.
-    if (p == GraphicsPreset::Auto) engine::PlayerPrefs::DeleteKey(PrefKeys::GraphicsAutoPreset.name);
+    if (p == GraphicsPreset::Auto) PrefKeys::GraphicsAutoPreset.Delete();
     Apply();
 }
 

@@ -26,13 +26,14 @@ void ReportOnce(const std::string& key, const std::string& what) {
 
 // The int under `key` when it holds one within [lo, hi]; false (after one line) otherwise.
 bool ReadInt(const std::string& key, int lo, int hi, int& out) {
+    const PrefKey<int> pref = PrefKeys::RecordPref(key);
     engine::PrefKind kind;
-    if (!engine::PlayerPrefs::store().GetKind(key, kind)) return false;
-    if (kind != engine::PrefKind::Int) {
+    if (pref.HeldAsOtherKind(kind)) {
         ReportOnce(key, "is a " + std::string(engine::PrefKindName(kind)) + ", not an int");
         return false;
     }
-    const int v = engine::PlayerPrefs::GetInt(key);
+    if (!pref.Has()) return false;
+    const int v = pref.Get();
     if (v < lo || v > hi) {
         ReportOnce(key, "holds " + std::to_string(v) + ", not " + std::to_string(lo) + " to " + std::to_string(hi));
         return false;
@@ -68,8 +69,8 @@ LevelRecords::Outcome LevelRecords::Offer(int t, int z, int l, int ms, int tier)
     o.after.has = true;
     o.after.ms = ms;
     o.after.tier = o.before.has && o.before.tier < tier ? o.before.tier : tier;
-    engine::PlayerPrefs::SetInt(PrefKeys::RecordTimeKey(t, z, l), o.after.ms);
-    engine::PlayerPrefs::SetInt(PrefKeys::RecordTierKey(t, z, l), o.after.tier);
+    PrefKeys::RecordPref(PrefKeys::RecordTimeKey(t, z, l)).Set(o.after.ms);
+    PrefKeys::RecordPref(PrefKeys::RecordTierKey(t, z, l)).Set(o.after.tier);
     return o;
 }
 

@@ -20,6 +20,7 @@ struct PrefKey {
     std::string_view name;
 
     bool Has() const { return engine::PlayerPrefs::HasKey(name); }
+    void Delete() const { engine::PlayerPrefs::DeleteKey(name); }
 
     // The kind the key holds instead of T, for a save written by something else; false when the
     // key is missing or holds a T.
@@ -101,6 +102,8 @@ std::string ScoreKey(int l, int z);
 // best time in milliseconds) and ".../tier" (int, the best scoring tier, 0 full to 4 a quarter).
 std::string RecordTimeKey(int t, int z, int l);
 std::string RecordTierKey(int t, int z, int l);
+// The stored record entry under a built key; valid while that string lives.
+inline PrefKey<int> RecordPref(const std::string& recordKey) { return {recordKey}; }
 // 1 shows the ghost of the level's best run, 0 hides it; missing reads as shown.
 inline constexpr PrefKey<int> ghosts{"option/ghosts"};
 // The accelerometer reading (g) the player centred tilt steering on; missing: the flat pose.

@@ -140,10 +140,10 @@ void MeshBuilder::Transform(const engine::Quaternion& rotation) {
 
 void MeshBuilder::Append(const MeshBuilder& part, const Vector3& at, const engine::Quaternion& rotation, float scale) {
     const auto base = static_cast<std::uint32_t>(vertices_.size());
-    vertices_.reserve(vertices_.size() + part.vertices_.size());
+    // No exact reserve here: growing to the exact size at every append copied the whole builder
+    // each time (a tile of 20,000 pieces took 20 s); push_back's doubling keeps it linear.
     for (const Vector3& v : part.vertices_) vertices_.push_back(at + rotation * (v * scale));
     colours_.insert(colours_.end(), part.colours_.begin(), part.colours_.end());
-    indices_.reserve(indices_.size() + part.indices_.size());
     // A mirroring scale would turn the faces inside out; scales are positive here.
     for (std::uint32_t i : part.indices_) indices_.push_back(base + i);
 }

@@ -72,7 +72,8 @@ void BlurEffect::Tint(std::size_t i, const engine::Color& c) {
     if (!m) return;
     // Showing a frame hands the renderer the asset's material: the copy's own goes back in its place.
     if (engine::Renderer* r = cloneRenderers[i].get(); r && r->sharedMaterial() != m) r->SetMaterial(m);
-    m->SetColor(c);
+    static const int colorId = engine::Material::PropertyToID("_Color");
+    m->SetColor(colorId, c);
 }
 
 void BlurEffect::ResetLeg() {

@@ -269,8 +269,13 @@ void controls::FormatTime(std::chrono::milliseconds t, char (&out)[8]) {
 }
 
 engine::AudioSource* controls::EngineSound() {
-    if (!engineSound_)
-        if (Car* car = objCar.get()) engineSound_ = car->GetComponent<engine::AudioSource>();
+    // Looked for once per car: a vehicle without a sound source (the development course's) has
+    // none for the rest of the scene, and the search runs every frame otherwise.
+    Car* car = objCar.get();
+    if (!engineSound_ && car && engineSoundOf_.get() != car) {
+        engineSound_ = car->GetComponent<engine::AudioSource>();
+        engineSoundOf_ = car;
+    }
     return engineSound_.get();
 }
 

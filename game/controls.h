@@ -138,6 +138,7 @@ private:
     engine::AudioSource* EngineSound();
 
     engine::Ref<engine::AudioSource> engineSound_;
+    engine::Ref<Car> engineSoundOf_;  // the car engineSound_ was looked for on (it may have none)
     bool reportedMode_ = false;
     bool reportedSide_ = false;
     bool popupOpen_ = false;     // between opening the popup and Continue

@@ -1,4 +1,4 @@
-// The testdrive finish tape: knocked away by the first vehicle that meets it, then gone.
+// A course's finish tape: knocked away by the first vehicle that meets it, then gone.
 #pragma once
 
 #include "engine/core/Component.h"

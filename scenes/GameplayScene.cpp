@@ -33,7 +33,7 @@
 #include "scenes/VehicleFactory.h"
 #include "vehicle/Car.h"
 #include "vehicle/SmoothFollow.h"
-#include "scenes/ChaseClearance.h"
+#include "scenes/ChaseCamera.h"
 #include "vehicle/VehicleTuning.h"
 
 #include <cmath>
@@ -180,23 +180,6 @@ void Courses(gameplay& level) {
         }
 }
 
-void MainCamera(const CourseGeometry& course, const CameraTuning& view) {
-    GameObject* cam = GameObject::Create("Main Camera");
-    cam->SetTag("MainCamera");
-    auto* c = cam->AddComponent<engine::Camera>();
-    c->fieldOfView = 55.0f;
-    c->nearClipPlane = 0.3f;
-    c->farClipPlane = 1500.0f;
-    c->cullingMask = ~(1 << UiKit::kLayer);
-    auto* follow = cam->AddComponent<SmoothFollow>();
-    follow->distance = view.distance;
-    follow->height = view.height;
-    cam->AddComponent<ChaseClearance>();
-    const CourseSpot& start = course.layout().vehicleStart;
-    cam->transform().SetPosition(course.SurfacePoint(start.distance - follow->distance, start.offset, follow->height));
-    cam->transform().SetRotation(engine::Math::EulerToQuaternion(Vector3(23.0f, course.At(start.distance).heading, 0)));
-}
-
 }  // namespace
 
 void BuildGameplayScene() {
@@ -222,7 +205,7 @@ void BuildGameplayScene() {
     level->auClick = au;
     SceneEffects::Add(au);
 
-    MainCamera(*art->geometry, Vehicles().Get(v).camera);
+    BuildChaseCamera(*art->geometry, Vehicles().Get(v).camera)->cullingMask = ~(1 << UiKit::kLayer);
     BuildHud(*level);
     Vehicles(*level, *art->geometry);
     Ghost(*level, *art, v);

@@ -15,6 +15,7 @@
 #include "game/SteeringControl.h"
 #include "game/controls.h"
 #include "game/gameplay.h"
+#include "scenes/ChaseCamera.h"
 #include "scenes/CourseBuilder.h"
 #include "scenes/SkyLighting.h"
 #include "scenes/VehicleFactory.h"
@@ -79,22 +80,6 @@ GameObject* BuildVehicles(const CourseGeometry& course, const VehicleCatalog& ca
     return chosen;
 }
 
-void BuildCamera(const CourseGeometry& course, GameObject* vehicle, const CameraTuning& view) {
-    GameObject* cam = GameObject::Create("Main Camera");
-    cam->SetTag("MainCamera");
-    auto* c = cam->AddComponent<engine::Camera>();
-    c->fieldOfView = 55.0f;
-    c->nearClipPlane = 0.3f;
-    c->farClipPlane = 1500.0f;
-    auto* follow = cam->AddComponent<SmoothFollow>();
-    follow->distance = view.distance;
-    follow->height = view.height;
-    const CourseSpot& start = course.layout().vehicleStart;
-    cam->transform().SetPosition(course.SurfacePoint(start.distance - follow->distance, start.offset, follow->height));
-    cam->transform().SetRotation(engine::Math::EulerToQuaternion(Vector3(23.0f, course.At(start.distance).heading, 0)));
-    SmoothFollow::target = vehicle ? &vehicle->transform() : nullptr;
-}
-
 }  // namespace
 
 void BuildTestDriveScene() {
@@ -111,7 +96,8 @@ void BuildTestDriveScene() {
     const VehicleCatalog& catalog = VehicleCatalog::Game();
     GameObject* vehicle = BuildVehicles(course, catalog, *level);
     GiveTheLevel(*level, root);
-    BuildCamera(course, vehicle, catalog.Get(PrefKeys::selectedcar.Get()).camera);
+    BuildChaseCamera(course, catalog.Get(PrefKeys::selectedcar.Get()).camera);
+    SmoothFollow::target = vehicle ? &vehicle->transform() : nullptr;
 }
 
 }  // namespace courier

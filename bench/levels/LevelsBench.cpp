@@ -3,8 +3,9 @@
 // from the same start, then at the preset auto settles on. Figures: frame-ms-p99-busiest (auto's
 // pick), frame-ms-p99-busiest-PRESET and frame-ms-median-busiest-PRESET, game-memory-mb (high) and
 // game-memory-mb-PRESET: the heap's peak (this file's counting allocator) plus the GPU memory the
-// GL back end holds; also triangles and draw calls per frame, with and without the simple forms.
-// Last, the same drive on the null renderer for the game's own main-thread CPU per frame,
+// GL back end holds; also triangles and draw calls per frame, with and without the simple forms, and
+// frame-cpu-ms-busiest-PRESET, the CPU time of all threads per frame (steadier than wall time on a
+// shared machine). Last, the same drive on the null renderer for the game's own main-thread CPU per frame,
 // cpu-frame-ms-busiest.
 #include "bench/BenchEngine.h"
 #include "bench/Figures.h"
@@ -106,8 +107,17 @@ double Percentile(std::vector<double> v, double q) {
     return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5))];
 }
 
+// CPU time of every thread of the process (llvmpipe's rasteriser threads included), in ms: the
+// frame's whole work, which a busy shared machine does not inflate the way it does wall time.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 struct Drive {
     std::vector<double> ms;
+    double cpuMsPerFrame = 0;
     double trianglesPerFrame = 0, drawCallsPerFrame = 0;
     double gameMemoryMb = 0;
 };
@@ -151,6 +161,7 @@ Drive RunLevel(const GraphicsPreset* preset, GraphicsPreset* autoPick = nullptr)
     }
     for (int i = 0; i < kWarmup; ++i) timed();
     long long gpuPeak = 0;
+    const double cpu0 = ProcessCpuMs();
     for (int i = 0; i < kFrames && !courier::gameplay::isGameStopped; ++i) {
         d.ms.push_back(timed());
         d.trianglesPerFrame += static_cast<double>(engine::Render::triangles());
@@ -158,6 +169,7 @@ Drive RunLevel(const GraphicsPreset* preset, GraphicsPreset* autoPick = nullptr)
         gpuPeak = std::max(gpuPeak, engine::Render::gpuBytes());
     }
     if (!d.ms.empty()) {
+        d.cpuMsPerFrame = (ProcessCpuMs() - cpu0) / static_cast<double>(d.ms.size());
         d.trianglesPerFrame /= static_cast<double>(d.ms.size());
         d.drawCallsPerFrame /= static_cast<double>(d.ms.size());
     }
@@ -207,8 +219,9 @@ int main() {
 
     bool complete = true;
     auto report = [&](const char* what, const Drive& d) {
-        std::printf("%s: %zu frames, %.0f triangles and %.1f draw calls per frame (every pass)\n", what, d.ms.size(),
-                    d.trianglesPerFrame, d.drawCallsPerFrame);
+        std::printf("%s: %zu frames, %.0f triangles and %.1f draw calls per frame (every pass), %.1f ms of CPU per frame "
+                    "(all threads)\n",
+                    what, d.ms.size(), d.trianglesPerFrame, d.drawCallsPerFrame, d.cpuMsPerFrame);
         complete = complete && d.ms.size() >= 100;
     };
     // The high preset as it was drawn before the simple forms: every tile in full, full shadows.
@@ -218,6 +231,7 @@ int main() {
     courier::FarScenery::simpleForms = true;
     report("high, without simple forms", before);
     bench::PrintFigure("frame-ms-p99-busiest-high-full-detail", Percentile(before.ms, 0.99), "ms");
+    bench::PrintFigure("frame-cpu-ms-busiest-high-full-detail", before.cpuMsPerFrame, "ms");
     for (GraphicsPreset p : {GraphicsPreset::High, GraphicsPreset::Medium, GraphicsPreset::Low}) {
         const Drive d = RunLevel(&p);
         const std::string name = GraphicsQuality::Name(p);
@@ -225,6 +239,7 @@ int main() {
         bench::PrintFigure("frame-ms-median-busiest-" + name, Percentile(d.ms, 0.5), "ms");
         bench::PrintFigure("frame-ms-p99-busiest-" + name, Percentile(d.ms, 0.99), "ms");
         bench::PrintFigure("game-memory-mb-" + name, d.gameMemoryMb, "MB");
+        bench::PrintFigure("frame-cpu-ms-busiest-" + name, d.cpuMsPerFrame, "ms");
         if (p == GraphicsPreset::High) bench::PrintFigure("game-memory-mb", d.gameMemoryMb, "MB");
     }
     GraphicsPreset pick = GraphicsPreset::High;
@@ -232,6 +247,7 @@ int main() {
     report((std::string("auto (settled on ") + GraphicsQuality::Name(pick) + ")").c_str(), autoDrive);
     bench::PrintFigure("frame-ms-median-busiest", Percentile(autoDrive.ms, 0.5), "ms");
     bench::PrintFigure("frame-ms-p99-busiest", Percentile(autoDrive.ms, 0.99), "ms");
+
     engine::SceneManager::Reset();
     engine::Render::Shutdown();
     engine::Window::Close();

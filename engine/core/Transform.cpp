@@ -16,6 +16,7 @@ void Transform::MarkDirty() {
     // A dirty transform's descendants are all dirty already, so the walk can stop there.
     if (dirty_) return;
     dirty_ = true;
+    ++stamp_;
     for (Transform* c : children_) c->MarkDirty();
 }
 

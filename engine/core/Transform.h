@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -74,6 +75,10 @@ public:
     // A child by name, or a path of names below this one ("controlsUI/btnSteering").
     Transform* Find(std::string_view path) const;
 
+    // Changes whenever the world placement may have changed: a kept value that still matches
+    // means the world matrix is the one seen then.
+    std::uint32_t changeStamp() const { return stamp_; }
+
     const char* typeName() const override { return "Transform"; }
 
 private:
@@ -88,6 +93,7 @@ private:
     std::vector<Transform*> children_;
 
     mutable bool dirty_ = true;
+    std::uint32_t stamp_ = 0;  // counts the times it turned dirty
     mutable Matrix4x4 world_{1};
     mutable Quaternion worldRotation_{1, 0, 0, 0};
 };

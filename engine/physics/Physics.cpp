@@ -250,7 +250,18 @@ bool ClosestHit(const Vector3& origin, const Vector3& direction, RaycastHit& hit
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
     ClosestRay cb(*w, layerMask, from, to);
     cb.staticOnly = staticOnly;
-    w->dynamics()->rayTest(from, to, cb);
+    // A short ray (a wheel's) meets the objects near it from the world's own index; each is then
+    // tested as Bullet's broadphase walk would test it.
+    btTransform fromT, toT;
+    fromT.setIdentity();
+    fromT.setOrigin(from);
+    toT.setIdentity();
+    toT.setOrigin(to);
+    const bool near = w->VisitNear(from, to, [&](btCollisionObject& o) {
+        if (cb.m_closestHitFraction == btScalar(0) || !cb.needsCollision(o.getBroadphaseHandle())) return;
+        btCollisionWorld::rayTestSingle(fromT, toT, &o, o.getCollisionShape(), o.getWorldTransform(), cb);
+    });
+    if (!near) w->dynamics()->rayTest(from, to, cb);
     if (!cb.collider) return false;
     hit.distance = cb.m_closestHitFraction * length;
     hit.point = origin + dir * hit.distance;

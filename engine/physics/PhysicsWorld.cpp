@@ -363,6 +363,8 @@ void World::Shutdown() {
         ClearColliderObject(*c);
         c->dirty = c->rebuild = true;
     }
+    index_.Clear();
+    followers_.clear();
     pairs_.clear();
     scratch_.clear();
     volumePairs_.clear();
@@ -577,9 +579,25 @@ void World::RemoveBodyFromWorld(BodyProxy& p) {
     p.inWorld = false;
 }
 
+void World::IndexObject(ColliderProxy& p) {
+    index_.Remove(p);
+    followers_.erase(std::remove(followers_.begin(), followers_.end(), &p), followers_.end());
+    if (!p.object || !p.inWorld) return;
+    if (p.follower) {
+        // In creation order, as the colliders are kept.
+        auto at = std::upper_bound(followers_.begin(), followers_.end(), p.order,
+                                   [](std::uint64_t o, const ColliderProxy* q) { return o < q->order; });
+        followers_.insert(at, &p);
+        return;
+    }
+    const btBroadphaseProxy* h = p.object->getBroadphaseHandle();
+    if (h) index_.Add(p, h->m_aabbMin, h->m_aabbMax);
+}
+
 void World::ClearColliderObject(ColliderProxy& p) {
     if (p.object && p.inWorld && dynamics_) dynamics_->removeCollisionObject(p.object.get());
     p.inWorld = false;
+    IndexObject(p);
     p.follower = false;
     p.object.reset();
     p.shapes.clear();
@@ -597,6 +615,7 @@ void World::BuildColliderObject(ColliderProxy& p) {
     const Transform& t = c.transform();
     const Matrix4x4& m = t.localToWorldMatrix();
     p.lastPose = m;
+    p.poseStamp = t.changeStamp();
     p.bakedScale = t.lossyScale();
     const Vector3 pos = t.position();
     const Quaternion rot = t.rotation();
@@ -673,6 +692,7 @@ void World::BuildColliderObject(ColliderProxy& p) {
     BuildRayPieces(p);  // before the broadphase first pairs it: the volume flag decides its pairs
     dynamics_->addCollisionObject(&o, group, MaskOf(group));
     p.inWorld = true;
+    IndexObject(p);
 }
 
 void World::BuildRayPieces(ColliderProxy& p) {
@@ -743,7 +763,9 @@ void World::BuildRayPieces(ColliderProxy& p) {
         p.rayPieces.clear();
         return;
     }
-    p.rayGrid.Build(boxes);
+    // A few pieces are all tried by every ray (RayStatic): no grid for them.
+    if (p.rayPieces.size() > kRayAllPieces) p.rayGrid.Build(boxes);
+    else p.rayGrid = RayGrid();
     p.rayKind = ColliderProxy::RayKind::Pieces;
     // A trigger of many boxes is a volume (the exit volume): bodies are tested against it here.
     p.volume = p.collider->isTrigger() && root->getShapeType() == COMPOUND_SHAPE_PROXYTYPE &&
@@ -887,7 +909,11 @@ void World::SyncPoses(bool force) {
     for (auto& cp : colliders_) {
         ColliderProxy& p = *cp;
         if (!p.object) continue;
-        const Matrix4x4& m = p.collider->transform().localToWorldMatrix();
+        const Transform& placed = p.collider->transform();
+        // Most colliders never move: their Transform's stamp says so without the matrix.
+        if (placed.changeStamp() == p.poseStamp) continue;
+        const Matrix4x4& m = placed.localToWorldMatrix();
+        p.poseStamp = placed.changeStamp();
         if (std::memcmp(&m, &p.lastPose, sizeof(Matrix4x4)) == 0) continue;
         const Vector3 scale = p.collider->transform().lossyScale();
         if (scale != p.bakedScale) {
@@ -909,6 +935,7 @@ void World::SyncPoses(bool force) {
         p.object->setWorldTransform(pose);
         if (p.inWorld) dynamics_->updateSingleAabb(p.object.get());
         if (p.rayKind == ColliderProxy::RayKind::Pieces) BuildRayPieces(p);
+        if (!p.follower) IndexObject(p);  // its broadphase box moved
     }
 }
 

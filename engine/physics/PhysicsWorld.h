@@ -46,6 +46,7 @@ struct ColliderProxy {
     bool inWorld = false;
     bool follower = false;    // own object moved with a body each step
     Matrix4x4 lastPose{0};
+    std::uint32_t poseStamp = ~0u;  // the Transform's change stamp when lastPose was taken
     Vector3 bakedScale{1};
     // Rays against a static object's boxes and spheres (exact slabs, not Bullet's general convex
     // cast) and against an unscaled mesh's triangles (Bullet's own triangle test, found through
@@ -65,6 +66,87 @@ struct ColliderProxy {
     // by World::FindVolumePairs, not by Bullet's compound pair (see VolumeFilter).
     bool volume = false;
     btVector3 volumeLo{0, 0, 0}, volumeHi{0, 0, 0};
+    // Where the world's short-ray index holds this object (static objects in the world only).
+    bool indexed = false;
+    bool indexedBig = false;
+    int indexX0 = 0, indexZ0 = 0, indexX1 = -1, indexZ1 = -1;
+};
+
+// A static object of this many boxes or fewer has them all tried by each ray, without a grid.
+constexpr std::size_t kRayAllPieces = 8;
+
+// The static objects of the world by flat cells of their broadphase boxes, so a short ray (a
+// wheel's) finds the few near it without walking Bullet's broadphase. Objects over many cells are
+// kept aside and met by every query. A cell's list keeps the order objects came in.
+class ObjectIndex {
+public:
+    static constexpr float kCell = 8.0f;        // world units
+    static constexpr int kBigObject = 64;       // cells
+    static constexpr int kMaxQueryCells = 16;
+
+    void Add(ColliderProxy& p, const btVector3& lo, const btVector3& hi) {
+        Remove(p);
+        p.indexed = true;
+        p.indexX0 = CellOf(lo.x());
+        p.indexZ0 = CellOf(lo.z());
+        p.indexX1 = CellOf(hi.x());
+        p.indexZ1 = CellOf(hi.z());
+        const long cells = static_cast<long>(p.indexX1 - p.indexX0 + 1) * static_cast<long>(p.indexZ1 - p.indexZ0 + 1);
+        p.indexedBig = cells > kBigObject || cells <= 0;
+        if (p.indexedBig) {
+            big_.push_back(&p);
+            return;
+        }
+        for (int z = p.indexZ0; z <= p.indexZ1; ++z)
+            for (int x = p.indexX0; x <= p.indexX1; ++x) buckets_[Bucket(x, z)].push_back(&p);
+    }
+    void Remove(ColliderProxy& p) {
+        if (!p.indexed) return;
+        p.indexed = false;
+        auto drop = [&p](std::vector<ColliderProxy*>& v) {
+            auto it = std::find(v.begin(), v.end(), &p);
+            if (it != v.end()) v.erase(it);
+        };
+        if (p.indexedBig) {
+            drop(big_);
+            return;
+        }
+        for (int z = p.indexZ0; z <= p.indexZ1; ++z)
+            for (int x = p.indexX0; x <= p.indexX1; ++x) drop(buckets_[Bucket(x, z)]);
+    }
+    void Clear() {
+        for (auto& b : buckets_) b.clear();
+        big_.clear();
+    }
+    // Calls f(proxy) for the objects listed in the cells the x-z box touches and the big ones
+    // (an object may come more than once); false, with no calls, for a box over too many cells.
+    template <class F>
+    bool Visit(float x0, float z0, float x1, float z1, F&& f) const {
+        const int a = CellOf(x0), b = CellOf(x1), c = CellOf(z0), e = CellOf(z1);
+        if (static_cast<long>(b - a + 1) * static_cast<long>(e - c + 1) > kMaxQueryCells) return false;
+        for (ColliderProxy* p : big_) f(*p);
+        for (int z = c; z <= e; ++z)
+            for (int x = a; x <= b; ++x) {
+                const std::size_t bucket = Bucket(x, z);
+                // Cells that share a bucket list each other's objects too: harmless, the ray's
+                // box test turns them away.
+                for (ColliderProxy* p : buckets_[bucket]) f(*p);
+            }
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kBuckets = 4096;
+    static int CellOf(float v) {
+        const float c = std::floor(v / kCell);
+        return c < -1e6f ? -1000000 : c > 1e6f ? 1000000 : static_cast<int>(c);
+    }
+    static std::size_t Bucket(int x, int z) {
+        const auto h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(z) * 19349663u;
+        return h & (kBuckets - 1);
+    }
+    std::vector<std::vector<ColliderProxy*>> buckets_ = std::vector<std::vector<ColliderProxy*>>(kBuckets);
+    std::vector<ColliderProxy*> big_;
 };
 
 struct BodyProxy {
@@ -168,6 +250,11 @@ struct World {
     int SimulatedBodies() const;
     Rigidbody* AttachedOf(const Collider* c) const;
     btDiscreteDynamicsWorld* dynamics() { return dynamics_.get(); }
+    // A short ray's candidates, as Bullet's broadphase would find them (the same broadphase
+    // boxes): calls f(object) for each static object near it, each follower and each body. False
+    // for a ray over too many cells: Bullet's own walk is for those.
+    template <class F>
+    bool VisitNear(const btVector3& from, const btVector3& to, F&& f) const;
     const Vector3& appliedGravity() const { return appliedGravity_; }
 
 
@@ -208,6 +295,11 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
 
+    // Keeps the short-ray index and the followers' list up to date with a collider's object.
+    void IndexObject(ColliderProxy& p);
+
+    ObjectIndex index_;
+    std::vector<ColliderProxy*> followers_;  // colliders with an object that moves with a body
     std::vector<std::unique_ptr<ColliderProxy>> colliders_;  // by creation index
     std::vector<std::unique_ptr<BodyProxy>> bodies_;         // by creation index
     bool structureDirty_ = true;
@@ -370,7 +462,7 @@ bool World::RayStatic(const ColliderProxy& p, const btVector3& from, const btVec
             if (!ray_detail::RayPieceLocal(o, d, piece.half, piece.sphere, t, n)) return;
             hit(t, piece.toLocal.getBasis().transpose() * n.normalized(), -1);
         };
-        if (p.rayPieces.size() <= 8) {
+        if (p.rayPieces.size() <= kRayAllPieces) {
             for (std::uint32_t i = 0; i < p.rayPieces.size(); ++i) test(i);
             return true;
         }
@@ -406,6 +498,41 @@ bool World::RayStatic(const ColliderProxy& p, const btVector3& from, const btVec
         });
     if (!handled) return false;
     if (bestTriangle >= 0) hit(best, world.getBasis() * bestNormal, bestTriangle);
+    return true;
+}
+
+template <class F>
+bool World::VisitNear(const btVector3& from, const btVector3& to, F&& f) const {
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    // The segment against an object's broadphase box: slabs, as the broadphase's ray walk does.
+    const btVector3 d = to - from;
+    auto crosses = [&](const btBroadphaseProxy* h) {
+        if (!h) return false;
+        if (!TestAabbAgainstAabb2(lo, hi, h->m_aabbMin, h->m_aabbMax)) return false;
+        btScalar t0 = 0, t1 = 1;
+        for (int k = 0; k < 3; ++k) {
+            if (btFabs(d[k]) < btScalar(1e-12)) {
+                if (from[k] < h->m_aabbMin[k] || from[k] > h->m_aabbMax[k]) return false;
+                continue;
+            }
+            btScalar a = (h->m_aabbMin[k] - from[k]) / d[k], b = (h->m_aabbMax[k] - from[k]) / d[k];
+            if (a > b) std::swap(a, b);
+            t0 = std::max(t0, a);
+            t1 = std::min(t1, b);
+            if (t0 > t1) return false;
+        }
+        return true;
+    };
+    const bool near = index_.Visit(lo.x(), lo.z(), hi.x(), hi.z(), [&](const ColliderProxy& p) {
+        if (p.inWorld && crosses(p.object->getBroadphaseHandle())) f(*p.object);
+    });
+    if (!near) return false;
+    for (const ColliderProxy* p : followers_)
+        if (p->inWorld && crosses(p->object->getBroadphaseHandle())) f(*p->object);
+    for (const auto& b : bodies_)
+        if (b->inWorld && crosses(b->rb->getBroadphaseHandle())) f(*b->rb);
     return true;
 }
 

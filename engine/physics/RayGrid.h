@@ -109,10 +109,10 @@ public:
     bool empty() const { return nx_ == 0; }
 
     // Calls f(piece) for every piece listed in the cells the x-z box touches; false (and no calls)
-    // when the box covers more than kMaxQueryCells cells.
+    // for an empty grid or a box over more than kMaxQueryCells cells.
     template <class F>
     bool Visit(float x0, float z0, float x1, float z1, F&& f) const {
-        if (nx_ == 0) return true;
+        if (nx_ == 0) return false;
         int a, b, c, e;
         const bool inside = Range(x0, z0, x1, z1, a, b, c, e);
         if (inside && (b - a + 1) * (e - c + 1) > kMaxQueryCells) return false;

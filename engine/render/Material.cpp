@@ -50,8 +50,9 @@ void Material::SetShader(const Shader* shader) {
     ++version_;
 }
 
-void Material::SetColor(std::string_view property, const Color& c) {
-    const int id = PropertyToID(property);
+void Material::SetColor(std::string_view property, const Color& c) { SetColor(PropertyToID(property), c); }
+
+void Material::SetColor(int id, const Color& c) {
     for (auto& v : colors_)
         if (v.id == id) {
             v.value = c;

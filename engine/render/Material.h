@@ -66,6 +66,7 @@ public:
     // Fast access for back ends: property ids are interned names.
     static int PropertyToID(std::string_view name);
     Color GetColor(int id, const Color& fallback) const;
+    void SetColor(int id, const Color& c);
     float GetFloat(int id, float fallback) const;
     const Texture* GetTexturePtr(int id) const;
     Vector4 GetTextureST(int id) const;  // scale xy, offset zw

@@ -4,7 +4,8 @@
 #include "AppTestSupport.h"
 
 #include <cmath>
-#include <regex>
+#include <map>
+#include <sstream>
 
 using apptest::AppTest;
 
@@ -24,11 +25,26 @@ constexpr Level kLevels[] = {
     {2, 19, "adult", 1, 112.810},
 };
 
+// The words of print-level's line ("level cleared vehicle 0 level 1 ... control 0 time 15.2 ...") by
+// name, the state under "level". (Words, not std::regex: GCC 12 warns inside <regex> under the sanitizers.)
+bool ReadLevelLine(const std::string& out, std::map<std::string, std::string>& words) {
+    std::istringstream lines(out);
+    for (std::string l; std::getline(lines, l);) {
+        if (l.rfind("level ", 0) != 0) continue;
+        std::istringstream in(l);
+        std::string key, value;
+        in >> key >> value;
+        words["level"] = value;
+        while (in >> key >> value) words.emplace(key, value);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 TEST_F(AppTest, TheAutopilotFinishesLevelsInTheTimesMeasuredBefore) {
     const std::string script = Write("level.txt", "wait-level-end 300\nprint-level\nquit\n");
-    const std::regex line(R"(level (\w+) vehicle (\d) level (\d+) mode (\w+) control (\d) time ([\d.]+))");
     for (const Level& l : kLevels) {
         SCOPED_TRACE(::testing::Message() << "vehicle " << l.vehicle << " level " << l.level << " " << l.mode
                                           << " control " << l.control);
@@ -38,10 +54,10 @@ TEST_F(AppTest, TheAutopilotFinishesLevelsInTheTimesMeasuredBefore) {
                                        "--level", std::to_string(l.level), "--mode", l.mode, "--autopilot",
                                        "--data-dir", save, "--script", script});
         ASSERT_EQ(r.code, 0) << r.err;
-        std::smatch m;
-        ASSERT_TRUE(std::regex_search(r.out, m, line)) << r.out;
-        EXPECT_EQ(m[1].str(), "cleared");
-        EXPECT_EQ(std::stoi(m[5].str()), l.control);
-        EXPECT_LE(std::fabs(std::stod(m[6].str()) - l.seconds), 0.02 + 1e-6) << "finished in " << m[6].str() << " s";
+        std::map<std::string, std::string> w;
+        ASSERT_TRUE(ReadLevelLine(r.out, w) && w.count("control") && w.count("time")) << r.out;
+        EXPECT_EQ(w["level"], "cleared");
+        EXPECT_EQ(std::stoi(w["control"]), l.control);
+        EXPECT_LE(std::fabs(std::stod(w["time"]) - l.seconds), 0.02 + 1e-6) << "finished in " << w["time"] << " s";
     }
 }

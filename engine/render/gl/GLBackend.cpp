@@ -521,7 +521,7 @@ void GLBackend::AbandonContext() {
 }
 
 long long GLBackend::gpuBytes() const {
-    long long shadow = shadowTex_ ? static_cast<long long>(shadowSize_) * shadowSize_ * 4 : 0;
+    long long shadow = shadowTex_ ? static_cast<long long>(shadowSize_) * shadowSize_ * 2 : 0;
     return bufferBytes_ + static_cast<long long>(streamCapacity_) + textureBytes_ + shadow + picture_.bytes() +
            resolvedTarget_.bytes() + atlas_.bytes() + displayAtlas_.bytes();
 }
@@ -536,7 +536,8 @@ bool GLBackend::EnsureShadowMap() {
     shadowSize_ = want;
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, want, want, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // Sixteen bits: the map covers a few dozen metres of depth, so a step stays far below the bias.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, want, want, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -230,14 +230,23 @@ bool FontAtlas::Build(const std::string& path, Font& target) {
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Coverage only on the GPU: one byte a texel (the alpha), read back as white with that alpha
+    // through the texture's swizzle; a quarter of RGBA's memory.
     int w = p.width, h = p.height;
+    std::vector<std::uint8_t> alpha;
     for (std::size_t i = 0; i < p.levels.size(); ++i) {
-        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     p.levels[i].data());
+        const std::vector<std::uint8_t>& rgba = p.levels[i];
+        alpha.resize(rgba.size() / 4);
+        for (std::size_t k = 0; k < alpha.size(); ++k) alpha[k] = rgba[k * 4 + 3];
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, alpha.data());
         w = std::max(1, w / 2);
         h = std::max(1, h / 2);
     }
-    bytes_ = static_cast<long long>(p.width) * p.height * 4 * 4 / 3;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    bytes_ = static_cast<long long>(p.width) * p.height * 4 / 3;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -178,7 +178,7 @@ void PausePopup(controls& hud, engine::Transform* root, engine::Camera* cam) {
     Button("btnsensitivityplus", p, At(4.35f, -1.75f, -0.05f), Vector2(1, 1), Vector3(0.6f, 0.6f, 1), "btn_plus",
            hud.popupColliders);
     // The ghost switch under the sound's; centring the tilt beside the tilt mode (shown in it only).
-    PopupButton(hud, p, "btnGhost", At(-3.8f, -3.18f), wide, "pill_selected", nullptr, "Ghost");
+    PopupButton(hud, p, "btnGhost", At(-3.8f, -3.14f), wide, "pill_selected", nullptr, "Ghost");
     // In the gap between the tilt pill and the pedal buttons, with room on both sides.
     GameObject* centre = Button("btnCentre", p, At(2.04f, 1.3f, -0.05f), Vector2(1.3f / wide.x, 0.5f / wide.y), wide,
                                 "pill_blue", hud.popupColliders);

@@ -302,7 +302,19 @@ int Physics::RaycastAll(const Ray& ray, std::vector<RaycastHit>& results, float 
     World* w = ReadyWorld();
     if (!w) return 0;
     AllRays cb(*w, layerMask, results, ray.origin, dir, length);
-    w->dynamics()->rayTest(ToBt(ray.origin), ToBt(ray.origin + dir * length), cb);
+    const btVector3 from = ToBt(ray.origin), to = ToBt(ray.origin + dir * length);
+    // A short ray (the chase camera's) from the world's index, as for the first hit; an object met
+    // twice adds its hits twice, which the one-hit-per-collider pass below folds.
+    btTransform fromT, toT;
+    fromT.setIdentity();
+    fromT.setOrigin(from);
+    toT.setIdentity();
+    toT.setOrigin(to);
+    const bool near = w->VisitNear(from, to, [&](btCollisionObject& o) {
+        if (!cb.needsCollision(o.getBroadphaseHandle())) return;
+        btCollisionWorld::rayTestSingle(fromT, toT, &o, o.getCollisionShape(), o.getWorldTransform(), cb);
+    });
+    if (!near) w->dynamics()->rayTest(from, to, cb);
     // One hit per collider (a mesh reports every triangle it crosses), nearest first.
     auto byCollider = [](const RaycastHit& a, const RaycastHit& b) {
         const auto ia = a.collider()->creationIndex(), ib = b.collider()->creationIndex();

@@ -715,7 +715,8 @@ void World::BuildRayPieces(ColliderProxy& p) {
                 z0 = std::min(z0, v[2]);
                 z1 = std::max(z1, v[2]);
             }
-            const float pad = 1e-3f * std::max(x1 - x0, z1 - z0) + 1e-4f;
+            // Bullet's edge tolerance reaches about 1e-4 of a triangle's size beyond its edges.
+            const float pad = 2e-4f * std::max(x1 - x0, z1 - z0) + 1e-5f;
             boxes.insert(boxes.end(), {x0 - pad, z0 - pad, x1 + pad, z1 + pad});
         }
         p.rayGrid.Build(boxes);

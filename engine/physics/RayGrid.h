@@ -14,6 +14,8 @@ class RayGrid {
 public:
     // A query covering more cells than this is not the grid's to answer.
     static constexpr int kMaxQueryCells = 16;
+    // The x-z extent of the queries the cells are sized for, world units.
+    static constexpr float kQueryExtent = 0.25f;
     // A piece covering more cells than this is not listed in them.
     static constexpr int kBigPiece = 64;
 
@@ -33,8 +35,7 @@ public:
             z1 = std::max(z1, boxes[4 * i + 3]);
         }
         // Cells about as wide as the typical piece (a road's triangles lie along a strip,
-        // so the area over the count would make cells that hold dozens); no cell under half a
-        // unit, no side over 512 cells.
+        // so the area over the count would make cells that hold dozens).
         const float w = std::max(x1 - x0, 1e-3f), d = std::max(z1 - z0, 1e-3f);
         std::vector<float> extents(n);
         for (std::size_t i = 0; i < n; ++i)
@@ -48,8 +49,10 @@ public:
         float bestCell = 0.0f;
         double bestLoad = 0.0;
         std::vector<char> used;
+        // At most 4096 cells a side and about a million in all (4 MB of lists).
+        const float floor = std::max({0.5f, w / 4096.0f, d / 4096.0f, std::sqrt(w * d / float(1 << 20))});
         for (float f : {1.0f, 0.5f, 0.25f, 0.125f}) {
-            const float cell = std::max({median * f, 0.5f, w / 512.0f, d / 512.0f});
+            const float cell = std::max(median * f, floor);
             if (cell == bestCell) continue;
             Shape(cell, w, d);
             used.assign(static_cast<std::size_t>(nx_) * static_cast<std::size_t>(nz_), 0);
@@ -74,7 +77,10 @@ public:
                 Range(boxes[4 * i], boxes[4 * i + 1], boxes[4 * i + 2], boxes[4 * i + 3], a, b, c, e);
                 big += (b - a + 1) * (e - c + 1) > kBigPiece ? 1.0 : 0.0;
             }
-            const double load = (occupied > 0.0 ? listed / occupied : 0.0) + big;
+            // A query a quarter unit across (a wheel's ray, slightly tilted) meets more cells,
+            // and the same pieces again in each, the finer they are.
+            const double spill = 1.0 + kQueryExtent / cell;
+            const double load = ((occupied > 0.0 ? listed / occupied : 0.0) + big) * spill * spill;
             if (bestCell == 0.0f || load < bestLoad) bestCell = cell, bestLoad = load;
         }
         Shape(bestCell, w, d);
@@ -129,8 +135,8 @@ public:
 private:
     void Shape(float cell, float w, float d) {
         inv_ = 1.0f / cell;
-        nx_ = std::clamp(static_cast<int>(w * inv_) + 1, 1, 513);
-        nz_ = std::clamp(static_cast<int>(d * inv_) + 1, 1, 513);
+        nx_ = std::clamp(static_cast<int>(w * inv_) + 1, 1, 4097);
+        nz_ = std::clamp(static_cast<int>(d * inv_) + 1, 1, 4097);
     }
     std::size_t Index(int x, int z) const { return static_cast<std::size_t>(z) * static_cast<std::size_t>(nx_) + static_cast<std::size_t>(x); }
     // The cells a box covers, clamped to the grid; false when it lies outside.

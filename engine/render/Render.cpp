@@ -1,5 +1,7 @@
 // Frame-loop hooks for rendering: cameras by depth, then the GUI list, then any screenshot.
 #include "engine/render/Render.h"
+
+#include "engine/core/Application.h"
 #include "engine/render/SvgTexture.h"
 
 #include "engine/core/Engine.h"
@@ -30,6 +32,7 @@ namespace {
 struct State {
     std::unique_ptr<RenderBackend> backend;
     std::vector<int> hooks;
+    int lifecycle = 0;  // Application's handler for the way back from the background
     std::vector<Camera*> cameras;
     DrawList list;
     DrawList casters;
@@ -127,6 +130,15 @@ void AddHooks(State& s) {
     }, 0));
     s.hooks.push_back(FrameLoop::AddHook(FramePhase::GUI, [] { Render::BeginGUI(); }, -1000000));
     s.hooks.push_back(FrameLoop::AddHook(FramePhase::GUI, [] { Render::EndGUI(); }, 1000000));
+    // Back from the background with the GL context gone (a phone may take it while the app is away):
+    // everything is rebuilt before the next frame is drawn.
+    if (s.lifecycle) Application::RemoveLifecycleHandler(s.lifecycle);
+    s.lifecycle = Application::AddLifecycleHandler([](bool paused) {
+        RenderBackend* b = Render::backend();
+        if (paused || !b || b->kind() != RenderBackendKind::GL || Window::ContextUsable()) return;
+        Log::Warning("Render: the GL context was lost while the app was away; rebuilding it");
+        Render::RestoreContext();
+    });
 }
 }  // namespace
 
@@ -160,6 +172,8 @@ void Render::Shutdown() {
     State& s = S();
     for (int id : s.hooks) FrameLoop::RemoveHook(id);
     s.hooks.clear();
+    if (s.lifecycle) Application::RemoveLifecycleHandler(s.lifecycle);
+    s.lifecycle = 0;
     s.backend.reset();
     s.frameOpen = false;
     s.lastDrawCalls = 0;

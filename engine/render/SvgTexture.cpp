@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -189,6 +190,21 @@ void Put(const std::shared_ptr<Texture2D>& t, Drawn& d) {
 }
 
 // Gives up on the drawing the worker is stuck on: a new worker takes the jobs still queued.
+// Read and set on the main thread only: the worker never looks at the clock.
+std::chrono::milliseconds& Budget() {
+    static std::chrono::milliseconds budget = SvgTexture::kBudget;
+    return budget;
+}
+
+// "4 s", or "0.1 s" for a budget under a second.
+std::string BudgetText() {
+    const auto ms = Budget().count();
+    if (ms % 1000 == 0) return std::to_string(ms / 1000) + " s";
+    char text[32];
+    std::snprintf(text, sizeof text, "%g s", static_cast<double>(ms) / 1000.0);
+    return text;
+}
+
 void Abandon(std::unique_lock<std::mutex>& lock) {
     Art& a = TheArt();
     Worker& w = *a.worker;
@@ -204,8 +220,7 @@ void Abandon(std::unique_lock<std::mutex>& lock) {
         a.worker->jobs = std::move(rest);
     }
     a.worker->wake.notify_all();
-    Log::Warning("SVG: " + source + " took longer than " + std::to_string(SvgTexture::kBudget.count() / 1000) +
-                 " s to draw and is left blank");
+    Log::Warning("SVG: " + source + " took longer than " + BudgetText() + " to draw and is left blank");
 }
 
 std::uint64_t Queue(std::string svg, int w, int h, const std::string& source, const std::shared_ptr<Texture2D>& t) {
@@ -230,7 +245,7 @@ void WaitFor(std::uint64_t id) {
     while (!done()) {
         const bool queued = std::any_of(worker.jobs.begin(), worker.jobs.end(), [id](const Job& j) { return j.id == id; });
         if (!queued && !(worker.busy && worker.current.id == id)) break;  // given up on
-        if (worker.busy && Clock::now() - worker.started > SvgTexture::kBudget) {
+        if (worker.busy && Clock::now() - worker.started > SvgTexture::budget()) {
             const bool mine = worker.current.id == id;
             Abandon(lock);
             if (mine) return;
@@ -255,11 +270,15 @@ bool SvgTexture::available() {
 
 void SvgTexture::SetWaitForArt(bool wait) { TheArt().wait = wait; }
 
+void SvgTexture::SetBudget(std::chrono::milliseconds b) { Budget() = b; }
+
+std::chrono::milliseconds SvgTexture::budget() { return Budget(); }
+
 int SvgTexture::DeliverReady() {
     Art& a = TheArt();
     if (!a.worker) return 0;
     std::unique_lock lock(a.worker->m);
-    if (a.worker->busy && Clock::now() - a.worker->started > kBudget) Abandon(lock);
+    if (a.worker->busy && Clock::now() - a.worker->started > budget()) Abandon(lock);
     if (!lock.owns_lock()) lock = std::unique_lock(a.worker->m);
     std::deque<Result> ready = std::move(a.worker->results);
     a.worker->results.clear();

@@ -36,6 +36,10 @@ public:
     // runs on the virtual clock (tests, headless, benchmarks) see the same pixels every time;
     // windowed runs turn it off.
     static void SetWaitForArt(bool wait);
+    // How long one drawing may take on the worker (kBudget unless a test sets it shorter, so a
+    // test of the give-up path never races a fast machine against the real budget).
+    static void SetBudget(std::chrono::milliseconds budget);
+    static std::chrono::milliseconds budget();
     // Puts every drawing finished since the last call into its texture (the renderer calls it
     // each frame), and gives up on one past its budget. Returns how many are still to come.
     static int DeliverReady();

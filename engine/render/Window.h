@@ -43,6 +43,8 @@ public:
     // renderer rebuilds them (Render::RestoreContext does both). False, logged, when no context
     // could be made; the window is then closed.
     static bool RecreateContext();
+    // Whether the context can still be made current (false once the system has taken it).
+    static bool ContextUsable();
 
     // Presents the frame.
     static void Swap();

@@ -15,6 +15,7 @@ bool Window::isOpen() { return false; }
 int Window::samples() { return 0; }
 bool Window::isEs() { return false; }
 bool Window::RecreateContext() { return false; }
+bool Window::ContextUsable() { return true; }
 void Window::Swap() {}
 void Window::OnResize(int, int) {}
 void Window::SetFullscreen(bool) {}

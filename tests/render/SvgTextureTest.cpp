@@ -147,8 +147,9 @@ TEST_F(SvgTextureTest, WithoutWaitingTheArtArrivesInTheSameTextureLater) {
 namespace {
 
 // Art that takes longer than its budget to draw (9,000 full-size rectangles, under the element
-// limit) is given up on with one line and stays blank; the worker is replaced, so art after it
-// still comes.
+// limit: seconds of drawing) is given up on with one line and stays blank; the worker is replaced,
+// so art after it still comes. The budget is cut to a tenth of a second, so no machine, however
+// fast or idle, draws the art inside it.
 TEST_F(SvgTextureTest, ArtPastItsBudgetIsLeftBlankAndTheArtAfterItStillComes) {
     if (!SvgTexture::available()) GTEST_SKIP() << "no SDL2_image in this build";
     const auto dir = std::filesystem::temp_directory_path() / "courier-svg-budget";
@@ -162,9 +163,11 @@ TEST_F(SvgTextureTest, ArtPastItsBudgetIsLeftBlankAndTheArtAfterItStillComes) {
     }
     std::ofstream(quick) << kSvg;
     engine::Log::ClearHistory();
+    SvgTexture::SetBudget(std::chrono::milliseconds(100));
     auto blank = SvgTexture::Load(slow, 1280, 720);
+    SvgTexture::SetBudget(SvgTexture::kBudget);
     EXPECT_EQ(blank->GetPixel(640, 360).a, 0.0f);
-    EXPECT_TRUE(engine::Log::Contains("SVG: " + slow + " took longer than 4 s to draw and is left blank"));
+    EXPECT_TRUE(engine::Log::Contains("SVG: " + slow + " took longer than 0.1 s to draw and is left blank"));
     auto drawn = SvgTexture::Load(quick, 20, 10);
     EXPECT_GT(drawn->GetPixel(2, 4).r, 0.9f);
     std::filesystem::remove_all(dir);

@@ -177,6 +177,8 @@ bool Window::Open(const WindowOptions& o) {
     return true;
 }
 
+bool Window::ContextUsable() { return window && context && SDL_GL_MakeCurrent(window, context) == 0; }
+
 bool Window::RecreateContext() {
     if (!window) return false;
     SDL_GL_MakeCurrent(window, nullptr);

@@ -366,7 +366,7 @@ void RecordFaces(GameObject* tile) {
                        Vector3(1, 1, 1), std::string("medal_") + medal, Vector2(1, 1))
             ->SetActive(false);
     GameObject* plate = UiKit::Picture("plate", &holder->transform(), Vector3(0, -half - 0.07f, 0.005f),
-                                       Vector2(1.3f, 0.38f), Vector3(1, 1, 1), "badge", Vector2(1, 1));
+                                       Vector2(1.8f, 0.4f), Vector3(1, 1, 1), "plate_time", Vector2(1, 1));
     (void)plate;
     UiKit::Label("best", &holder->transform(), Vector3(0, -half - 0.06f, -0.005f), "", 0.25f, UiKit::kInk);
     holder->SetActive(false);

@@ -179,9 +179,10 @@ void PausePopup(controls& hud, engine::Transform* root, engine::Camera* cam) {
            hud.popupColliders);
     // The ghost switch under the sound's; centring the tilt beside the tilt mode (shown in it only).
     PopupButton(hud, p, "btnGhost", At(-3.8f, -3.14f), wide, "pill_selected", nullptr, "Ghost");
-    GameObject* centre = Button("btnCentre", p, At(2.1f, 1.3f, -0.05f), Vector2(1.45f / wide.x, 0.55f / wide.y), wide,
+    // In the gap between the tilt pill and the pedal buttons, with room on both sides.
+    GameObject* centre = Button("btnCentre", p, At(2.04f, 1.3f, -0.05f), Vector2(1.3f / wide.x, 0.5f / wide.y), wide,
                                 "pill_blue", hud.popupColliders);
-    Caption(centre, 0, "Centre", 0.28f);
+    Caption(centre, 0, "Centre", 0.24f);
     centre->SetActive(false);
     GameObject* bar = UiKit::Picture("sensitivityBar", p, At(1.9f, -1.75f, 0.05f), Vector2(4.0f, 0.6f), Vector3(1, 1, 1),
                                      "bar_track");

@@ -4,12 +4,15 @@
 #include "tests/scenes/MenuFixture.h"
 
 #include "content/ShowroomLayout.h"
+#include "engine/io/Assets.h"
+#include "engine/io/FileLimits.h"
 #include "engine/render/AssetPath.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/gameplay.h"
 
 #include <algorithm>
 #include <cmath>
+#include <regex>
 
 using namespace courier;
 using engine::PlayerPrefs;
@@ -356,4 +359,37 @@ TEST_F(CarSelectionTest, ClearedTilesShowTheirStarsAndEachPageArrowShowsOnlyWher
     const engine::Bounds art = Object(kTiles + "btnPrev/art")->GetComponent<engine::MeshRenderer>()->bounds();
     EXPECT_NEAR(art.size().x, art.size().y, 1e-3f) << s.x << " " << s.y;
     Run("release btnPrev\nwait 0.1\n");
+}
+
+TEST_F(CarSelectionTest, ABestTimeSitsInsideItsPlateClearOfTheRoundEnds) {
+    // Art keeps its own aspect inside its quad, so the plate seen is the art's shape fitted in.
+    const engine::FileBytes svg = engine::Assets::Read(engine::AssetPath("ui/plate_time.svg"), engine::FileLimits::kSvg);
+    ASSERT_TRUE(svg) << svg.error;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(svg.bytes, m, std::regex(R"re(width="([0-9.]+)" height="([0-9.]+)")re")));
+    const float aspect = std::stof(m[1].str()) / std::stof(m[2].str());
+
+    menu::selectedType = 1;
+    const int times[] = {78390, 52030, 3599990, 600000};  // a minute and more, under one, the longest, a round ten
+    for (int l = 0; l < 4; ++l) {
+        CommonFunctions::gameDictionary()[PrefKeys::LockKey(1, l, 0)] = "2";
+        PlayerPrefs::SetInt(PrefKeys::RecordTimeKey(1, 0, l), times[l]);
+        PlayerPrefs::SetInt(PrefKeys::RecordTierKey(1, 0, l), 0);
+    }
+    Arrive("carselection");
+    Run("tap btnGo\nwait 0.5\n");
+    for (int l = 0; l < 4; ++l) {
+        SCOPED_TRACE(times[l]);
+        engine::Transform& tile = Selection()->levels[static_cast<std::size_t>(l)]->transform();
+        auto* best = tile.Find("record/best")->gameObject().GetComponent<engine::TextMesh>();
+        ASSERT_NE(best, nullptr);
+        ASSERT_FALSE(best->text.empty());
+        const engine::Bounds text = best->bounds();
+        const engine::Bounds quad = tile.Find("record/plate")->gameObject().GetComponent<engine::MeshRenderer>()->bounds();
+        const float w = std::min(quad.size().x, quad.size().y * aspect), h = std::min(quad.size().y, quad.size().x / aspect);
+        // The plate's ends are half circles: the text keeps inside the straight part between them.
+        EXPECT_LE(text.size().x, w - h) << best->text;
+        EXPECT_NEAR(text.center.x, quad.center.x, 0.05f * w);
+        EXPECT_LE(text.size().y, h);
+    }
 }

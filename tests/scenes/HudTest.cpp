@@ -414,6 +414,31 @@ TEST_F(SceneTest, TheGhostSwitchIsStoredAndTheCentreButtonIsOfferedInTiltModeAnd
     EXPECT_FALSE(centre->activeSelf());
 }
 
+TEST_F(SceneTest, ThePausePopupsButtonsKeepClearOfOneAnotherInEverySteeringMode) {
+    Gameplay(2, 0);
+    Tap("controlsUI/btnPause");
+    engine::Transform* popup = &Object("popupSettings")->transform();
+    for (int mode = 0; mode < 3; ++mode) {
+        SCOPED_TRACE(mode);
+        Tap("popupSettings/btnControl" + std::to_string(mode));
+        std::vector<std::pair<std::string, engine::Bounds>> shown;
+        for (engine::Transform* child : popup->children()) {
+            engine::GameObject& b = child->gameObject();
+            if (b.name().rfind("btn", 0) != 0 || !b.activeInHierarchy()) continue;
+            if (auto* r = b.GetComponent<engine::MeshRenderer>()) shown.emplace_back(b.name(), r->bounds());
+        }
+        ASSERT_GT(shown.size(), 10u);
+        const float gap = 0.05f;  // world units: a sliver of popup between any two
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            for (std::size_t j = i + 1; j < shown.size(); ++j) {
+                const engine::Bounds &a = shown[i].second, &b = shown[j].second;
+                const bool apart = a.max().x + gap <= b.min().x || b.max().x + gap <= a.min().x ||
+                                   a.max().y + gap <= b.min().y || b.max().y + gap <= a.min().y;
+                EXPECT_TRUE(apart) << shown[i].first << " and " << shown[j].first;
+            }
+    }
+}
+
 TEST_F(SceneTest, TheProgressStripMeasuresTheWayAlongTheCentreLineAtStartMiddleAndFinish) {
     menu::selectedLevel = 2;  // bends: the centre line is not the straight line between its ends
     engine::PlayerPrefs::SetInt("GameControl", 2);

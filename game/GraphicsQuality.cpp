@@ -127,6 +127,8 @@ GraphicsPreset GraphicsQuality::Effective() {
     return S().meter.current();
 }
 
+bool GraphicsQuality::Measuring() { return S().measuring; }
+
 void GraphicsQuality::Apply() {
     GraphicsState& s = S();
     s.measuring = false;

@@ -50,6 +50,8 @@ public:
     static void Choose(GraphicsPreset p);
     // The preset drawn now (auto's current pick while it measures).
     static GraphicsPreset Effective();
+    // Whether auto is still measuring this device (its pick not yet made or not yet read).
+    static bool Measuring();
     // Reads the store and hands the renderer its quality (at start-up, after a fresh store).
     static void Apply();
 

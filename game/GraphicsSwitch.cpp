@@ -3,14 +3,26 @@
 
 #include "engine/core/GameObject.h"
 #include "game/GraphicsQuality.h"
+#include "game/PrefKeys.h"
 #include "input/ObserverCollider.h"
 
 namespace courier {
 
-std::string GraphicsSwitch::Shown() {
-    std::string s = GraphicsQuality::Name(GraphicsQuality::Setting());
+namespace {
+
+std::string Capitalised(GraphicsPreset p) {
+    std::string s = GraphicsQuality::Name(p);
     s[0] = static_cast<char>(s[0] - 'a' + 'A');
     return s;
+}
+
+}  // namespace
+
+std::string GraphicsSwitch::Shown() {
+    const GraphicsPreset setting = GraphicsQuality::Setting();
+    if (setting == GraphicsPreset::Auto && !GraphicsQuality::Measuring() && PrefKeys::GraphicsAutoPreset.Has())
+        return "Auto: " + Capitalised(GraphicsQuality::Effective());
+    return Capitalised(setting);
 }
 
 void GraphicsSwitch::Start() {

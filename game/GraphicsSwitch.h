@@ -17,7 +17,10 @@ public:
     engine::Ref<engine::TextMesh> label;  // the button's caption
 
     void Start() override;
-    // What the button shows for the stored setting: "Auto", "Low", "Medium", "High".
+    // The popup opens later than the scene starts: auto may have settled in between.
+    void OnEnable() override { Show(); }
+    // What the button shows for the stored setting: "Auto", "Low", "Medium", "High", and once auto
+    // has settled, what it chose ("Auto: Low"), so the player sees what the game picked.
     static std::string Shown();
 
     const char* typeName() const override { return "GraphicsSwitch"; }

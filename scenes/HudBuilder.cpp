@@ -158,11 +158,11 @@ void PausePopup(controls& hud, engine::Transform* root, engine::Camera* cam) {
     GameObject* sound = PopupButton(hud, p, "btnSound", At(-3.8f, -2.35f), wide, "pill_selected", nullptr, nullptr);
     Overlay(sound, "on", 0, 0, Vector2(0.56f, 0.56f), "icon_sound_on");
     Overlay(sound, "off", 0, 0, Vector2(0.56f, 0.56f), "icon_sound_off")->SetActive(false);
-    // The graphics setting beside it: a small switch that reads the preset.
-    UiKit::Label("graphicsCaption", p, At(-1.72f, -1.5f, 0), "Graphics", 0.32f, kInk);
-    GameObject* graphics =
-        Button("btnGraphics", p, At(-1.72f, -2.35f), Vector2(1, 1), Vector3(1.4f, 0.5f, 1), "btn_plain", hud.popupColliders);
-    graphics->AddComponent<GraphicsSwitch>()->label = Caption(graphics, 0, GraphicsSwitch::Shown().c_str(), 0.26f);
+    // The graphics setting under the sensitivity, a pill like the others that reads the preset.
+    UiKit::Label("graphicsCaption", p, At(1.9f, -2.45f, 0), "Graphics", 0.4f, kInk);
+    GameObject* graphics = Button("btnGraphics", p, At(1.9f, -3.14f), Vector2(kPill.x / wide.x, kPill.y / wide.y), wide,
+                                  "pill_plain", hud.popupColliders);
+    graphics->AddComponent<GraphicsSwitch>()->label = Caption(graphics, 0, GraphicsSwitch::Shown().c_str(), kLabelEm);
 
     // The steering mode in the middle, the pedals' side on the right, the sensitivity below them.
     UiKit::Label("controlCaption", p, At(0, 3.0f, 0), "Steering", 0.4f, kInk);

@@ -235,6 +235,18 @@ TEST_F(SceneTest, TheGraphicsSwitchStepsThroughThePresetsAndTheRendererFollows) 
     EXPECT_EQ(engine::PlayerPrefs::GetString("GraphicsQuality"), "auto");
 }
 
+// Once auto has settled the switch says what it chose, also when the popup opens after the pick.
+TEST_F(SceneTest, TheGraphicsSwitchShowsWhatAutoSettledOn) {
+    engine::PlayerPrefs::SetString("GraphicsAutoPreset", "low");
+    courier::GraphicsQuality::Apply();  // as at start-up: the stored pick is read
+    Gameplay(2, 0);
+    Tap("controlsUI/btnPause");
+    auto* caption = Object("popupSettings/btnGraphics")->GetComponentInChildren<engine::TextMesh>();
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text, "Auto: Low");
+    EXPECT_EQ(engine::Render::quality(), courier::GraphicsQuality::QualityOf(courier::GraphicsPreset::Low));
+}
+
 TEST_F(SceneTest, ChangingTheModeFromThePopupReLaysTheHudAndReMeasuresTheWheel) {
     Gameplay(0, 0);
     Tap("controlsUI/btnPause");

@@ -15,32 +15,6 @@
 
 namespace engine::gl {
 
-void UploadWithMipmaps(int w, int h, std::vector<std::uint8_t> level) {
-    // Box-filtered levels made here: the driver's mipmap generation costs far more at start-up on llvmpipe.
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    for (int i = 0;; ++i) {
-        glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
-        if (w == 1 && h == 1) break;
-        const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
-        std::vector<std::uint8_t> next(static_cast<std::size_t>(nw) * nh * 4);
-        for (int y = 0; y < nh; ++y)
-            for (int x = 0; x < nw; ++x) {
-                const int x0 = std::min(x * 2, w - 1), x1 = std::min(x * 2 + 1, w - 1);
-                const int y0 = std::min(y * 2, h - 1), y1 = std::min(y * 2 + 1, h - 1);
-                for (int c = 0; c < 4; ++c) {
-                    const int sum = level[(static_cast<std::size_t>(y0) * w + x0) * 4 + c] +
-                                    level[(static_cast<std::size_t>(y0) * w + x1) * 4 + c] +
-                                    level[(static_cast<std::size_t>(y1) * w + x0) * 4 + c] +
-                                    level[(static_cast<std::size_t>(y1) * w + x1) * 4 + c];
-                    next[(static_cast<std::size_t>(y) * nw + x) * 4 + c] = static_cast<std::uint8_t>((sum + 2) / 4);
-                }
-            }
-        level = std::move(next);
-        w = nw;
-        h = nh;
-    }
-}
-
 namespace {
 
 // Box-filtered mip levels of an RGBA image, the image itself first.
@@ -72,6 +46,21 @@ std::vector<std::vector<std::uint8_t>> MipChain(int w, int h, std::vector<std::u
     }
     return levels;
 }
+
+}  // namespace
+
+void UploadWithMipmaps(int w, int h, std::vector<std::uint8_t> level) {
+    // Box-filtered levels made here: the driver's mipmap generation costs far more at start-up on llvmpipe.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    int i = 0;
+    for (const auto& pixels : MipChain(w, h, std::move(level))) {
+        glTexImage2D(GL_TEXTURE_2D, i++, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+    }
+}
+
+namespace {
 
 // The start-up worker's atlases by font path; read and emptied on the main thread only.
 using PreparedMap = std::map<std::string, FontAtlas::Prepared>;

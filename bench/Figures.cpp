@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <map>
 
 namespace bench {
@@ -81,6 +83,31 @@ int RunWithFigures(int argc, char** argv, const std::vector<Figure>& figures) {
         PrintFigure(f.name, it->second.front() * Scale(f.unit) / f.divisor, f.unit);
     }
     return missing || FailedRuns() ? 1 : 0;
+}
+
+int SpawnGame(const char* exe, const std::vector<std::string>& args, int& out) {
+    int p[2];
+    if (pipe(p) != 0) return -1;
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>("courier-drive"));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(p[0]);
+        dup2(p[1], 1);
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) dup2(null, 2);
+        execv(exe, argv.data());
+        _exit(127);
+    }
+    close(p[1]);
+    if (pid < 0) {
+        close(p[0]);
+        return -1;
+    }
+    out = p[0];
+    return pid;
 }
 
 }  // namespace bench

@@ -29,4 +29,8 @@ int FailedRuns();
 
 double Median(std::vector<double> values);
 
+// Starts the game executable `exe` with `args` (argv[1] on), its standard output on a pipe and its
+// standard error discarded. Returns the child's pid (or -1) and the pipe's read end in `out`.
+int SpawnGame(const char* exe, const std::vector<std::string>& args, int& out);
+
 }  // namespace bench

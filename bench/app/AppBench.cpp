@@ -72,26 +72,18 @@ bool RunOnce(Run& run) {
                              "wait-frames 1\n"
                              "print-pref mark-shown-lost\n"
                              "quit\n";
-    int p[2];
-    if (pipe(p) != 0) return false;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(p[0]);
-        dup2(p[1], 1);
-        const int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) dup2(null, 2);
-        const std::string data = std::string(dir) + "/save";
-        execl(COURIER_DRIVE, "courier-drive", "--scene", "gameplay", "--level", "1", "--script", script.c_str(),
-              "--data-dir", data.c_str(), "--window", "1280x720", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(p[1]);
+    int fd = -1;
+    const pid_t pid = bench::SpawnGame(COURIER_DRIVE,
+                                       {"--scene", "gameplay", "--level", "1", "--script", script, "--data-dir",
+                                        std::string(dir) + "/save", "--window", "1280x720"},
+                                       fd);
+    if (pid < 0) return false;
     std::map<std::string, Clock::time_point> at;
     std::map<std::string, double> cpu;
     std::string pending;
     char buf[512];
     ssize_t n;
-    while ((n = read(p[0], buf, sizeof buf)) > 0) {
+    while ((n = read(fd, buf, sizeof buf)) > 0) {
         pending.append(buf, static_cast<std::size_t>(n));
         std::size_t eol;
         while ((eol = pending.find('\n')) != std::string::npos) {
@@ -103,7 +95,7 @@ bool RunOnce(Run& run) {
             cpu[mark] = CpuSeconds(pid);
         }
     }
-    close(p[0]);
+    close(fd);
     int status = 0;
     waitpid(pid, &status, 0);
     std::filesystem::remove_all(dir);
@@ -150,25 +142,15 @@ bool RunLoop(double& hitchMs) {
                              "wait 1\n"
                              "print-hitch\n"
                              "quit\n";
-    int p[2];
-    if (pipe(p) != 0) return false;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(p[0]);
-        dup2(p[1], 1);
-        const int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) dup2(null, 2);
-        const std::string data = std::string(dir) + "/save";
-        execl(COURIER_DRIVE, "courier-drive", "--script", script.c_str(), "--data-dir", data.c_str(), "--window",
-              "1280x720", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(p[1]);
+    int fd = -1;
+    const pid_t pid = bench::SpawnGame(
+        COURIER_DRIVE, {"--script", script, "--data-dir", std::string(dir) + "/save", "--window", "1280x720"}, fd);
+    if (pid < 0) return false;
     std::string out;
     char buf[512];
     ssize_t n;
-    while ((n = read(p[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
-    close(p[0]);
+    while ((n = read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+    close(fd);
     int status = 0;
     waitpid(pid, &status, 0);
     std::filesystem::remove_all(dir);

@@ -190,31 +190,21 @@ bool SpawnGame(double& ms) {
     if (!mkdtemp(dir)) return false;
     const std::string script = std::string(dir) + "/first-frame.txt";
     std::ofstream(script) << "wait-frames 1\nprint-pref first-frame\nwait 1000\n";
-    int p[2];
-    if (pipe(p) != 0) return false;
+    int fd = -1;
     const auto t0 = Clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(p[0]);
-        dup2(p[1], 1);
-        const int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) dup2(null, 2);
-        const std::string data = std::string(dir) + "/save";
-        execl(COURIER_DRIVE, "courier-drive", "--script", script.c_str(), "--data-dir", data.c_str(), "--window",
-              "1280x720", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(p[1]);
+    const pid_t pid = bench::SpawnGame(
+        COURIER_DRIVE, {"--script", script, "--data-dir", std::string(dir) + "/save", "--window", "1280x720"}, fd);
+    if (pid < 0) return false;
     std::string out;
     char buf[256];
     ssize_t n;
-    while (out.find("pref first-frame") == std::string::npos && (n = read(p[0], buf, sizeof buf)) > 0)
+    while (out.find("pref first-frame") == std::string::npos && (n = read(fd, buf, sizeof buf)) > 0)
         out.append(buf, static_cast<std::size_t>(n));
     ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     kill(pid, SIGTERM);
     int status = 0;
     waitpid(pid, &status, 0);
-    close(p[0]);
+    close(fd);
     std::filesystem::remove_all(dir);
     return out.find("pref first-frame") != std::string::npos;
 }

@@ -113,14 +113,6 @@ State& S() {
     return s;
 }
 
-FileBytes Refused(const std::string& path, std::string why, bool missing = false) {
-    FileBytes out;
-    out.error = "cannot read " + path + " (" + why + ")";
-    out.reason = std::move(why);
-    out.missing = missing;
-    return out;
-}
-
 const std::string kNoEntry = std::strerror(ENOENT);  // a missing entry reads as a missing file
 
 // Entries that are not plain files: folders ("name/") and links stored with their Unix mode.
@@ -151,15 +143,15 @@ std::optional<std::string> Look(State& s, const std::string& entry, zip_int64_t&
 
 FileBytes ReadEntry(State& s, const std::string& path, const std::string& entry, const FileLimit& limit) {
     zip_int64_t index = -1;
-    if (auto why = Look(s, entry, index)) return Refused(path, *why, *why == kNoEntry);
+    if (auto why = Look(s, entry, index)) return Refusal(path, *why, *why == kNoEntry);
     zip_t* z = s.zip;
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(z, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-        return Refused(path, "damaged in the archive: " + ZipReason(zip_get_error(z)));
-    if (st.size > limit.maxBytes) return Refused(path, TooBigReason(limit));
+        return Refusal(path, "damaged in the archive: " + ZipReason(zip_get_error(z)));
+    if (st.size > limit.maxBytes) return Refusal(path, TooBigReason(limit));
     zip_file_t* f = zip_fopen_index(z, static_cast<zip_uint64_t>(index), 0);
-    if (!f) return Refused(path, "damaged in the archive: " + ZipReason(zip_get_error(z)));
+    if (!f) return Refusal(path, "damaged in the archive: " + ZipReason(zip_get_error(z)));
     std::string bytes(static_cast<std::size_t>(st.size), '\0');
     std::size_t have = 0;
     bool failed = false;
@@ -181,7 +173,7 @@ FileBytes ReadEntry(State& s, const std::string& path, const std::string& entry,
         have += static_cast<std::size_t>(n);
     }
     if (failed || have != bytes.size()) {
-        FileBytes out = Refused(path, "damaged in the archive: " + ZipReason(zip_file_get_error(f)));
+        FileBytes out = Refusal(path, "damaged in the archive: " + ZipReason(zip_file_get_error(f)));
         zip_fclose(f);
         return out;
     }

@@ -24,19 +24,11 @@ const char* KindOf(mode_t mode) {
     return "not a file";
 }
 
-FileBytes Refused(const std::string& path, std::string why, bool missing = false) {
-    FileBytes out;
-    out.error = "cannot read " + path + " (" + why + ")";
-    out.reason = std::move(why);
-    out.missing = missing;
-    return out;
-}
-
 FileBytes NotRegular(const std::string& path, mode_t mode) {
-    return Refused(path, std::string(KindOf(mode)) + ", not a regular file");
+    return Refusal(path, std::string(KindOf(mode)) + ", not a regular file");
 }
 
-FileBytes TooBig(const std::string& path, const FileLimit& limit) { return Refused(path, TooBigReason(limit)); }
+FileBytes TooBig(const std::string& path, const FileLimit& limit) { return Refusal(path, TooBigReason(limit)); }
 
 }  // namespace
 
@@ -55,9 +47,9 @@ FileBytes ReadFile(const std::string& path, const FileLimit& limit, Links links)
     struct stat st {};
     if ((links == Links::Follow ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0) {
         const int e = errno;
-        return Refused(path, std::strerror(e), e == ENOENT);
+        return Refusal(path, std::strerror(e), e == ENOENT);
     }
-    if (links == Links::Refuse && S_ISLNK(st.st_mode)) return Refused(path, kNoLinks);
+    if (links == Links::Refuse && S_ISLNK(st.st_mode)) return Refusal(path, kNoLinks);
     if (!S_ISREG(st.st_mode)) return NotRegular(path, st.st_mode);
     // Non-blocking, so that a FIFO swapped in since the look cannot hold the open; fstat then
     // checks what was really opened.
@@ -66,13 +58,13 @@ FileBytes ReadFile(const std::string& path, const FileLimit& limit, Links links)
     const int fd = ::open(path.c_str(), flags);
     if (fd < 0) {
         const int e = errno;
-        return Refused(path, e == ELOOP && links == Links::Refuse ? kNoLinks : std::strerror(e), e == ENOENT);
+        return Refusal(path, e == ELOOP && links == Links::Refuse ? kNoLinks : std::strerror(e), e == ENOENT);
     }
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    if (::fstat(fd, &st) != 0) return Refused(path, std::strerror(errno));
+    if (::fstat(fd, &st) != 0) return Refusal(path, std::strerror(errno));
     if (!S_ISREG(st.st_mode)) return NotRegular(path, st.st_mode);
     if (static_cast<std::uint64_t>(st.st_size) > limit.maxBytes) return TooBig(path, limit);
     // Read to the end, but never more than one byte past the limit: the file may grow meanwhile.
@@ -87,7 +79,7 @@ FileBytes ReadFile(const std::string& path, const FileLimit& limit, Links links)
         const ssize_t n = ::read(fd, text.data() + have, text.size() - have);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return Refused(path, std::strerror(errno));
+            return Refusal(path, std::strerror(errno));
         }
         if (n == 0) break;
         have += static_cast<std::size_t>(n);
@@ -96,6 +88,14 @@ FileBytes ReadFile(const std::string& path, const FileLimit& limit, Links links)
     text.resize(have);
     FileBytes out;
     out.bytes = std::move(text);
+    return out;
+}
+
+FileBytes Refusal(const std::string& path, std::string why, bool missing) {
+    FileBytes out;
+    out.error = "cannot read " + path + " (" + why + ")";
+    out.reason = std::move(why);
+    out.missing = missing;
     return out;
 }
 

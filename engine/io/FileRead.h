@@ -26,6 +26,10 @@ enum class Links { Follow, Refuse };
 // checked with fstat before a byte is read); so is a file that grows past the limit while read.
 FileBytes ReadFile(const std::string& path, const FileLimit& limit, Links links = Links::Follow);
 
+// A refusal of `path` for `why`, worded as every reader of the layer words it (the file read and
+// the archive alike, so a missing entry reads exactly as a missing file).
+FileBytes Refusal(const std::string& path, std::string why, bool missing = false);
+
 // "8 MB", "512 KB", "100 bytes": a limit as a refusal words it.
 std::string DescribeBytes(std::uint64_t bytes);
 // "larger than the 4 MB a data file may hold".

@@ -240,6 +240,22 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int la
 
 namespace {
 
+// A short ray (a wheel's, the chase camera's) meets the objects near it from the world's own
+// index, each tested as Bullet's broadphase walk would test it; a long one walks Bullet's tree.
+// A first-hit callback stops once it holds a hit at the ray's start, as Bullet's walk does.
+void CastRay(World& w, const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb) {
+    btTransform fromT, toT;
+    fromT.setIdentity();
+    fromT.setOrigin(from);
+    toT.setIdentity();
+    toT.setOrigin(to);
+    const bool near = w.VisitNear(from, to, [&](btCollisionObject& o) {
+        if (cb.m_closestHitFraction == btScalar(0) || !cb.needsCollision(o.getBroadphaseHandle())) return;
+        btCollisionWorld::rayTestSingle(fromT, toT, &o, o.getCollisionShape(), o.getWorldTransform(), cb);
+    });
+    if (!near) w.dynamics()->rayTest(from, to, cb);
+}
+
 bool ClosestHit(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance, int layerMask,
                 bool staticOnly) {
     Vector3 dir;
@@ -250,18 +266,7 @@ bool ClosestHit(const Vector3& origin, const Vector3& direction, RaycastHit& hit
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
     ClosestRay cb(*w, layerMask, from, to);
     cb.staticOnly = staticOnly;
-    // A short ray (a wheel's) meets the objects near it from the world's own index; each is then
-    // tested as Bullet's broadphase walk would test it.
-    btTransform fromT, toT;
-    fromT.setIdentity();
-    fromT.setOrigin(from);
-    toT.setIdentity();
-    toT.setOrigin(to);
-    const bool near = w->VisitNear(from, to, [&](btCollisionObject& o) {
-        if (cb.m_closestHitFraction == btScalar(0) || !cb.needsCollision(o.getBroadphaseHandle())) return;
-        btCollisionWorld::rayTestSingle(fromT, toT, &o, o.getCollisionShape(), o.getWorldTransform(), cb);
-    });
-    if (!near) w->dynamics()->rayTest(from, to, cb);
+    CastRay(*w, from, to, cb);
     if (!cb.collider) return false;
     hit.distance = cb.m_closestHitFraction * length;
     hit.point = origin + dir * hit.distance;
@@ -303,18 +308,8 @@ int Physics::RaycastAll(const Ray& ray, std::vector<RaycastHit>& results, float 
     if (!w) return 0;
     AllRays cb(*w, layerMask, results, ray.origin, dir, length);
     const btVector3 from = ToBt(ray.origin), to = ToBt(ray.origin + dir * length);
-    // A short ray (the chase camera's) from the world's index, as for the first hit; an object met
-    // twice adds its hits twice, which the one-hit-per-collider pass below folds.
-    btTransform fromT, toT;
-    fromT.setIdentity();
-    fromT.setOrigin(from);
-    toT.setIdentity();
-    toT.setOrigin(to);
-    const bool near = w->VisitNear(from, to, [&](btCollisionObject& o) {
-        if (!cb.needsCollision(o.getBroadphaseHandle())) return;
-        btCollisionWorld::rayTestSingle(fromT, toT, &o, o.getCollisionShape(), o.getWorldTransform(), cb);
-    });
-    if (!near) w->dynamics()->rayTest(from, to, cb);
+    // An object met twice adds its hits twice, which the one-hit-per-collider pass below folds.
+    CastRay(*w, from, to, cb);
     // One hit per collider (a mesh reports every triangle it crosses), nearest first.
     auto byCollider = [](const RaycastHit& a, const RaycastHit& b) {
         const auto ia = a.collider()->creationIndex(), ib = b.collider()->creationIndex();

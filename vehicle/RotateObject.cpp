@@ -18,7 +18,15 @@ void RotateObject::Update() {
         spin.z = rotationSpeed;
     else
         return;
-    transform().Rotate(spin * engine::Time::deltaTime(), engine::Space::Self);
+    // The same turn every frame at a steady frame rate: its quaternion is kept (as Rotate would
+    // make it) rather than made again.
+    const engine::Vector3 step = spin * engine::Time::deltaTime();
+    if (step != lastStep_) {
+        lastStep_ = step;
+        lastTurn_ = engine::Math::EulerToQuaternion(step);
+    }
+    engine::Transform& t = transform();
+    t.SetLocalRotation(t.localRotation() * lastTurn_);
 }
 
 }  // namespace courier

@@ -74,12 +74,12 @@ int ShapeIndex(const btCollisionWorld::LocalRayResult& r) {
 // The nearest accepted hit; allocates nothing.
 struct ClosestRay final : btCollisionWorld::RayResultCallback {
     ClosestRay(const World& w, int m, const btVector3& f, const btVector3& t)
-        : world(w), mask{m, Physics::queriesHitTriggers()}, from(f), to(t) {
+        : world(w), mask{m, Physics::queriesHitTriggers()}, from(f), to(t), own(Physics::ownRays()) {
         m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (staticOnly && !(proxy->m_collisionFilterGroup & (kStatic | kStaticTrigger))) return false;
-        if (const BodyProxy* b = BodyOf(proxy)) {
+        if (const BodyProxy* b = own ? BodyOf(proxy) : nullptr) {
             // Boxes and spheres of a body are tested here, exactly and cheaply.
             auto* self = const_cast<ClosestRay*>(this);
             if (World::RayBody(*b, from, to, [&](int i, btScalar t, const btVector3& n) {
@@ -95,7 +95,7 @@ struct ClosestRay final : btCollisionWorld::RayResultCallback {
         }
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (!AcceptObject(o, mask)) return false;
-        if (const ColliderProxy* c = StaticOf(o)) {
+        if (const ColliderProxy* c = own ? StaticOf(o) : nullptr) {
             // Static boxes, spheres and meshes are answered here, without Bullet's narrow phase.
             auto* self = const_cast<ClosestRay*>(this);
             if (World::RayStatic(*c, from, to, m_closestHitFraction, [&](btScalar t, const btVector3& n, int tri) {
@@ -124,6 +124,7 @@ struct ClosestRay final : btCollisionWorld::RayResultCallback {
     const World& world;
     Filter mask;
     btVector3 from, to;
+    bool own;
     bool staticOnly = false;
     Collider* collider = nullptr;
     btVector3 normal{0, 0, 0};
@@ -133,11 +134,12 @@ struct ClosestRay final : btCollisionWorld::RayResultCallback {
 // Every accepted hit, into the caller's vector.
 struct AllRays final : btCollisionWorld::RayResultCallback {
     AllRays(const World& w, int m, std::vector<RaycastHit>& o, const Vector3& from, const Vector3& dir, float len)
-        : world(w), mask{m, Physics::queriesHitTriggers()}, out(o), origin(from), direction(dir), length(len) {
+        : world(w), mask{m, Physics::queriesHitTriggers()}, out(o), origin(from), direction(dir), length(len),
+          own(Physics::ownRays()) {
         m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (const BodyProxy* b = BodyOf(proxy)) {
+        if (const BodyProxy* b = own ? BodyOf(proxy) : nullptr) {
             auto* self = const_cast<AllRays*>(this);
             if (World::RayBody(*b, ToBt(origin), ToBt(origin + direction * length),
                                [&](int i, btScalar t, const btVector3& n) {
@@ -147,7 +149,7 @@ struct AllRays final : btCollisionWorld::RayResultCallback {
         }
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (!AcceptObject(o, mask)) return false;
-        if (const ColliderProxy* c = StaticOf(o)) {
+        if (const ColliderProxy* c = own ? StaticOf(o) : nullptr) {
             auto* self = const_cast<AllRays*>(this);
             if (World::RayStatic(*c, ToBt(origin), ToBt(origin + direction * length), 1,
                                  [&](btScalar t, const btVector3& n, int tri) {
@@ -180,6 +182,7 @@ struct AllRays final : btCollisionWorld::RayResultCallback {
     std::vector<RaycastHit>& out;
     Vector3 origin, direction;
     float length;
+    bool own;
 };
 
 // The ray's end points; false for a ray that can hit nothing.
@@ -241,7 +244,7 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int la
 namespace {
 
 // A short ray (a wheel's, the chase camera's) meets the objects near it from the world's own
-// index, each tested as Bullet's broadphase walk would test it; a long one walks Bullet's tree.
+// index, each tested as Bullet's broadphase walk would test it; a very long one walks Bullet's tree.
 // A first-hit callback stops once it holds a hit at the ray's start, as Bullet's walk does.
 void CastRay(World& w, const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb) {
     btTransform fromT, toT;
@@ -249,7 +252,7 @@ void CastRay(World& w, const btVector3& from, const btVector3& to, btCollisionWo
     fromT.setOrigin(from);
     toT.setIdentity();
     toT.setOrigin(to);
-    const bool near = w.VisitNear(from, to, [&](btCollisionObject& o) {
+    const bool near = Physics::ownRays() && w.VisitNear(from, to, [&](btCollisionObject& o) {
         if (cb.m_closestHitFraction == btScalar(0) || !cb.needsCollision(o.getBroadphaseHandle())) return;
         btCollisionWorld::rayTestSingle(fromT, toT, &o, o.getCollisionShape(), o.getWorldTransform(), cb);
     });

@@ -42,6 +42,14 @@ public:
     // no pixels (null back end).
     virtual bool ReadPixels(Image& out) = 0;
 
+    // A frame drawn off screen only, never shown: BeginWarmUp, RenderView for each camera, EndWarmUp.
+    // What a newly loaded scene's first frame would pay (uploads, the driver's first use of each
+    // program and target) is paid here instead, in the load's frame behind the fade. The window's
+    // picture and the last frame's counts are left as they were.
+    virtual void BeginWarmUp(const FrameDescription&) {}
+    virtual void EndWarmUp() {}
+    virtual bool warmsUp() const { return false; }
+
     // Whether views should carry shadow casters: gathering them costs a walk over the renderers.
     virtual bool drawsShadows() const { return false; }
 

@@ -82,6 +82,9 @@ public:
     void RenderView(const ViewDescription& view, const DrawList& list) override;
     void DrawGUI(const std::vector<const GUI::Command*>& commands) override;
     void EndFrame() override;
+    void BeginWarmUp(const FrameDescription& frame) override;
+    void EndWarmUp() override;
+    bool warmsUp() const override { return true; }
     bool ReadPixels(Image& out) override;
     bool drawsShadows() const override { return !shadowBroken_; }
     void AbandonContext() override;
@@ -103,8 +106,12 @@ private:
     void ReleaseTarget(Target& t);
     void QueryWindowFormat();
     // Where this frame's draws go: the offscreen picture until it is resolved, then the window.
+    // Sets up this frame's offscreen picture from frame_; `always` makes one even when the frame
+    // needs none (a warm-up never draws into the window).
+    void PreparePicture(bool always);
     void BindDestination(bool scene3D);
-    void Resolve();
+    // `onePixel`: only the bottom left pixel (a warm-up's resolve).
+    void Resolve(bool onePixel = false);
     const GpuMesh* MeshFor(const Mesh& m);
     GLuint TextureFor(const Texture* t);
     bool EnsureShadowMap();
@@ -159,6 +166,12 @@ private:
     bool offscreen_ = false;      // this frame draws into picture_
     bool resolved_ = true;        // picture_ is in the window already (or not used)
     float pictureScale_ = 1.0f;   // picture_ pixels per window pixel
+    bool warmingUp_ = false;      // between BeginWarmUp and EndWarmUp: everything goes into picture_
+    struct {
+        FrameDescription frame;
+        int drawCalls = 0;
+        long triangles = 0;
+    } beforeWarmUp_;
     int maxSamples_ = 0;
     long long bufferBytes_ = 0;   // mesh and stream buffers
     long long textureBytes_ = 0;  // textures with their mipmaps
@@ -416,26 +429,75 @@ void GLBackend::BeginFrame(const FrameDescription& frame) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+    PreparePicture(false);
+    if (!offscreen_) {
+        // Not needed this frame: its memory goes back.
+        ReleaseTarget(picture_);
+        ReleaseTarget(resolvedTarget_);
+    }
+}
+
+void GLBackend::PreparePicture(bool always) {
     const int samples = frame_.samples > 1 ? std::min(frame_.samples, maxSamples_) : 0;
     pictureScale_ = std::clamp(frame_.renderScale, 0.25f, 1.0f);
     const int pw = std::max(1, static_cast<int>(std::lround(frame_.width * pictureScale_)));
     const int ph = std::max(1, static_cast<int>(std::lround(frame_.height * pictureScale_)));
     if (pw == frame_.width && ph == frame_.height) pictureScale_ = 1.0f;
-    offscreen_ = (samples > 1 || pictureScale_ < 1.0f) && frame_.width > 0 && frame_.height > 0;
+    offscreen_ = (always || samples > 1 || pictureScale_ < 1.0f) && frame_.width > 0 && frame_.height > 0;
     resolved_ = !offscreen_;
     if (offscreen_ && !EnsureTarget(picture_, pw, ph, samples, windowFormat_, true)) {
         offscreen_ = false;
         resolved_ = true;
     }
-    if (!offscreen_) {
-        // Not needed this frame: its memory goes back.
-        ReleaseTarget(picture_);
-        ReleaseTarget(resolvedTarget_);
-        return;
-    }
+    if (!offscreen_) return;
     glBindFramebuffer(GL_FRAMEBUFFER, picture_.fbo);
     glViewport(0, 0, picture_.width, picture_.height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GLBackend::BeginWarmUp(const FrameDescription& frame) {
+    beforeWarmUp_ = {frame_, drawCalls_, triangles_};
+    frame_ = frame;
+    warmingUp_ = true;
+    glDepthMask(GL_TRUE);
+    depthWrite_ = 1;
+    PreparePicture(true);
+}
+
+void GLBackend::EndWarmUp() {
+    if (offscreen_) {
+        // The GUI pass's two kinds of quad, art and text, into the picture as a frame draws them.
+        std::vector<GUI::Command> quads(2);
+        for (GUI::Command& c : quads) {
+            c.rect = Rect(0, 0, 8, 8);
+            c.color = Color(1, 1, 1, 1);
+            c.texture = nullptr;
+            c.fontSize = 8;
+            c.alignment = TextAnchor::UpperLeft;
+        }
+        quads[0].kind = GUI::Command::Kind::Texture;
+        quads[1].kind = GUI::Command::Kind::Label;
+        quads[1].text = "a";
+        DrawGUI({&quads[0], &quads[1]});
+        // The resolve, on one pixel: the picture cleared to what the window shows there, so the
+        // window's picture stays exactly as it was.
+        std::uint8_t px[4] = {0, 0, 0, 255};
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        glBindFramebuffer(GL_FRAMEBUFFER, picture_.fbo);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f, px[3] / 255.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        Resolve(true);
+    }
+    warmingUp_ = false;
+    offscreen_ = false;
+    resolved_ = true;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindVertexArray(0);
+    frame_ = beforeWarmUp_.frame;
+    drawCalls_ = beforeWarmUp_.drawCalls;
+    triangles_ = beforeWarmUp_.triangles;
 }
 
 void GLBackend::QueryWindowFormat() {
@@ -503,7 +565,7 @@ void GLBackend::ReleaseTarget(Target& t) {
 }
 
 void GLBackend::BindDestination(bool scene3D) {
-    if (offscreen_ && !resolved_ && (scene3D || pictureScale_ >= 1.0f)) {
+    if (offscreen_ && !resolved_ && (scene3D || pictureScale_ >= 1.0f || warmingUp_)) {
         glBindFramebuffer(GL_FRAMEBUFFER, picture_.fbo);
         return;
     }
@@ -511,13 +573,16 @@ void GLBackend::BindDestination(bool scene3D) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void GLBackend::Resolve() {
+void GLBackend::Resolve(bool onePixel) {
     if (resolved_) return;
     resolved_ = true;
     glDisable(GL_SCISSOR_TEST);
     const int w = frame_.width, h = frame_.height;
     GLuint source = picture_.fbo;
     const bool sameSize = picture_.width == w && picture_.height == h;
+    // Source and destination rectangles: the whole picture, or one pixel of it.
+    const int sw = onePixel ? 1 : picture_.width, sh = onePixel ? 1 : picture_.height;
+    const int dw = onePixel ? 1 : w, dh = onePixel ? 1 : h;
     while (glGetError() != GL_NO_ERROR) {
     }
     if (picture_.samples > 1 && (!sameSize || !directResolve_)) {
@@ -525,20 +590,18 @@ void GLBackend::Resolve() {
         if (EnsureTarget(resolvedTarget_, picture_.width, picture_.height, 0, picture_.format, false)) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, picture_.fbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolvedTarget_.fbo);
-            glBlitFramebuffer(0, 0, picture_.width, picture_.height, 0, 0, picture_.width, picture_.height,
-                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
             source = resolvedTarget_.fbo;
         }
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, picture_.width, picture_.height, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
-                      sameSize ? GL_NEAREST : GL_LINEAR);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
     if (glGetError() != GL_NO_ERROR && source == picture_.fbo && picture_.samples > 1 && directResolve_) {
         // The driver wants the window's exact format for a resolve: two steps from now on.
         directResolve_ = false;
         resolved_ = false;
-        Resolve();
+        Resolve(onePixel);
         return;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -755,6 +818,7 @@ void GLBackend::DrawStream(const std::vector<Vertex>& verts, GLenum mode) {
 void GLBackend::RenderView(const ViewDescription& view, const DrawList& list) {
     const Rect pr = view.pixelRect;
     if (pr.width < 1 || pr.height < 1) return;
+    if (warmingUp_ && !offscreen_) return;  // no picture to warm up in: the window is not touched
 
     const bool shadowed = RenderShadowMap(view);
 

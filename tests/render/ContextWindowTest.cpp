@@ -145,7 +145,7 @@ TEST_F(ContextWindowTest, TheContextIsTheKindTheRunAsksFor) {
 
 TEST_F(ContextWindowTest, MultisamplingSmoothsTheEdgesOfATiltedQuad) {
     OpenWindow();
-    TiltedQuad(false);
+    TiltedQuad(true);
     const int y = Screen::height() / 2;
     for (int samples : {0, 2, 4}) {
         SCOPED_TRACE(samples);
@@ -163,6 +163,51 @@ TEST_F(ContextWindowTest, MultisamplingSmoothsTheEdgesOfATiltedQuad) {
             EXPECT_GE(smoothed, 20) << "every edge crossing shows intermediate pixels";
         }
     }
+}
+
+TEST_F(ContextWindowTest, AFrameOf2DViewsOnlyIsDrawnStraightIntoTheWindow) {
+    // Multisampling serves the 3D picture: the splash and the menus draw no perspective view and
+    // skip the offscreen target (and the driver's multisampled shaders in the first frames).
+    OpenWindow();
+    TiltedQuad(false);
+    RenderQuality q = Render::quality();
+    q.samples = 4;
+    Render::SetQuality(q);
+    const Image img = RenderOneFrame();
+    Keep(img, "tilted-quad-2d-4x.png");
+    const int y = Screen::height() / 2;
+    int smoothed = 0, white = 0;
+    for (int row = y - 100; row < y + 100; row += 10) {
+        smoothed += IntermediateOnRow(img, row, 0, img.width);
+        for (int x = 0; x < img.width; ++x) white += img.At(x, row)[0] >= 235 ? 1 : 0;
+    }
+    EXPECT_EQ(smoothed, 0) << "hard steps: not multisampled";
+    EXPECT_GT(white, 1000) << "the quad is drawn";
+}
+
+TEST_F(ContextWindowTest, ASceneLoadedAtTheEndOfAFrameIsMadeReadyThereWithoutShowingIt) {
+    OpenWindow();
+    SceneManager::Register("flat", [] { TiltedQuad(false); });
+    SceneManager::Register("deep", [] { TiltedQuad(true); });
+    RenderQuality q = Render::quality();
+    q.samples = 4;
+    Render::SetQuality(q);
+    ASSERT_TRUE(SceneManager::LoadSceneNow("flat"));
+    const Image flat = RenderOneFrame();
+    const int flatCalls = Render::drawCalls();
+    const long long flatBytes = Render::gpuBytes();
+
+    SceneManager::LoadScene("deep");
+    const Image loading = RenderOneFrame();
+    Keep(loading, "warm-up-load-frame.png");
+    EXPECT_EQ(Compare(flat, loading).mean, 0.0) << "the load's frame shows the old scene, untouched";
+    EXPECT_EQ(Render::drawCalls(), flatCalls) << "the off-screen draw is not counted as the frame's";
+    const long long readyBytes = Render::gpuBytes();
+    EXPECT_GT(readyBytes, flatBytes) << "the multisampled target and the new meshes are made in the load's frame";
+
+    const Image deep = RenderOneFrame();
+    EXPECT_GT(Compare(flat, deep).mean, 1.0) << "the next frame shows the new scene";
+    EXPECT_EQ(Render::gpuBytes(), readyBytes) << "its first shown frame makes nothing new";
 }
 
 TEST_F(ContextWindowTest, TheDrivingScreenLooksTheSameOnEsAndDesktop) {

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 
 namespace engine {
 
@@ -23,11 +24,13 @@ using namespace physics_detail;
 namespace {
 
 std::atomic<long> bulletAllocations{0};
+// Through operator new, so that a counting allocator (the tests', the memory benchmark's) sees
+// Bullet's heap with the game's own.
 void* CountingAlloc(std::size_t n) {
     bulletAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n);
+    return ::operator new(n, std::nothrow);
 }
-void CountingFree(void* p) { std::free(p); }
+void CountingFree(void* p) { ::operator delete(p); }
 // Before any Bullet object exists: set while static objects are initialised.
 const bool allocatorSet = [] {
     btAlignedAllocSetCustom(CountingAlloc, CountingFree);

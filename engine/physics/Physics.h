@@ -79,8 +79,7 @@ public:
     static long stepCount();
     // Bodies currently simulated, dynamic and kinematic (tests).
     static int simulatedBodyCount();
-    // Heap blocks Bullet has taken since start-up: its allocator bypasses operator new, so tests
-    // of allocation-free steps count it here.
+    // Heap blocks Bullet has taken since start-up (its allocations also go through operator new).
     static long bulletAllocationCount();
 };
 

@@ -275,6 +275,7 @@ RenderBackend* Render::backend() { return S().backend.get(); }
 int Render::drawCalls() { return S().lastDrawCalls; }
 long Render::triangles() { return S().lastTriangles; }
 long long Render::gpuBytes() { return S().backend ? S().backend->gpuBytes() : 0; }
+GpuMemory Render::gpuMemory() { return S().backend ? S().backend->gpuMemory() : GpuMemory{}; }
 long Render::framesRendered() { return S().frames; }
 
 void Render::RenderCameras() {

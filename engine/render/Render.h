@@ -41,6 +41,7 @@ public:
     static long triangles();
     // GPU memory the back end holds now (textures, buffers, render targets, shadow map, atlases).
     static long long gpuBytes();
+    static GpuMemory gpuMemory();
     // Frames completed since Install.
     static long framesRendered();
 

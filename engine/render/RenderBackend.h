@@ -15,6 +15,17 @@ class DrawList;
 
 enum class RenderBackendKind { Null, GL };
 
+// GPU memory a back end holds, by kind of resource, in bytes.
+struct GpuMemory {
+    long long buffers = 0;        // meshes' vertex and index buffers, the stream buffer
+    long long textures = 0;       // textures with their mip chains
+    long long fontAtlases = 0;
+    long long shadowMap = 0;
+    long long targetColor = 0;    // offscreen colour: the multisampled picture and any resolve target
+    long long targetDepth = 0;    // the offscreen picture's depth
+    long long total() const { return buffers + textures + fontAtlases + shadowMap + targetColor + targetDepth; }
+};
+
 class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
@@ -46,8 +57,9 @@ public:
     // `gl-context-lost` script command): forget every object without deleting it.
     virtual void AbandonContext() {}
 
-    // Bytes of GPU memory the back end has allocated: textures, buffers, render targets.
-    virtual long long gpuBytes() const { return 0; }
+    // GPU memory the back end has allocated now, by kind.
+    virtual GpuMemory gpuMemory() const { return {}; }
+    long long gpuBytes() const { return gpuMemory().total(); }
 
     // Draw calls and triangles since BeginFrame.
     int drawCalls() const { return drawCalls_; }

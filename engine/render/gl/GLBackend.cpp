@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 
@@ -36,7 +37,7 @@ namespace {
 using gl::Program;
 using gl::ProgramKind;
 
-// Interleaved vertex: position, normal, uv, colour (48 bytes).
+// Interleaved vertex of the stream buffer (GUI quads, text): position, normal, uv, colour (48 bytes).
 struct Vertex {
     float px, py, pz;
     float nx, ny, nz;
@@ -44,9 +45,21 @@ struct Vertex {
     float r, g, b, a;
 };
 
+// A mesh's vertex in its GPU buffer (32 bytes): position and uv as floats, the normal as
+// normalised shorts, the colour as bytes (what the 8-bit picture can show of it). The shaders read
+// the same attributes as from `Vertex`.
+struct MeshVertex {
+    float px, py, pz;
+    std::int16_t nx, ny, nz, pad;
+    float u, v;
+    std::uint8_t r, g, b, a;
+};
+static_assert(sizeof(MeshVertex) == 32);
+
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
+    GLenum indexType = GL_UNSIGNED_INT;  // 16-bit indices where the vertices allow
     long long bytes = 0;
     std::uint64_t version = 0;
     std::shared_ptr<LifeToken> token;
@@ -75,7 +88,7 @@ public:
     bool ReadPixels(Image& out) override;
     bool drawsShadows() const override { return !shadowBroken_; }
     void AbandonContext() override;
-    long long gpuBytes() const override;
+    GpuMemory gpuMemory() const override;
 
 private:
     // An offscreen colour + depth target: multisampled renderbuffers, or a single-sampled one.
@@ -84,10 +97,10 @@ private:
         int width = 0, height = 0, samples = 0;
         GLenum format = 0;
         bool withDepth = true;
-        long long bytes() const {
-            const long long px = static_cast<long long>(width) * height * std::max(samples, 1);
-            return fbo ? px * (4 + (withDepth ? 4 : 0)) : 0;
-        }
+        long long pixels() const { return fbo ? static_cast<long long>(width) * height * std::max(samples, 1) : 0; }
+        // Drivers keep 24-bit depth and 24-bit colour in four bytes a sample.
+        long long colorBytes() const { return pixels() * (format == GL_RGB565 ? 2 : 4); }
+        long long depthBytes() const { return withDepth ? pixels() * 4 : 0; }
     };
     bool EnsureTarget(Target& t, int width, int height, int samples, GLenum format, bool withDepth);
     void ReleaseTarget(Target& t);
@@ -102,6 +115,7 @@ private:
     const GpuMesh* MeshFor(const Mesh& m);
     GLuint TextureFor(const Texture* t);
     bool EnsureShadowMap();
+    void ReleaseShadowMap();
     bool RenderShadowMap(const ViewDescription& view);
     void DrawSky(const ViewDescription& view, const Matrix4x4& viewProj);
     void UseProgram(const Program& p);
@@ -134,8 +148,10 @@ private:
         return t.face == FontFace::Display && displayOk_ ? &displayAtlas_ : &atlas_;
     }
     std::vector<Vertex> scratch_;
-    std::vector<Vertex> meshScratch_;
+    std::vector<MeshVertex> meshScratch_;
     std::vector<GLuint> indexScratch_;
+    std::vector<std::uint16_t> shortIndexScratch_;
+    std::vector<Vector3> normalScratch_;
     std::vector<GlyphQuad> glyphScratch_;
     long frames_ = 0;
     bool es_ = false;
@@ -196,6 +212,21 @@ void SetupVertexLayout() {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
 }
+
+void SetupMeshVertexLayout() {
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, px)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_SHORT, GL_TRUE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, nx)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, u)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, r)));
+}
+
+std::int16_t Snorm16(float x) { return static_cast<std::int16_t>(std::lround(std::clamp(x, -1.0f, 1.0f) * 32767.0f)); }
+std::uint8_t Unorm8(float x) { return static_cast<std::uint8_t>(std::lround(std::clamp(x, 0.0f, 1.0f) * 255.0f)); }
 
 bool GLBackend::Init() {
     es_ = Window::isEs();
@@ -277,7 +308,7 @@ const GpuMesh* GLBackend::MeshFor(const Mesh& m) {
         glGenBuffers(1, &g.ibo);
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        SetupVertexLayout();
+        SetupMeshVertexLayout();
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
         g.token = m.lifeToken();
     }
@@ -286,37 +317,43 @@ const GpuMesh* GLBackend::MeshFor(const Mesh& m) {
     const auto& col = m.colors();
     const std::size_t n = v.size();
     const bool hasUV = uv.size() == n, hasCol = col.size() == n;
-    std::vector<Vector3> computed;
     const std::vector<Vector3>* nrm = &m.normals();
     if (nrm->size() != n) {
         // Lit shading needs normals: derive smooth ones without touching the mesh.
-        Mesh tmp;
-        tmp.SetVertices(v);
-        tmp.SetTriangles(m.triangles());
-        tmp.RecalculateNormals();
-        computed = tmp.normals();
-        nrm = &computed;
+        Mesh::SmoothNormals(v, m.triangles(), normalScratch_);
+        nrm = &normalScratch_;
     }
     meshScratch_.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        Vertex& o = meshScratch_[i];
+        MeshVertex& o = meshScratch_[i];
         o.px = v[i].x, o.py = v[i].y, o.pz = v[i].z;
-        o.nx = (*nrm)[i].x, o.ny = (*nrm)[i].y, o.nz = (*nrm)[i].z;
+        o.nx = Snorm16((*nrm)[i].x), o.ny = Snorm16((*nrm)[i].y), o.nz = Snorm16((*nrm)[i].z), o.pad = 0;
         o.u = hasUV ? uv[i].x : 0.0f, o.v = hasUV ? uv[i].y : 0.0f;
         const Color c = hasCol ? col[i] : Color(1, 1, 1, 1);
-        o.r = c.r, o.g = c.g, o.b = c.b, o.a = c.a;
+        o.r = Unorm8(c.r), o.g = Unorm8(c.g), o.b = Unorm8(c.b), o.a = Unorm8(c.a);
     }
-    indexScratch_.assign(m.triangles().begin(), m.triangles().end());
+    const auto& tris = m.triangles();
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(Vertex)), meshScratch_.data(), GL_STATIC_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexScratch_.size() * sizeof(GLuint)),
-                 indexScratch_.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(MeshVertex)), meshScratch_.data(), GL_STATIC_DRAW);
+    std::size_t indexBytes = 0;
+    if (n <= 65536) {
+        shortIndexScratch_.assign(tris.begin(), tris.end());
+        indexBytes = shortIndexScratch_.size() * sizeof(std::uint16_t);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexBytes), shortIndexScratch_.data(),
+                     GL_STATIC_DRAW);
+        g.indexType = GL_UNSIGNED_SHORT;
+    } else {
+        indexScratch_.assign(tris.begin(), tris.end());
+        indexBytes = indexScratch_.size() * sizeof(GLuint);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexBytes), indexScratch_.data(), GL_STATIC_DRAW);
+        g.indexType = GL_UNSIGNED_INT;
+    }
     glBindVertexArray(0);
-    g.indexCount = static_cast<GLsizei>(indexScratch_.size());
+    g.indexCount = static_cast<GLsizei>(tris.size());
     g.version = m.version();
     bufferBytes_ -= g.bytes;
-    g.bytes = static_cast<long long>(n * sizeof(Vertex) + indexScratch_.size() * sizeof(GLuint));
+    g.bytes = static_cast<long long>(n * sizeof(MeshVertex) + indexBytes);
     bufferBytes_ += g.bytes;
     return &g;
 }
@@ -383,6 +420,7 @@ void GLBackend::BeginFrame(const FrameDescription& frame) {
     drawCalls_ = 0;
     triangles_ = 0;
     if (++frames_ % 60 == 0) CollectGarbage();
+    if (frame_.shadowResolution <= 0) ReleaseShadowMap();  // shadows off: its memory goes back
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, frame_.width, frame_.height);
     glDisable(GL_SCISSOR_TEST);
@@ -583,19 +621,28 @@ void GLBackend::AbandonContext() {
     bufferBytes_ = textureBytes_ = 0;
 }
 
-long long GLBackend::gpuBytes() const {
-    long long shadow = shadowTex_ ? static_cast<long long>(shadowSize_) * shadowSize_ * 2 : 0;
-    return bufferBytes_ + static_cast<long long>(streamCapacity_) + textureBytes_ + shadow + picture_.bytes() +
-           resolvedTarget_.bytes() + atlas_.bytes() + displayAtlas_.bytes();
+GpuMemory GLBackend::gpuMemory() const {
+    GpuMemory m;
+    m.buffers = bufferBytes_ + static_cast<long long>(streamCapacity_);
+    m.textures = textureBytes_ + (white_ ? 4 : 0);
+    m.fontAtlases = atlas_.bytes() + displayAtlas_.bytes();
+    m.shadowMap = shadowTex_ ? static_cast<long long>(shadowSize_) * shadowSize_ * 2 : 0;
+    m.targetColor = picture_.colorBytes() + resolvedTarget_.colorBytes();
+    m.targetDepth = picture_.depthBytes() + resolvedTarget_.depthBytes();
+    return m;
+}
+
+void GLBackend::ReleaseShadowMap() {
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    shadowFbo_ = shadowTex_ = 0;
 }
 
 bool GLBackend::EnsureShadowMap() {
     const int want = std::clamp(frame_.shadowResolution, 0, 4096);
     if (want == 0 || shadowBroken_) return false;
     if (shadowFbo_ && want == shadowSize_) return true;
-    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
-    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
-    shadowFbo_ = shadowTex_ = 0;
+    ReleaseShadowMap();
     shadowSize_ = want;
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
@@ -662,7 +709,7 @@ bool GLBackend::RenderShadowMap(const ViewDescription& view) {
         }
         SetCull(true, glm::determinant(glm::mat3(it.model)) < 0.0f);
         glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(it.model));
-        glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, g->indexCount, g->indexType, nullptr);
         ++drawCalls_;
         triangles_ += g->indexCount / 3;
     }
@@ -885,7 +932,7 @@ void GLBackend::RenderView(const ViewDescription& view, const DrawList& list) {
                 glBindVertexArray(g->vao);
                 boundMesh = g;
             }
-            glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+            glDrawElements(GL_TRIANGLES, g->indexCount, g->indexType, nullptr);
             ++drawCalls_;
             triangles_ += g->indexCount / 3;
         } else if (it.text && atlasOk_) {

@@ -9,6 +9,7 @@
 #include "engine/device/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Font.h"
 #include "engine/render/Image.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -29,7 +30,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <cstdlib>
 #include <string>
 
@@ -212,6 +218,55 @@ TEST_F(ContextWindowTest, ASceneLoadedAtTheEndOfAFrameIsMadeReadyThereWithoutSho
     const Image deep = RenderOneFrame();
     EXPECT_GT(Compare(flat, deep).mean, 1.0) << "the next frame shows the new scene";
     EXPECT_EQ(Render::gpuBytes(), readyBytes) << "its first shown frame makes nothing new";
+}
+
+TEST_F(ContextWindowTest, TheFontAtlasesAreKeptInTheSaveFolderAndADamagedOneIsMadeAgain) {
+    namespace fs = std::filesystem;
+    std::string tmpl = (fs::temp_directory_path() / "courier-fonts-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const std::string dir = tmpl;
+    const std::string body = dir + "/font-DejaVuSans.atlas", display = dir + "/font-Comfortaa-Bold.atlas";
+    auto slurp = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    auto inode = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    auto warnings = [] {
+        int n = 0;
+        for (const auto& line : Log::History()) n += line.find("cached atlas") != std::string::npos ? 1 : 0;
+        return n;
+    };
+
+    Render::PrepareInBackground(dir);
+    OpenWindow();
+    ASSERT_TRUE(fs::is_regular_file(body));
+    ASSERT_TRUE(fs::is_regular_file(display));
+    const std::string written = slurp(body);
+    const GlyphMetrics drawn = Font::Default().Glyph(U'W');
+    EXPECT_GT(drawn.advance, 0.0f);
+
+    // The next start reads it: the same metrics, the file left as it was.
+    const auto ino = inode(body);
+    Render::Shutdown();
+    ASSERT_TRUE(Render::Install(RenderBackendKind::GL));
+    EXPECT_EQ(inode(body), ino) << "read, not written again";
+    EXPECT_EQ(Font::Default().Glyph(U'W').advance, drawn.advance);
+    EXPECT_EQ(warnings(), 0);
+
+    // A damaged file: one line, the glyphs drawn again and kept again, the same as before.
+    std::string damaged = written;
+    damaged[damaged.size() / 2] ^= 0x5A;
+    std::ofstream(body, std::ios::binary | std::ios::trunc) << damaged;
+    Render::Shutdown();
+    ASSERT_TRUE(Render::Install(RenderBackendKind::GL));
+    EXPECT_EQ(warnings(), 1);
+    EXPECT_EQ(Font::Default().Glyph(U'W').advance, drawn.advance);
+    EXPECT_EQ(slurp(body), written);
+    Render::PrepareInBackground("");
+    fs::remove_all(dir);
 }
 
 TEST_F(ContextWindowTest, TheDrivingScreenLooksTheSameOnEsAndDesktop) {

@@ -262,9 +262,11 @@ bool Render::RestoreContext() {
 #endif
 }
 
-void Render::PrepareInBackground() {
+void Render::PrepareInBackground(const std::string& cacheFolder) {
 #ifdef COURIER_HAVE_GL
-    PrepareGLFonts();
+    PrepareGLFonts(cacheFolder);
+#else
+    (void)cacheFolder;
 #endif
 }
 

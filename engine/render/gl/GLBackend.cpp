@@ -1056,7 +1056,9 @@ bool GLBackend::ReadPixels(Image& out) {
 
 }  // namespace
 
-void PrepareGLFonts() { gl::FontAtlas::PrepareInBackground({AssetPath(kBodyFont), AssetPath(kDisplayFont)}); }
+void PrepareGLFonts(const std::string& cacheFolder) {
+    gl::FontAtlas::PrepareInBackground({AssetPath(kBodyFont), AssetPath(kDisplayFont)}, cacheFolder);
+}
 
 std::unique_ptr<RenderBackend> CreateGLBackend() {
     if (!Window::isOpen()) {

@@ -318,6 +318,8 @@ private:
     void EnsureWorld();
     void ResolveCollider(ColliderProxy& p);
     void BuildColliderObject(ColliderProxy& p);
+    // A static box's new scale without a rebuild; false when it needs one.
+    bool ResizeBox(ColliderProxy& p);
     void ClearColliderObject(ColliderProxy& p);
     // The static object's ray pieces and grid, from its shape and current pose.
     void BuildRayPieces(ColliderProxy& p);

@@ -224,6 +224,7 @@ void World::AddCollider(Collider* c) {
     if (c->proxy_) return;
     auto p = std::make_unique<ColliderProxy>();
     p->collider = c;
+    p->placed = &c->transform();
     p->order = c->creationIndex();
     c->proxy_ = p.get();
     auto pos = std::upper_bound(colliders_.begin(), colliders_.end(), p->order,
@@ -916,19 +917,19 @@ void World::SyncPoses(bool force) {
     for (auto& cp : colliders_) {
         ColliderProxy& p = *cp;
         if (!p.object) continue;
-        const Transform& placed = p.collider->transform();
+        const Transform& placed = *p.placed;
         // Most colliders never move: their Transform's stamp says so without the matrix.
         if (placed.changeStamp() == p.poseStamp) continue;
         const Matrix4x4& m = placed.localToWorldMatrix();
         p.poseStamp = placed.changeStamp();
         if (std::memcmp(&m, &p.lastPose, sizeof(Matrix4x4)) == 0) continue;
-        const Vector3 scale = p.collider->transform().lossyScale();
+        const Vector3 scale = placed.lossyScale();
         if (scale != p.bakedScale) {
             BuildColliderObject(p);  // shapes carry their scale
             continue;
         }
         p.lastPose = m;
-        const Transform& t = p.collider->transform();
+        const Transform& t = placed;
         Vector3 pos = t.position();
         Quaternion rot = t.rotation();
         if (!Finite(pos)) continue;

@@ -32,6 +32,7 @@ enum ObjectKind : int { kColliderObject = 1, kBodyObject = 2 };
 
 struct ColliderProxy {
     Collider* collider = nullptr;
+    const Transform* placed = nullptr;  // the collider's Transform (pose sync reads it for every collider)
     std::uint64_t order = 0;
     Rigidbody* attached = nullptr;
     bool dirty = true;        // attachment needs resolving

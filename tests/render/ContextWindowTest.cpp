@@ -1,5 +1,6 @@
 // The GL context: ES 3.0 and desktop draw the same picture, multisampling shows on both, the render
-// scale keeps the interface sharp, and a lost context is rebuilt to the same frame on every screen.
+// scale keeps the interface sharp, a lost context is rebuilt to the same frame on every screen, and
+// the GPU tally counts what the back end holds.
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -10,11 +11,14 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
 #include "engine/render/Image.h"
+#include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Render.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Shader.h"
 #include "engine/render/Window.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/tween/Tween.h"
@@ -361,3 +365,68 @@ TEST_F(ContextWindowTest, ALostContextIsRebuiltToTheSameFrameOnEveryScreen) {
 }
 
 }  // namespace
+
+TEST_F(ContextWindowTest, TheGpuTallyCountsEachResourceByItsKindAndGivesBackWhatAFrameNoLongerNeeds) {
+    OpenWindow();
+    // Looking down at a white lit plane, a cube above it casting a shadow from the sun.
+    GameObject* camObj = GameObject::Create("cam");
+    camObj->SetTag("MainCamera");
+    camObj->transform().SetPosition({0, 10, 0});
+    camObj->transform().SetEulerAngles({90, 0, 0});
+    auto* cam = camObj->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color::black();
+    GameObject* sun = GameObject::Create("sun");
+    sun->transform().SetEulerAngles({60, 30, 0});
+    sun->AddComponent<Light>();
+    GameObject* cube = GameObject::Create("cube");
+    cube->transform().SetPosition({0, 2, 0});
+    cube->AddComponent<MeshFilter>(Mesh::Cube());
+    cube->AddComponent<MeshRenderer>(std::make_shared<Material>(Shader::Find("Standard")));
+    GameObject* ground = GameObject::Create("ground");
+    auto* groundMesh = ground->AddComponent<MeshFilter>(Mesh::Plane(40, 1));
+    ground->AddComponent<MeshRenderer>(std::make_shared<Material>(Shader::Find("Standard")));
+
+    RenderSettings::SetShadowResolution(1024);
+    RenderQuality q = Render::quality();
+    q.samples = 4;
+    q.shadowTaps = 4;
+    q.shadowResolution = 1024;
+    q.renderScale = 1.0f;
+    Render::SetQuality(q);
+    RenderOneFrame();
+    const long long px = static_cast<long long>(Screen::width()) * Screen::height();
+    GpuMemory m = Render::gpuMemory();
+    EXPECT_EQ(m.targetColor, px * 4 * 4) << "four samples of four bytes";
+    EXPECT_EQ(m.targetDepth, px * 4 * 4);
+    EXPECT_EQ(m.shadowMap, 1024LL * 1024 * 2) << "16-bit depth";
+    EXPECT_EQ(m.total(), m.buffers + m.textures + m.fontAtlases + m.shadowMap + m.targetColor + m.targetDepth);
+    EXPECT_EQ(Render::gpuBytes(), m.total());
+
+    // Meshes: 32 bytes a vertex, 16-bit indices up to 65,536 vertices and 32-bit ones past it; the
+    // two draw the same picture.
+    q.samples = 0;
+    q.shadowTaps = 0;
+    Render::SetQuality(q);
+    cube->SetActive(false);
+    Image shown[2];
+    const int divisions[2] = {100, 300};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(divisions[i]);
+        // The old plane is kept alive while this one is measured, so the collector cannot run between.
+        const std::shared_ptr<Mesh> old = groundMesh->sharedMesh();
+        groundMesh->SetSharedMesh(Mesh::Plane(40, divisions[i]));
+        const long long vertices = (divisions[i] + 1LL) * (divisions[i] + 1LL);
+        const long long indices = 6LL * divisions[i] * divisions[i];
+        const long long before = Render::gpuMemory().buffers;
+        shown[i] = RenderOneFrame();
+        m = Render::gpuMemory();
+        EXPECT_EQ(m.buffers - before, vertices * 32 + indices * (vertices <= 65536 ? 2 : 4));
+        EXPECT_EQ(m.targetColor, 0) << "no multisampling: the picture's target goes back";
+        EXPECT_EQ(m.targetDepth, 0);
+        EXPECT_EQ(m.shadowMap, 0) << "shadows off: the map goes back";
+    }
+    const Difference d = Compare(shown[0], shown[1]);
+    EXPECT_LE(d.mean, 0.5) << "the 32-bit indexed plane draws like the 16-bit one";
+    EXPECT_GT(shown[1].At(Screen::width() / 2, Screen::height() / 2)[0], 100) << "the plane is drawn";
+}

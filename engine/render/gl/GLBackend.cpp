@@ -226,7 +226,6 @@ void SetupMeshVertexLayout() {
 }
 
 std::int16_t Snorm16(float x) { return static_cast<std::int16_t>(std::lround(std::clamp(x, -1.0f, 1.0f) * 32767.0f)); }
-std::uint8_t Unorm8(float x) { return static_cast<std::uint8_t>(std::lround(std::clamp(x, 0.0f, 1.0f) * 255.0f)); }
 
 bool GLBackend::Init() {
     es_ = Window::isEs();
@@ -315,39 +314,54 @@ const GpuMesh* GLBackend::MeshFor(const Mesh& m) {
     const auto& v = m.vertices();
     const auto& uv = m.uv();
     const auto& col = m.colors();
+    const auto& col32 = m.colors32();
     const std::size_t n = v.size();
-    const bool hasUV = uv.size() == n, hasCol = col.size() == n;
+    const bool hasUV = uv.size() == n, hasCol = col.size() == n, hasCol32 = col32.size() == n;
     const std::vector<Vector3>* nrm = &m.normals();
     if (nrm->size() != n) {
         // Lit shading needs normals: derive smooth ones without touching the mesh.
         Mesh::SmoothNormals(v, m.triangles(), normalScratch_);
         nrm = &normalScratch_;
     }
-    meshScratch_.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        MeshVertex& o = meshScratch_[i];
-        o.px = v[i].x, o.py = v[i].y, o.pz = v[i].z;
-        o.nx = Snorm16((*nrm)[i].x), o.ny = Snorm16((*nrm)[i].y), o.nz = Snorm16((*nrm)[i].z), o.pad = 0;
-        o.u = hasUV ? uv[i].x : 0.0f, o.v = hasUV ? uv[i].y : 0.0f;
-        const Color c = hasCol ? col[i] : Color(1, 1, 1, 1);
-        o.r = Unorm8(c.r), o.g = Unorm8(c.g), o.b = Unorm8(c.b), o.a = Unorm8(c.a);
-    }
     const auto& tris = m.triangles();
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(MeshVertex)), meshScratch_.data(), GL_STATIC_DRAW);
-    std::size_t indexBytes = 0;
-    if (n <= 65536) {
-        shortIndexScratch_.assign(tris.begin(), tris.end());
-        indexBytes = shortIndexScratch_.size() * sizeof(std::uint16_t);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexBytes), shortIndexScratch_.data(),
-                     GL_STATIC_DRAW);
-        g.indexType = GL_UNSIGNED_SHORT;
-    } else {
-        indexScratch_.assign(tris.begin(), tris.end());
-        indexBytes = indexScratch_.size() * sizeof(GLuint);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexBytes), indexScratch_.data(), GL_STATIC_DRAW);
-        g.indexType = GL_UNSIGNED_INT;
+    // Filled a slice at a time, so the copy on the way up stays small however big the mesh.
+    constexpr std::size_t kSlice = 4096;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(MeshVertex)), nullptr, GL_STATIC_DRAW);
+    meshScratch_.resize(std::min(n, kSlice));
+    for (std::size_t first = 0; first < n; first += kSlice) {
+        const std::size_t count = std::min(kSlice, n - first);
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t i = first + k;
+            MeshVertex& o = meshScratch_[k];
+            o.px = v[i].x, o.py = v[i].y, o.pz = v[i].z;
+            o.nx = Snorm16((*nrm)[i].x), o.ny = Snorm16((*nrm)[i].y), o.nz = Snorm16((*nrm)[i].z), o.pad = 0;
+            o.u = hasUV ? uv[i].x : 0.0f, o.v = hasUV ? uv[i].y : 0.0f;
+            const Color32 c = hasCol32 ? col32[i] : hasCol ? Color32(col[i]) : Color32(255, 255, 255, 255);
+            o.r = c.r, o.g = c.g, o.b = c.b, o.a = c.a;
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * sizeof(MeshVertex)),
+                        static_cast<GLsizeiptr>(count * sizeof(MeshVertex)), meshScratch_.data());
+    }
+    g.indexType = n <= 65536 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+    const std::size_t indexSize = g.indexType == GL_UNSIGNED_SHORT ? sizeof(std::uint16_t) : sizeof(GLuint);
+    const std::size_t indexBytes = tris.size() * indexSize;
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexBytes), nullptr, GL_STATIC_DRAW);
+    for (std::size_t first = 0; first < tris.size(); first += 3 * kSlice) {
+        const std::size_t count = std::min(3 * kSlice, tris.size() - first);
+        const void* data = nullptr;
+        if (g.indexType == GL_UNSIGNED_SHORT) {
+            shortIndexScratch_.assign(tris.begin() + static_cast<std::ptrdiff_t>(first),
+                                      tris.begin() + static_cast<std::ptrdiff_t>(first + count));
+            data = shortIndexScratch_.data();
+        } else {
+            indexScratch_.assign(tris.begin() + static_cast<std::ptrdiff_t>(first),
+                                 tris.begin() + static_cast<std::ptrdiff_t>(first + count));
+            data = indexScratch_.data();
+        }
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(first * indexSize),
+                        static_cast<GLsizeiptr>(count * indexSize), data);
     }
     glBindVertexArray(0);
     g.indexCount = static_cast<GLsizei>(tris.size());
@@ -385,6 +399,7 @@ GLuint GLBackend::TextureFor(const Texture* t) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     g.version = t2->version();
+    t2->ReleaseUploadedPixels();  // kept only if they cannot be made again
     textureBytes_ -= g.bytes;
     // A full mipmap chain adds a third.
     g.bytes = static_cast<long long>(t2->width()) * t2->height() * 4 * (mips ? 4 : 3) / 3;

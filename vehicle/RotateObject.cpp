@@ -10,11 +10,13 @@ namespace courier {
 void RotateObject::Update() {
     if (DriveState::paused || DriveState::levelStopped) return;
     engine::Vector3 spin(0);
-    if (rotaionAxis == "X" || rotaionAxis == "x")
+    // One letter names the axis (compared as a character: this runs for every prop every frame).
+    const char axis = rotaionAxis.size() == 1 ? rotaionAxis[0] : '\0';
+    if (axis == 'X' || axis == 'x')
         spin.x = rotationSpeed;
-    else if (rotaionAxis == "Y" || rotaionAxis == "y")
+    else if (axis == 'Y' || axis == 'y')
         spin.y = rotationSpeed;
-    else if (rotaionAxis == "Z" || rotaionAxis == "z")
+    else if (axis == 'Z' || axis == 'z')
         spin.z = rotationSpeed;
     else
         return;

@@ -77,7 +77,9 @@ int ShapeIndex(const btCollisionWorld::LocalRayResult& r) {
 // The nearest accepted hit; allocates nothing.
 struct ClosestRay final : btCollisionWorld::RayResultCallback {
     ClosestRay(const World& w, int m, const btVector3& f, const btVector3& t)
-        : world(w), mask{m, Physics::queriesHitTriggers()}, from(f), to(t), own(Physics::ownRays()) {
+        : ClosestRay(w, m, f, t, Physics::state()) {}
+    ClosestRay(const World& w, int m, const btVector3& f, const btVector3& t, const PhysicsState& s)
+        : world(w), mask{m, s.queriesHitTriggers}, from(f), to(t), own(s.ownRays) {
         m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -137,8 +139,10 @@ struct ClosestRay final : btCollisionWorld::RayResultCallback {
 // Every accepted hit, into the caller's vector.
 struct AllRays final : btCollisionWorld::RayResultCallback {
     AllRays(const World& w, int m, std::vector<RaycastHit>& o, const Vector3& from, const Vector3& dir, float len)
-        : world(w), mask{m, Physics::queriesHitTriggers()}, out(o), origin(from), direction(dir), length(len),
-          own(Physics::ownRays()) {
+        : AllRays(w, m, o, from, dir, len, Physics::state()) {}
+    AllRays(const World& w, int m, std::vector<RaycastHit>& o, const Vector3& from, const Vector3& dir, float len,
+            const PhysicsState& s)
+        : world(w), mask{m, s.queriesHitTriggers}, out(o), origin(from), direction(dir), length(len), own(s.ownRays) {
         m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -249,13 +253,13 @@ namespace {
 // A short ray (a wheel's, the chase camera's) meets the objects near it from the world's own
 // index, each tested as Bullet's broadphase walk would test it; a very long one walks Bullet's tree.
 // A first-hit callback stops once it holds a hit at the ray's start, as Bullet's walk does.
-void CastRay(World& w, const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb) {
+void CastRay(World& w, const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb, bool own) {
     btTransform fromT, toT;
     fromT.setIdentity();
     fromT.setOrigin(from);
     toT.setIdentity();
     toT.setOrigin(to);
-    const bool near = Physics::ownRays() && w.VisitNear(from, to, [&](btCollisionObject& o) {
+    const bool near = own && w.VisitNear(from, to, [&](btCollisionObject& o) {
         if (cb.m_closestHitFraction == btScalar(0) || !cb.needsCollision(o.getBroadphaseHandle())) return;
         btCollisionWorld::rayTestSingle(fromT, toT, &o, o.getCollisionShape(), o.getWorldTransform(), cb);
     });
@@ -272,7 +276,7 @@ bool ClosestHit(const Vector3& origin, const Vector3& direction, RaycastHit& hit
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
     ClosestRay cb(*w, layerMask, from, to);
     cb.staticOnly = staticOnly;
-    CastRay(*w, from, to, cb);
+    CastRay(*w, from, to, cb, cb.own);
     if (!cb.collider) return false;
     hit.distance = cb.m_closestHitFraction * length;
     hit.point = origin + dir * hit.distance;
@@ -315,7 +319,7 @@ int Physics::RaycastAll(const Ray& ray, std::vector<RaycastHit>& results, float 
     AllRays cb(*w, layerMask, results, ray.origin, dir, length);
     const btVector3 from = ToBt(ray.origin), to = ToBt(ray.origin + dir * length);
     // An object met twice adds its hits twice, which the one-hit-per-collider pass below folds.
-    CastRay(*w, from, to, cb);
+    CastRay(*w, from, to, cb, cb.own);
     // One hit per collider (a mesh reports every triangle it crosses), nearest first.
     auto byCollider = [](const RaycastHit& a, const RaycastHit& b) {
         const auto ia = a.collider()->creationIndex(), ib = b.collider()->creationIndex();

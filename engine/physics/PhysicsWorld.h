@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -32,6 +33,7 @@ enum ObjectKind : int { kColliderObject = 1, kBodyObject = 2 };
 
 struct ColliderProxy {
     Collider* collider = nullptr;
+    const Transform* placed = nullptr;  // the collider's Transform (pose sync reads it for every collider)
     std::uint64_t order = 0;
     Rigidbody* attached = nullptr;
     bool dirty = true;        // attachment needs resolving
@@ -215,6 +217,11 @@ struct BodyProxy {
         btTransform local;      // child in the body's centre-of-mass frame
         btVector3 half{0, 0, 0};  // box half extents; x holds a sphere's radius
         bool sphere = false;
+        // World to the child's frame, kept for the body pose it was made at: the body moves once
+        // a step and is met by several rays in between (the wheels', the camera's).
+        mutable btTransform toLocal;
+        mutable btTransform toLocalAt;
+        mutable bool toLocalKept = false;
     };
     std::vector<RayPiece> rayPieces;
     bool boxesOnly = false;   // every child a box (rayPieces complete): volumes are its to test
@@ -317,6 +324,8 @@ private:
     void EnsureWorld();
     void ResolveCollider(ColliderProxy& p);
     void BuildColliderObject(ColliderProxy& p);
+    // A static box's new scale without a rebuild; false when it needs one.
+    bool ResizeBox(ColliderProxy& p);
     void ClearColliderObject(ColliderProxy& p);
     // The static object's ray pieces and grid, from its shape and current pose.
     void BuildRayPieces(ColliderProxy& p);
@@ -380,7 +389,12 @@ bool World::RayBody(const BodyProxy& p, const btVector3& from, const btVector3& 
     const btTransform& body = p.rb->getWorldTransform();
     for (std::size_t i = 0; i < p.rayPieces.size(); ++i) {
         const BodyProxy::RayPiece& piece = p.rayPieces[i];
-        const btTransform toLocal = (body * piece.local).inverse();
+        if (!piece.toLocalKept || std::memcmp(&piece.toLocalAt, &body, sizeof(btTransform)) != 0) {
+            piece.toLocal = (body * piece.local).inverse();
+            piece.toLocalAt = body;
+            piece.toLocalKept = true;
+        }
+        const btTransform& toLocal = piece.toLocal;
         const btVector3 o = toLocal * from;
         const btVector3 d = toLocal * to - o;
         btScalar t = -1;

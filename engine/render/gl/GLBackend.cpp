@@ -127,7 +127,11 @@ private:
     void AppendQuad(std::vector<Vertex>& out, Vector2 p0, Vector2 p1, Vector2 uv0, Vector2 uv1, const Color& c, bool flipY);
     void CollectGarbage();
 
+    // Built when first used, or one a frame after the first frame (see EndFrame): start-up compiles
+    // only what the splash draws with.
+    const Program& ProgramOf(ProgramKind kind);
     Program programs_[static_cast<int>(ProgramKind::Count)];
+    bool programFailed_[static_cast<int>(ProgramKind::Count)] = {};
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
     std::unordered_map<std::uint64_t, GpuTexture> textures_;
     GLuint white_ = 0;
@@ -229,8 +233,8 @@ std::int16_t Snorm16(float x) { return static_cast<std::int16_t>(std::lround(std
 
 bool GLBackend::Init() {
     es_ = Window::isEs();
-    for (int i = 0; i < static_cast<int>(ProgramKind::Count); ++i)
-        if (!gl::BuildProgram(static_cast<ProgramKind>(i), es_, programs_[i])) return false;
+    // The 2D program draws the splash and every interface; the others follow (ProgramOf).
+    if (!ProgramOf(ProgramKind::Unlit).id) return false;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
     QueryWindowFormat();
 
@@ -256,6 +260,18 @@ bool GLBackend::Init() {
     glFrontFace(GL_CW);  // left-handed: clockwise triangles face the viewer
     glDepthFunc(GL_LEQUAL);
     return true;
+}
+
+const Program& GLBackend::ProgramOf(ProgramKind kind) {
+    const int i = static_cast<int>(kind);
+    // A program that did not build said why once (BuildProgram logs the driver's words); its draws
+    // then draw nothing.
+    if (!programs_[i].id && !programFailed_[i]) {
+        if (!gl::BuildProgram(kind, es_, programs_[i])) programFailed_[i] = true;
+        boundProgram_ = 0;  // building leaves no program bound
+        glUseProgram(0);
+    }
+    return programs_[i];
 }
 
 void GLBackend::UseProgram(const Program& p) {
@@ -627,6 +643,7 @@ void GLBackend::AbandonContext() {
     meshes_.clear();
     textures_.clear();
     for (Program& p : programs_) p = Program{};
+    for (bool& failed : programFailed_) failed = false;
     white_ = streamVao_ = streamVbo_ = 0;
     shadowFbo_ = shadowTex_ = 0;
     picture_ = Target{};
@@ -712,7 +729,7 @@ bool GLBackend::RenderShadowMap(const ViewDescription& view) {
     // Only faces turned away from the sun go into the map: open surfaces such as the ground and the
     // road cost nothing there, and lit faces never shadow themselves.
     glCullFace(GL_FRONT);
-    const Program& p = programs_[static_cast<int>(ProgramKind::Depth)];
+    const Program& p = ProgramOf(ProgramKind::Depth);
     UseProgram(p);
     glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(lightVP));
     const GpuMesh* bound = nullptr;
@@ -739,7 +756,7 @@ bool GLBackend::RenderShadowMap(const ViewDescription& view) {
 
 void GLBackend::DrawSky(const ViewDescription& view, const Matrix4x4& viewProj) {
     const Material& m = *frame_.skybox;
-    const Program& p = programs_[static_cast<int>(ProgramKind::Sky)];
+    const Program& p = ProgramOf(ProgramKind::Sky);
     UseProgram(p);
     const Matrix4x4 inv = glm::inverse(viewProj);
     glUniformMatrix4fv(p.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
@@ -890,7 +907,7 @@ void GLBackend::RenderView(const ViewDescription& view, const DrawList& list) {
         if (kind == ShaderKind::Standard) pk = ProgramKind::Lit;
         else if (kind == ShaderKind::AlphaMulti) pk = ProgramKind::Multi;
         else if (kind == ShaderKind::Skybox) continue;  // a sky material on an object draws nothing
-        const Program& p = programs_[static_cast<int>(pk)];
+        const Program& p = ProgramOf(pk);
         if (current != &p) {
             UseProgram(p);
             current = &p;
@@ -982,7 +999,7 @@ void GLBackend::DrawGUI(const std::vector<const GUI::Command*>& commands) {
     BindDestination(false);
     glViewport(0, 0, frame_.width, frame_.height);
     glDisable(GL_SCISSOR_TEST);
-    const Program& p = programs_[static_cast<int>(ProgramKind::Unlit)];
+    const Program& p = ProgramOf(ProgramKind::Unlit);
     UseProgram(p);
     // GUI pixels: origin at the top left, y down.
     const Matrix4x4 proj = glm::orthoLH_NO(0.0f, static_cast<float>(frame_.width), static_cast<float>(frame_.height),
@@ -1043,6 +1060,13 @@ void GLBackend::DrawGUI(const std::vector<const GUI::Command*>& commands) {
 void GLBackend::EndFrame() {
     Resolve();
     glBindVertexArray(0);
+    // From the second frame on (the first is shown as soon as it can be), one program a frame is
+    // built before anything asks for it.
+    for (int i = 0; i < static_cast<int>(ProgramKind::Count) && frames_ > 1; ++i)
+        if (!programs_[i].id && !programFailed_[i]) {
+            ProgramOf(static_cast<ProgramKind>(i));
+            break;
+        }
 }
 
 bool GLBackend::ReadPixels(Image& out) {

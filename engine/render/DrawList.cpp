@@ -95,6 +95,12 @@ void DrawList::Build(const Camera& camera) {
             continue;
         }
         item.viewDepth = (view * Vector4(b.center, 1.0f)).z;
+        // How far the bounds reach along the view: opaque draws go nearest-reaching first, so what
+        // they hide fails the depth test before it is shaded; the ground and the road, whose far
+        // edge is the horizon, go last.
+        const Vector3 axis(view[0][2], view[1][2], view[2][2]);
+        item.farDepth = item.viewDepth + b.extents.x * std::abs(axis.x) + b.extents.y * std::abs(axis.y) +
+                        b.extents.z * std::abs(axis.z);
         items_.push_back(item);
     }
     std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -102,6 +108,7 @@ void DrawList::Build(const Camera& camera) {
         if (ab != bb) return !ab;
         if (!ab) {
             if (a.queue != b.queue) return a.queue < b.queue;
+            if (a.farDepth != b.farDepth) return a.farDepth < b.farDepth;
             if (a.shader->id() != b.shader->id()) return a.shader->id() < b.shader->id();
             if (a.material != b.material) return a.material->creationIndex() < b.material->creationIndex();
             const std::uint64_t ma = a.mesh ? a.mesh->creationIndex() : 0, mb = b.mesh ? b.mesh->creationIndex() : 0;
@@ -128,7 +135,7 @@ void DrawList::BuildShadowCasters(const Vector3& focus, float radius) {
             ++culled_;
             continue;
         }
-        item.viewDepth = 0;
+        item.viewDepth = item.farDepth = 0;
         items_.push_back(item);
     }
     std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {

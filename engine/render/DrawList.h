@@ -24,12 +24,13 @@ struct DrawItem {
     const Shader* shader;
     Matrix4x4 model;
     float viewDepth;  // distance along the camera's forward axis
+    float farDepth;   // the farthest reach of the bounds along it
     int queue;
 };
 
 class DrawList {
 public:
-    // Opaque items (queue below 2500) by queue, shader, material and mesh, so state changes are few;
+    // Opaque items (queue up to 2500) by queue, then from the nearest-reaching to the farthest;
     // then blended items by queue, sorting order and from far to near.
     void Build(const Camera& camera);
     // Every shadow caster near `focus` for the sun's shadow map (layer masks do not apply).

@@ -94,8 +94,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using courier::GraphicsPreset;
 using courier::GraphicsQuality;
-constexpr int kWarmup = 120;
-constexpr int kFrames = 900;
+// BENCH_FRAMES=N measures N frames after a warm-up of N (for an instruction-counting profiler,
+// which is far slower than the driver it counts).
+const int kFrames = std::getenv("BENCH_FRAMES") ? std::max(1, std::atoi(std::getenv("BENCH_FRAMES"))) : 900;
+const int kWarmup = std::getenv("BENCH_FRAMES") ? kFrames : 120;
 constexpr int kMaxAutoFrames = 3000;
 
 // CPU milliseconds this thread has used.
@@ -268,7 +270,7 @@ int main() {
         std::printf("%s: %zu frames, %.0f triangles and %.1f draw calls per frame (every pass), %.1f ms of CPU per frame "
                     "(all threads)\n",
                     what, d.ms.size(), d.trianglesPerFrame, d.drawCallsPerFrame, d.cpuMsPerFrame);
-        complete = complete && d.ms.size() >= 100;
+        complete = complete && static_cast<int>(d.ms.size()) >= std::min(kFrames, 100);
     };
     GraphicsPreset onlyPreset = GraphicsPreset::Auto;
     if (only && !GraphicsQuality::Parse(only, onlyPreset)) {

@@ -376,7 +376,6 @@ void GLBackend::BeginFrame(const FrameDescription& frame) {
     glDepthMask(GL_TRUE);
     depthWrite_ = 1;
     glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     const int samples = frame_.samples > 1 ? std::min(frame_.samples, maxSamples_) : 0;
     pictureScale_ = std::clamp(frame_.renderScale, 0.25f, 1.0f);
@@ -389,6 +388,8 @@ void GLBackend::BeginFrame(const FrameDescription& frame) {
         offscreen_ = false;
         resolved_ = true;
     }
+    // The resolve covers the whole window, so its colour need not be cleared first.
+    glClear(offscreen_ ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!offscreen_) {
         // Not needed this frame: its memory goes back.
         ReleaseTarget(picture_);
@@ -465,7 +466,7 @@ void GLBackend::ReleaseTarget(Target& t) {
 }
 
 void GLBackend::BindDestination(bool scene3D) {
-    if (offscreen_ && !resolved_ && (scene3D || pictureScale_ >= 1.0f)) {
+    if (offscreen_ && !resolved_ && scene3D) {
         glBindFramebuffer(GL_FRAMEBUFFER, picture_.fbo);
         return;
     }

@@ -403,7 +403,7 @@ int RunApp(int argc, char** argv) {
 
     // The game's sounds and the fonts' glyphs are made while the window and the GL driver load.
     engine::SoundSynth::CreateAllInBackground();
-    if (!o.headless) engine::Render::PrepareInBackground();
+    if (!o.headless) engine::Render::PrepareInBackground(dataDir);
     struct SynthJoin {
         ~SynthJoin() { engine::SoundSynth::WaitForBackground(); }
     } joinSynth;

@@ -155,7 +155,7 @@ std::shared_ptr<engine::Mesh> MeshBuilder::ToMesh(const char* name) const {
     m->SetColors(colours_);
     std::vector<int> tris(indices_.begin(), indices_.end());
     m->SetTriangles(std::move(tris));
-    m->RecalculateNormals();
+    // No normals kept: the renderer derives the same smooth ones when it uploads the mesh.
     return m;
 }
 

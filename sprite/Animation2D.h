@@ -24,6 +24,7 @@ class GameObject;
 class Material;
 class Mesh;
 class MeshFilter;
+class Renderer;
 class Transform;
 }  // namespace engine
 
@@ -203,6 +204,7 @@ private:
     const Animation2DFrame* InterpolationTarget() const;
     void MoveBetween(const Animation2DFrame& from);
     engine::MeshFilter* MeshHolder() const;
+    engine::Renderer* FrameRenderer();
 
     engine::Transform* trans = nullptr;
     bool initialized_ = false;
@@ -213,6 +215,7 @@ private:
     bool isPlaying = false;
 
     engine::Ref<engine::MeshFilter> annMeshFilter;
+    engine::Ref<engine::Renderer> frameRenderer_;  // the one SetFrame gives each frame's material
     std::shared_ptr<engine::Mesh> annMesh;
     std::array<engine::Vector3, 4> vertices{};
     std::array<engine::Color, 4> colors{};

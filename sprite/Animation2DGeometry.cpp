@@ -40,6 +40,16 @@ engine::Vector2 Mix(const engine::Vector2& a, const engine::Vector2& b, float t)
 
 engine::MeshFilter* Animation2D::MeshHolder() const { return GetComponent<engine::MeshFilter>(); }
 
+// Kept once found, as GetComponent would find it again: a renderer added later comes after it.
+engine::Renderer* Animation2D::FrameRenderer() {
+    engine::Renderer* r = frameRenderer_.get();
+    if (!r || r->destroyPending()) {
+        r = GetComponent<engine::Renderer>();
+        frameRenderer_ = engine::Ref<engine::Renderer>(r);
+    }
+    return r;
+}
+
 void Animation2D::ApplyWinding(const Animation2DFrame& flagsOf) {
     if (flagsOf.WindingCCW()) {
         if (Winding == WindingMode::CW) SetWindingOrder(WindingMode::CCW);
@@ -57,7 +67,7 @@ void Animation2D::SetFrame(const Animation2DFrame& frame, bool SendSignal) {
     // Every caller passes the current frame; its flags decide the winding.
     const Animation2DFrame* current = CurrentFramePtr();
     if (const auto* m = FrameMaterial(EventsAsset.get(), frame)) {
-        if (auto* r = GetComponent<engine::Renderer>(); r && r->sharedMaterial() != *m) r->SetSharedMaterial(*m);
+        if (auto* r = FrameRenderer(); r && r->sharedMaterial() != *m) r->SetSharedMaterial(*m);
     }
     ApplyWinding(current ? *current : frame);
     currentPosition = engine::Vector3(frame.FramePos - frame.Correct, 0.0f);

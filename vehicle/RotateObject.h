@@ -2,7 +2,9 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/math/Math.h"
 
+#include <limits>
 #include <string>
 
 namespace courier {
@@ -16,6 +18,10 @@ public:
     void Update() override;
 
     const char* typeName() const override { return "RotateObject"; }
+
+private:
+    engine::Vector3 lastStep_{std::numeric_limits<float>::quiet_NaN()};  // degrees, the last frame's turn
+    engine::Quaternion lastTurn_{1, 0, 0, 0};
 };
 
 }  // namespace courier

@@ -35,6 +35,7 @@
 #include "scenes/FarScenery.h"
 #include "scenes/Scenes.h"
 
+#include <link.h>
 #include <malloc.h>
 
 #include <algorithm>
@@ -42,51 +43,139 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
 #include <ctime>
 #include <new>
 #include <string>
 #include <vector>
 
-// The heap the game's own code holds: every C++ allocation, live bytes and their peak.
+// The heap the game's own code holds: every C++ allocation (Bullet's go through operator new too),
+// live bytes and their peak.
 namespace {
 std::atomic<long long> liveBytes{0}, peakBytes{0};
-void Count(void* p) {
-    if (!p) return;
-    const long long now = liveBytes.fetch_add(static_cast<long long>(malloc_usable_size(p))) +
-                          static_cast<long long>(malloc_usable_size(p));
-    long long peak = peakBytes.load();
-    while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
-    }
+
+// The GL driver (llvmpipe's LLVM, Mesa) allocates through the same operator new from its own code,
+// compiling shaders on the first draws; that memory is the driver's, which no phone's game holds.
+// Blocks are told apart by the code that asked for them: the return address's loaded object.
+// The table of objects' code ranges is filled without allocating (dl_iterate_phdr), again whenever
+// an address falls outside it (a library loaded later, as the driver is when the window opens).
+struct CodeRange {
+    std::uintptr_t begin, end;
+    bool driver;
+};
+constexpr int kMaxRanges = 1024;
+CodeRange g_ranges[kMaxRanges];
+std::atomic<int> g_rangeCount{0};
+std::mutex g_rangeMutex;
+
+bool IsDriverObject(const char* name) {
+    for (const char* part : {"libLLVM", "libgallium", "_dri.so", "libGLX_mesa", "libEGL_mesa", "libglapi"})
+        if (std::strstr(name, part)) return true;
+    return false;
 }
-void Uncount(void* p) {
-    if (p) liveBytes.fetch_sub(static_cast<long long>(malloc_usable_size(p)));
+
+int AddRanges(dl_phdr_info* info, std::size_t, void*) {
+    int count = g_rangeCount.load(std::memory_order_relaxed);
+    for (int i = 0; i < info->dlpi_phnum && count < kMaxRanges; ++i) {
+        const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+        if (ph.p_type != PT_LOAD || !(ph.p_flags & PF_X)) continue;
+        const std::uintptr_t b = info->dlpi_addr + ph.p_vaddr;
+        g_ranges[count++] = {b, b + ph.p_memsz, info->dlpi_name && IsDriverObject(info->dlpi_name)};
+    }
+    g_rangeCount.store(count, std::memory_order_release);
+    return 0;
+}
+
+const CodeRange* FindRange(std::uintptr_t a) {
+    const int n = g_rangeCount.load(std::memory_order_acquire);
+    for (int i = 0; i < n; ++i)
+        if (a >= g_ranges[i].begin && a < g_ranges[i].end) return &g_ranges[i];
+    return nullptr;
+}
+
+bool FromDriver(const void* caller) {
+    const auto a = reinterpret_cast<std::uintptr_t>(caller);
+    if (const CodeRange* r = FindRange(a)) return r->driver;
+    const std::lock_guard<std::mutex> lock(g_rangeMutex);
+    if (const CodeRange* r = FindRange(a)) return r->driver;
+    g_rangeCount.store(0, std::memory_order_release);
+    dl_iterate_phdr(AddRanges, nullptr);
+    const CodeRange* r = FindRange(a);
+    return r && r->driver;
+}
+
+// Each block carries a header (the alignment's size, at least malloc's 16) whose first byte says
+// whether the driver asked for it; a game block's usable bytes after the header are counted.
+void* Allocate(std::size_t n, std::size_t align, const void* caller) {
+    const std::size_t header = std::max<std::size_t>(align, 16);
+    void* base = align > 16 ? std::aligned_alloc(align, (n + header + align - 1) / align * align) : std::malloc(n + header);
+    if (!base) return nullptr;
+    const bool driver = FromDriver(caller);
+    *static_cast<unsigned char*>(base) = driver ? 1 : 0;
+    if (!driver) {
+        const long long bytes = static_cast<long long>(malloc_usable_size(base) - header);
+        const long long now = liveBytes.fetch_add(bytes) + bytes;
+        long long peak = peakBytes.load();
+        while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
+        }
+    }
+    return static_cast<unsigned char*>(base) + header;
+}
+void Release(void* p, std::size_t align) {
+    if (!p) return;
+    const std::size_t header = std::max<std::size_t>(align, 16);
+    void* base = static_cast<unsigned char*>(p) - header;
+    if (*static_cast<unsigned char*>(base) == 0)
+        liveBytes.fetch_sub(static_cast<long long>(malloc_usable_size(base) - header));
+    std::free(base);
 }
 }  // namespace
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
-    void* p = std::malloc(n ? n : 1);
+    void* p = Allocate(n, 0, __builtin_return_address(0));
     if (!p) throw std::bad_alloc();
-    Count(p);
     return p;
 }
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    void* p = std::malloc(n ? n : 1);
-    Count(p);
+void* operator new[](std::size_t n) {
+    void* p = Allocate(n, 0, __builtin_return_address(0));
+    if (!p) throw std::bad_alloc();
     return p;
 }
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p) noexcept {
-    Uncount(p);
-    std::free(p);
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n, 0, __builtin_return_address(0)); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n, 0, __builtin_return_address(0)); }
+void* operator new(std::size_t n, std::align_val_t a) {
+    void* p = Allocate(n, static_cast<std::size_t>(a), __builtin_return_address(0));
+    if (!p) throw std::bad_alloc();
+    return p;
 }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { operator delete(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { operator delete(p); }
+void* operator new[](std::size_t n, std::align_val_t a) {
+    void* p = Allocate(n, static_cast<std::size_t>(a), __builtin_return_address(0));
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+    return Allocate(n, static_cast<std::size_t>(a), __builtin_return_address(0));
+}
+void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+    return Allocate(n, static_cast<std::size_t>(a), __builtin_return_address(0));
+}
+void operator delete(void* p) noexcept { Release(p, 0); }
+void operator delete(void* p, std::size_t) noexcept { Release(p, 0); }
+void operator delete[](void* p) noexcept { Release(p, 0); }
+void operator delete[](void* p, std::size_t) noexcept { Release(p, 0); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { Release(p, 0); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p, 0); }
+void operator delete(void* p, std::align_val_t a) noexcept { Release(p, static_cast<std::size_t>(a)); }
+void operator delete[](void* p, std::align_val_t a) noexcept { Release(p, static_cast<std::size_t>(a)); }
+void operator delete(void* p, std::size_t, std::align_val_t a) noexcept { Release(p, static_cast<std::size_t>(a)); }
+void operator delete[](void* p, std::size_t, std::align_val_t a) noexcept { Release(p, static_cast<std::size_t>(a)); }
+void operator delete(void* p, std::align_val_t a, const std::nothrow_t&) noexcept { Release(p, static_cast<std::size_t>(a)); }
+void operator delete[](void* p, std::align_val_t a, const std::nothrow_t&) noexcept {
+    Release(p, static_cast<std::size_t>(a));
+}
 #pragma GCC diagnostic pop
 
 namespace {
@@ -149,13 +238,23 @@ Drive RunLevel(const GraphicsPreset* preset, GraphicsPreset* autoPick = nullptr)
     }
     Drive d;
     if (!engine::SceneManager::LoadSceneNow("gameplay")) return d;
+    const long long heapLoaded = liveBytes.load(), heapLoadPeak = peakBytes.load();
+    // The GPU's peak over every frame from the first, which uploads the scene.
+    engine::GpuMemory gpuPeak;
+    auto sampleGpu = [&gpuPeak] {
+        const engine::GpuMemory now = engine::Render::gpuMemory();
+        if (now.total() > gpuPeak.total()) gpuPeak = now;
+    };
     engine::FrameLoop::RunFrame(1.0f / 60);
+    sampleGpu();
     courier::CoursePilot::Board();
-    auto timed = [] {
+    auto timed = [&sampleGpu] {
         const auto t0 = Clock::now();
         engine::FrameLoop::RunFrame(1.0f / 60);
         engine::Window::Swap();
-        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        sampleGpu();
+        return ms;
     };
     if (!preset) {
         // Auto measures on the wall clock as the game does; the bench's virtual frames feed it.
@@ -166,22 +265,27 @@ Drive RunLevel(const GraphicsPreset* preset, GraphicsPreset* autoPick = nullptr)
         if (autoPick) *autoPick = GraphicsQuality::Effective();
     }
     for (int i = 0; i < kWarmup; ++i) timed();
-    long long gpuPeak = 0;
     const double cpu0 = ProcessCpuMs();
     for (int i = 0; i < kFrames && !courier::gameplay::isGameStopped; ++i) {
         d.ms.push_back(timed());
         d.trianglesPerFrame += static_cast<double>(engine::Render::triangles());
         d.drawCallsPerFrame += engine::Render::drawCalls();
-        gpuPeak = std::max(gpuPeak, engine::Render::gpuBytes());
     }
     if (!d.ms.empty()) {
         d.cpuMsPerFrame = (ProcessCpuMs() - cpu0) / static_cast<double>(d.ms.size());
         d.trianglesPerFrame /= static_cast<double>(d.ms.size());
         d.drawCallsPerFrame /= static_cast<double>(d.ms.size());
     }
-    d.gameMemoryMb = static_cast<double>(peakBytes.load() + gpuPeak) / (1024.0 * 1024.0);
-    std::printf("  heap peak %.1f MB, GPU %.1f MB\n", static_cast<double>(peakBytes.load()) / (1024.0 * 1024.0),
-                static_cast<double>(gpuPeak) / (1024.0 * 1024.0));
+    constexpr double kMb = 1024.0 * 1024.0;
+    d.gameMemoryMb = static_cast<double>(peakBytes.load() + gpuPeak.total()) / kMb;
+    std::printf("  heap peak %.1f MB (loading: peak %.1f, %.1f once loaded); GPU peak %.1f MB: picture colour %.1f, depth %.1f, "
+                "shadow map %.1f, buffers %.1f, textures %.1f, font atlases %.1f\n",
+                static_cast<double>(peakBytes.load()) / kMb, static_cast<double>(heapLoadPeak) / kMb,
+                static_cast<double>(heapLoaded) / kMb,
+                static_cast<double>(gpuPeak.total()) / kMb, static_cast<double>(gpuPeak.targetColor) / kMb,
+                static_cast<double>(gpuPeak.targetDepth) / kMb, static_cast<double>(gpuPeak.shadowMap) / kMb,
+                static_cast<double>(gpuPeak.buffers) / kMb, static_cast<double>(gpuPeak.textures) / kMb,
+                static_cast<double>(gpuPeak.fontAtlases) / kMb);
     return d;
 }
 

@@ -34,6 +34,17 @@ void Transform::UpdateWorld() const {
         worldRotation_ = localRotation_;
     }
     dirty_ = false;
+    inverseValid_ = false;
+}
+
+const Matrix4x4& Transform::WorldInverse() const {
+    UpdateWorld();
+    // Children placed under a still parent ask for the same inverse again and again.
+    if (!inverseValid_) {
+        inverse_ = glm::inverse(world_);
+        inverseValid_ = true;
+    }
+    return inverse_;
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {
@@ -53,7 +64,7 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
     UpdateWorld();
     return world_;
 }
-Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Matrix4x4 Transform::worldToLocalMatrix() const { return WorldInverse(); }
 
 Vector3 Transform::position() const { return Vector3(localToWorldMatrix()[3]); }
 const Quaternion& Transform::rotation() const {
@@ -83,11 +94,11 @@ Vector3 Transform::TransformPoint(const Vector3& p) const { return Vector3(local
 Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation() * d; }
 Vector3 Transform::TransformVector(const Vector3& v) const { return Vector3(localToWorldMatrix() * Vector4(v, 0)); }
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
-    return Vector3(glm::inverse(localToWorldMatrix()) * Vector4(p, 1));
+    return Vector3(WorldInverse() * Vector4(p, 1));
 }
 Vector3 Transform::InverseTransformDirection(const Vector3& d) const { return glm::inverse(rotation()) * d; }
 Vector3 Transform::InverseTransformVector(const Vector3& v) const {
-    return Vector3(glm::inverse(localToWorldMatrix()) * Vector4(v, 0));
+    return Vector3(WorldInverse() * Vector4(v, 0));
 }
 
 void Transform::Translate(const Vector3& t, Space space) {

@@ -85,6 +85,7 @@ private:
     friend class Scene;
     void MarkDirty();
     void UpdateWorld() const;
+    const Matrix4x4& WorldInverse() const;
 
     Vector3 localPosition_{0};
     Quaternion localRotation_{1, 0, 0, 0};
@@ -96,6 +97,8 @@ private:
     std::uint32_t stamp_ = 0;  // counts the times it turned dirty
     mutable Matrix4x4 world_{1};
     mutable Quaternion worldRotation_{1, 0, 0, 0};
+    mutable bool inverseValid_ = false;
+    mutable Matrix4x4 inverse_{1};  // of world_, while inverseValid_
 };
 
 }  // namespace engine

@@ -29,6 +29,9 @@ inline constexpr FileLimit kImage{"an image", 16u << 20};
 inline constexpr FileLimit kFont{"a font", 16u << 20};
 // Automation scripts given with --script.
 inline constexpr FileLimit kScript{"a script", 4u << 20};
+// A font's glyph atlas kept in the save folder (one byte a texel with its mip chain: about 700 KB
+// for a 1024x512 atlas; 4096x4096 at most).
+inline constexpr FileLimit kFontAtlasCache{"a cached font atlas", 24u << 20};
 // Small files of the save folder read as data: ads.json, ghosts.
 inline constexpr FileLimit kSaveData{"a save file", 4u << 20};
 }  // namespace FileLimits

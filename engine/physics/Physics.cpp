@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 
 namespace engine {
 
@@ -23,11 +24,13 @@ using namespace physics_detail;
 namespace {
 
 std::atomic<long> bulletAllocations{0};
+// Through operator new, so that a counting allocator (the tests', the memory benchmark's) sees
+// Bullet's heap with the game's own.
 void* CountingAlloc(std::size_t n) {
     bulletAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n);
+    return ::operator new(n, std::nothrow);
 }
-void CountingFree(void* p) { std::free(p); }
+void CountingFree(void* p) { ::operator delete(p); }
 // Before any Bullet object exists: set while static objects are initialised.
 const bool allocatorSet = [] {
     btAlignedAllocSetCustom(CountingAlloc, CountingFree);
@@ -74,12 +77,14 @@ int ShapeIndex(const btCollisionWorld::LocalRayResult& r) {
 // The nearest accepted hit; allocates nothing.
 struct ClosestRay final : btCollisionWorld::RayResultCallback {
     ClosestRay(const World& w, int m, const btVector3& f, const btVector3& t)
-        : world(w), mask{m, Physics::queriesHitTriggers()}, from(f), to(t) {
+        : ClosestRay(w, m, f, t, Physics::state()) {}
+    ClosestRay(const World& w, int m, const btVector3& f, const btVector3& t, const PhysicsState& s)
+        : world(w), mask{m, s.queriesHitTriggers}, from(f), to(t), own(s.ownRays) {
         m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (staticOnly && !(proxy->m_collisionFilterGroup & (kStatic | kStaticTrigger))) return false;
-        if (const BodyProxy* b = BodyOf(proxy)) {
+        if (const BodyProxy* b = own ? BodyOf(proxy) : nullptr) {
             // Boxes and spheres of a body are tested here, exactly and cheaply.
             auto* self = const_cast<ClosestRay*>(this);
             if (World::RayBody(*b, from, to, [&](int i, btScalar t, const btVector3& n) {
@@ -95,7 +100,7 @@ struct ClosestRay final : btCollisionWorld::RayResultCallback {
         }
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (!AcceptObject(o, mask)) return false;
-        if (const ColliderProxy* c = StaticOf(o)) {
+        if (const ColliderProxy* c = own ? StaticOf(o) : nullptr) {
             // Static boxes, spheres and meshes are answered here, without Bullet's narrow phase.
             auto* self = const_cast<ClosestRay*>(this);
             if (World::RayStatic(*c, from, to, m_closestHitFraction, [&](btScalar t, const btVector3& n, int tri) {
@@ -124,6 +129,7 @@ struct ClosestRay final : btCollisionWorld::RayResultCallback {
     const World& world;
     Filter mask;
     btVector3 from, to;
+    bool own;
     bool staticOnly = false;
     Collider* collider = nullptr;
     btVector3 normal{0, 0, 0};
@@ -133,11 +139,14 @@ struct ClosestRay final : btCollisionWorld::RayResultCallback {
 // Every accepted hit, into the caller's vector.
 struct AllRays final : btCollisionWorld::RayResultCallback {
     AllRays(const World& w, int m, std::vector<RaycastHit>& o, const Vector3& from, const Vector3& dir, float len)
-        : world(w), mask{m, Physics::queriesHitTriggers()}, out(o), origin(from), direction(dir), length(len) {
+        : AllRays(w, m, o, from, dir, len, Physics::state()) {}
+    AllRays(const World& w, int m, std::vector<RaycastHit>& o, const Vector3& from, const Vector3& dir, float len,
+            const PhysicsState& s)
+        : world(w), mask{m, s.queriesHitTriggers}, out(o), origin(from), direction(dir), length(len), own(s.ownRays) {
         m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (const BodyProxy* b = BodyOf(proxy)) {
+        if (const BodyProxy* b = own ? BodyOf(proxy) : nullptr) {
             auto* self = const_cast<AllRays*>(this);
             if (World::RayBody(*b, ToBt(origin), ToBt(origin + direction * length),
                                [&](int i, btScalar t, const btVector3& n) {
@@ -147,7 +156,7 @@ struct AllRays final : btCollisionWorld::RayResultCallback {
         }
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (!AcceptObject(o, mask)) return false;
-        if (const ColliderProxy* c = StaticOf(o)) {
+        if (const ColliderProxy* c = own ? StaticOf(o) : nullptr) {
             auto* self = const_cast<AllRays*>(this);
             if (World::RayStatic(*c, ToBt(origin), ToBt(origin + direction * length), 1,
                                  [&](btScalar t, const btVector3& n, int tri) {
@@ -180,6 +189,7 @@ struct AllRays final : btCollisionWorld::RayResultCallback {
     std::vector<RaycastHit>& out;
     Vector3 origin, direction;
     float length;
+    bool own;
 };
 
 // The ray's end points; false for a ray that can hit nothing.
@@ -241,15 +251,15 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int la
 namespace {
 
 // A short ray (a wheel's, the chase camera's) meets the objects near it from the world's own
-// index, each tested as Bullet's broadphase walk would test it; a long one walks Bullet's tree.
+// index, each tested as Bullet's broadphase walk would test it; a very long one walks Bullet's tree.
 // A first-hit callback stops once it holds a hit at the ray's start, as Bullet's walk does.
-void CastRay(World& w, const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb) {
+void CastRay(World& w, const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb, bool own) {
     btTransform fromT, toT;
     fromT.setIdentity();
     fromT.setOrigin(from);
     toT.setIdentity();
     toT.setOrigin(to);
-    const bool near = w.VisitNear(from, to, [&](btCollisionObject& o) {
+    const bool near = own && w.VisitNear(from, to, [&](btCollisionObject& o) {
         if (cb.m_closestHitFraction == btScalar(0) || !cb.needsCollision(o.getBroadphaseHandle())) return;
         btCollisionWorld::rayTestSingle(fromT, toT, &o, o.getCollisionShape(), o.getWorldTransform(), cb);
     });
@@ -266,7 +276,7 @@ bool ClosestHit(const Vector3& origin, const Vector3& direction, RaycastHit& hit
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
     ClosestRay cb(*w, layerMask, from, to);
     cb.staticOnly = staticOnly;
-    CastRay(*w, from, to, cb);
+    CastRay(*w, from, to, cb, cb.own);
     if (!cb.collider) return false;
     hit.distance = cb.m_closestHitFraction * length;
     hit.point = origin + dir * hit.distance;
@@ -309,7 +319,7 @@ int Physics::RaycastAll(const Ray& ray, std::vector<RaycastHit>& results, float 
     AllRays cb(*w, layerMask, results, ray.origin, dir, length);
     const btVector3 from = ToBt(ray.origin), to = ToBt(ray.origin + dir * length);
     // An object met twice adds its hits twice, which the one-hit-per-collider pass below folds.
-    CastRay(*w, from, to, cb);
+    CastRay(*w, from, to, cb, cb.own);
     // One hit per collider (a mesh reports every triangle it crosses), nearest first.
     auto byCollider = [](const RaycastHit& a, const RaycastHit& b) {
         const auto ia = a.collider()->creationIndex(), ib = b.collider()->creationIndex();

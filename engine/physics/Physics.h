@@ -32,6 +32,10 @@ public:
     static float worldBottom() { return state().worldBottom; }
     static void SetWorldBottom(float y) { state().worldBottom = y; }
     static PhysicsState& state() { return Engine::Current().Get<PhysicsState>(); }
+    // Off, every ray goes through Bullet's own walks and shape tests instead of the world's grids
+    // and exact boxes (tests compare the two; the hits are the same).
+    static bool ownRays() { return state().ownRays; }
+    static void SetOwnRays(bool on) { state().ownRays = on; }
 
     // Adds the fixed-step hook (FramePhase::PhysicsStep); calling it again changes nothing.
     static void Install();
@@ -75,8 +79,7 @@ public:
     static long stepCount();
     // Bodies currently simulated, dynamic and kinematic (tests).
     static int simulatedBodyCount();
-    // Heap blocks Bullet has taken since start-up: its allocator bypasses operator new, so tests
-    // of allocation-free steps count it here.
+    // Heap blocks Bullet has taken since start-up (its allocations also go through operator new).
     static long bulletAllocationCount();
 };
 

@@ -9,6 +9,7 @@ struct PhysicsState {
     Vector3 gravity{0.0f, -9.81f, 0.0f};  // units/s²
     bool queriesHitTriggers = true;
     float worldBottom = -1000.0f;  // world units
+    bool ownRays = true;  // rays answered through the world's own grids where it can (off: all by Bullet)
 };
 
 }  // namespace engine

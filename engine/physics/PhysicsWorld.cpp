@@ -224,6 +224,7 @@ void World::AddCollider(Collider* c) {
     if (c->proxy_) return;
     auto p = std::make_unique<ColliderProxy>();
     p->collider = c;
+    p->placed = &c->transform();
     p->order = c->creationIndex();
     c->proxy_ = p.get();
     auto pos = std::upper_bound(colliders_.begin(), colliders_.end(), p->order,
@@ -334,7 +335,13 @@ Collider* World::Resolve(const btCollisionObject* o, int childIndex) const {
 
 void World::EnsureWorld() {
     if (dynamics_) return;
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools hold 4,096 contact manifolds and collision algorithms (4 MB); the
+    // busiest course has at most a handful alive, as only the player's vehicle moves. Past the pool
+    // Bullet takes more from the heap, so a pile-up still works.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 256;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &triggerBoxBox);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
@@ -606,6 +613,35 @@ void World::ClearColliderObject(ColliderProxy& p) {
     p.meshIndices.clear();
     p.rayKind = ColliderProxy::RayKind::None;
     p.rayPieces.clear();
+}
+
+bool World::ResizeBox(ColliderProxy& p) {
+    // A static box (a HUD button pulsing as it is pressed) takes its new size in place: the same
+    // shape a rebuild would make, without leaving the world and coming back.
+    if (!p.object || !p.inWorld || p.follower || !dynamics_ || p.collider->type() != ColliderType::Box) return false;
+    if (p.shapes.size() != 1 || p.object->getCollisionShape() != p.shapes[0].get() ||
+        p.shapes[0]->getShapeType() != BOX_SHAPE_PROXYTYPE)
+        return false;
+    const Transform& t = *p.placed;
+    const Vector3 scale = t.lossyScale();
+    const Vector3 pos = t.position();
+    if (!Finite(pos) || !Finite(scale)) return false;  // the rebuild says why
+    std::vector<Piece> pieces;
+    MakePieces(*p.collider, pieces);
+    if (pieces.size() != 1 || !pieces[0].shape) return false;
+    p.lastPose = t.localToWorldMatrix();
+    p.poseStamp = t.changeStamp();
+    p.bakedScale = scale;
+    const btTransform pose = MakeTransform(pieces[0].position, pieces[0].rotation);
+    btCollisionObject& o = *p.object;
+    o.setCollisionShape(pieces[0].shape.get());
+    p.shapes[0] = std::move(pieces[0].shape);
+    o.setWorldTransform(pose);
+    o.setInterpolationWorldTransform(pose);
+    dynamics_->updateSingleAabb(&o);
+    BuildRayPieces(p);
+    IndexObject(p);
+    return true;
 }
 
 void World::BuildColliderObject(ColliderProxy& p) {
@@ -910,19 +946,19 @@ void World::SyncPoses(bool force) {
     for (auto& cp : colliders_) {
         ColliderProxy& p = *cp;
         if (!p.object) continue;
-        const Transform& placed = p.collider->transform();
+        const Transform& placed = *p.placed;
         // Most colliders never move: their Transform's stamp says so without the matrix.
         if (placed.changeStamp() == p.poseStamp) continue;
         const Matrix4x4& m = placed.localToWorldMatrix();
         p.poseStamp = placed.changeStamp();
         if (std::memcmp(&m, &p.lastPose, sizeof(Matrix4x4)) == 0) continue;
-        const Vector3 scale = p.collider->transform().lossyScale();
+        const Vector3 scale = placed.lossyScale();
         if (scale != p.bakedScale) {
-            BuildColliderObject(p);  // shapes carry their scale
+            if (!ResizeBox(p)) BuildColliderObject(p);  // shapes carry their scale
             continue;
         }
         p.lastPose = m;
-        const Transform& t = p.collider->transform();
+        const Transform& t = placed;
         Vector3 pos = t.position();
         Quaternion rot = t.rotation();
         if (!Finite(pos)) continue;

@@ -93,20 +93,25 @@ void Mesh::RecalculateBounds() {
     bounds_.SetMinMax(mn, mx);
 }
 
-void Mesh::RecalculateNormals() {
-    std::vector<Vector3> n(vertices_.size(), Vector3(0));
-    for (std::size_t i = 0; i + 2 < triangles_.size(); i += 3) {
-        const int a = triangles_[i], b = triangles_[i + 1], c = triangles_[i + 2];
+void Mesh::SmoothNormals(std::span<const Vector3> vertices, std::span<const int> triangles, std::vector<Vector3>& out) {
+    out.assign(vertices.size(), Vector3(0));
+    for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
+        const int a = triangles[i], b = triangles[i + 1], c = triangles[i + 2];
         // Left-handed: a clockwise triangle seen from the front has normal (b-a) x (c-a) toward the viewer.
-        const Vector3 f = glm::cross(vertices_[b] - vertices_[a], vertices_[c] - vertices_[a]);
-        n[a] += f;
-        n[b] += f;
-        n[c] += f;
+        const Vector3 f = glm::cross(vertices[b] - vertices[a], vertices[c] - vertices[a]);
+        out[a] += f;
+        out[b] += f;
+        out[c] += f;
     }
-    for (Vector3& v : n) {
+    for (Vector3& v : out) {
         const float l = glm::length(v);
         v = l > 0 ? v / l : Vector3(0, 1, 0);
     }
+}
+
+void Mesh::RecalculateNormals() {
+    std::vector<Vector3> n;
+    SmoothNormals(vertices_, triangles_, n);
     normals_ = std::move(n);
     ++version_;
 }

@@ -58,6 +58,10 @@ public:
     void RecalculateBounds();
     // Smooth normals: face normals (left-handed winding: clockwise seen from the front) summed per vertex.
     void RecalculateNormals();
+    // The same normals for any vertices and triangles, into `out` (the renderer's, for meshes that
+    // keep none).
+    static void SmoothNormals(std::span<const Vector3> vertices, std::span<const int> triangles,
+                              std::vector<Vector3>& out);
 
     // Grows on every change, so the GPU copy is replaced only when the mesh changed.
     std::uint64_t version() const { return version_; }

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
@@ -42,6 +43,7 @@ struct State {
     int lastDrawCalls = 0;
     long lastTriangles = 0;
     long frames = 0;
+    int loadsDrawn = 0;  // the scene loads counted when this frame's cameras were drawn
     std::string screenshotPath;
     bool screenshotPending = false;
     bool screenshotOk = false;
@@ -114,10 +116,42 @@ ViewDescription DescribeView(const Camera& cam, const FrameDescription& frame, b
     return v;
 }
 
-void OpenFrame(State& s) {
+// `any3D`: whether a perspective view is drawn this frame. Multisampling and the render scale serve
+// the 3D picture; a frame of 2D views only (the splash, a menu without a 3D view) goes straight into
+// the window, which spares the first frames the offscreen target and the driver's multisampled
+// shader variants.
+void OpenFrame(State& s, bool any3D) {
     s.frame = DescribeFrame(s.quality);
+    if (!any3D) {
+        s.frame.samples = 0;
+        s.frame.renderScale = 1.0f;
+    }
     s.backend->BeginFrame(s.frame);
     s.frameOpen = true;
+}
+
+bool Any3D(const std::vector<Camera*>& cameras) {
+    return std::any_of(cameras.begin(), cameras.end(), [](const Camera* c) { return !c->orthographic; });
+}
+
+// A scene loaded at the end of this frame, after its cameras were drawn, is drawn once off screen
+// before its first shown frame: the uploads and the driver's first use of each program, target and
+// the multisampled resolve (tens of milliseconds on a software driver) fall in the load's frame,
+// behind the fade, instead of in the first frame the player sees. A scene of 2D views only needs
+// none of that (see OpenFrame).
+void WarmUpNewScene(State& s) {
+    if (!s.backend || !s.backend->warmsUp() || SceneManager::loadCount() == s.loadsDrawn) return;
+    s.loadsDrawn = SceneManager::loadCount();
+    Camera::GetAllCameras(s.cameras);
+    if (!Any3D(s.cameras)) return;
+    const FrameDescription f = DescribeFrame(s.quality);
+    const bool shadows = s.backend->drawsShadows();
+    s.backend->BeginWarmUp(f);
+    for (Camera* c : s.cameras) {
+        s.list.Build(*c);
+        s.backend->RenderView(DescribeView(*c, f, shadows, s.casters), s.list);
+    }
+    s.backend->EndWarmUp();
 }
 
 void AddHooks(State& s) {
@@ -128,6 +162,8 @@ void AddHooks(State& s) {
         SvgTexture::DeliverReady();  // art drawn since the last frame shows in this one
         Render::RenderCameras();
     }, 0));
+    // After the end of frame's scene load: the new scene is drawn once off screen.
+    s.hooks.push_back(FrameLoop::AddHook(FramePhase::EndOfFrame, [] { WarmUpNewScene(S()); }, 100));
     s.hooks.push_back(FrameLoop::AddHook(FramePhase::GUI, [] { Render::BeginGUI(); }, -1000000));
     s.hooks.push_back(FrameLoop::AddHook(FramePhase::GUI, [] { Render::EndGUI(); }, 1000000));
     // Back from the background with the GL context gone (a phone may take it while the app is away):
@@ -226,9 +262,11 @@ bool Render::RestoreContext() {
 #endif
 }
 
-void Render::PrepareInBackground() {
+void Render::PrepareInBackground(const std::string& cacheFolder) {
 #ifdef COURIER_HAVE_GL
-    PrepareGLFonts();
+    PrepareGLFonts(cacheFolder);
+#else
+    (void)cacheFolder;
 #endif
 }
 
@@ -237,14 +275,16 @@ RenderBackend* Render::backend() { return S().backend.get(); }
 int Render::drawCalls() { return S().lastDrawCalls; }
 long Render::triangles() { return S().lastTriangles; }
 long long Render::gpuBytes() { return S().backend ? S().backend->gpuBytes() : 0; }
+GpuMemory Render::gpuMemory() { return S().backend ? S().backend->gpuMemory() : GpuMemory{}; }
 long Render::framesRendered() { return S().frames; }
 
 void Render::RenderCameras() {
     State& s = S();
     if (!s.backend) return;
-    OpenFrame(s);
-    const bool shadows = s.backend->drawsShadows();
+    s.loadsDrawn = SceneManager::loadCount();
     Camera::GetAllCameras(s.cameras);
+    OpenFrame(s, Any3D(s.cameras));
+    const bool shadows = s.backend->drawsShadows();
     for (Camera* c : s.cameras) {
         s.list.Build(*c);
         s.backend->RenderView(DescribeView(*c, s.frame, shadows, s.casters), s.list);
@@ -258,7 +298,7 @@ void Render::EndGUI() {
     if (!s.backend) return;
     if (!s.frameOpen) {
         // A GUI pass with no Render phase before it (a test driving the hooks) still needs a frame.
-        OpenFrame(s);
+        OpenFrame(s, false);
     }
     GUITexture::RecordAll();
     GUI::SortedForDrawing(s.gui);

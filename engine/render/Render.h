@@ -18,8 +18,9 @@ public:
     static bool Install(RenderBackendKind kind = RenderBackendKind::Null);
     static void Shutdown();
     // Work the GL renderer can do before its context exists (the fonts' glyphs), on a worker thread
-    // while the window and the driver load. Nothing in builds without GL.
-    static void PrepareInBackground();
+    // while the window and the driver load. The atlases are cached in `cacheFolder` (the save
+    // folder; "" for no cache). Nothing in builds without GL.
+    static void PrepareInBackground(const std::string& cacheFolder);
     static bool installed();
     static RenderBackend* backend();
 
@@ -40,6 +41,7 @@ public:
     static long triangles();
     // GPU memory the back end holds now (textures, buffers, render targets, shadow map, atlases).
     static long long gpuBytes();
+    static GpuMemory gpuMemory();
     // Frames completed since Install.
     static long framesRendered();
 

@@ -15,6 +15,17 @@ class DrawList;
 
 enum class RenderBackendKind { Null, GL };
 
+// GPU memory a back end holds, by kind of resource, in bytes.
+struct GpuMemory {
+    long long buffers = 0;        // meshes' vertex and index buffers, the stream buffer
+    long long textures = 0;       // textures with their mip chains
+    long long fontAtlases = 0;
+    long long shadowMap = 0;
+    long long targetColor = 0;    // offscreen colour: the multisampled picture and any resolve target
+    long long targetDepth = 0;    // the offscreen picture's depth
+    long long total() const { return buffers + textures + fontAtlases + shadowMap + targetColor + targetDepth; }
+};
+
 class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
@@ -31,6 +42,14 @@ public:
     // no pixels (null back end).
     virtual bool ReadPixels(Image& out) = 0;
 
+    // A frame drawn off screen only, never shown: BeginWarmUp, RenderView for each camera, EndWarmUp.
+    // What a newly loaded scene's first frame would pay (uploads, the driver's first use of each
+    // program and target) is paid here instead, in the load's frame behind the fade. The window's
+    // picture and the last frame's counts are left as they were.
+    virtual void BeginWarmUp(const FrameDescription&) {}
+    virtual void EndWarmUp() {}
+    virtual bool warmsUp() const { return false; }
+
     // Whether views should carry shadow casters: gathering them costs a walk over the renderers.
     virtual bool drawsShadows() const { return false; }
 
@@ -38,8 +57,9 @@ public:
     // `gl-context-lost` script command): forget every object without deleting it.
     virtual void AbandonContext() {}
 
-    // Bytes of GPU memory the back end has allocated: textures, buffers, render targets.
-    virtual long long gpuBytes() const { return 0; }
+    // GPU memory the back end has allocated now, by kind.
+    virtual GpuMemory gpuMemory() const { return {}; }
+    long long gpuBytes() const { return gpuMemory().total(); }
 
     // Draw calls and triangles since BeginFrame.
     int drawCalls() const { return drawCalls_; }

@@ -313,3 +313,27 @@ TEST_F(PhysicsTest, ASceneLoadFromAContactCallbackWaitsUntilTheStepIsOver) {
         EXPECT_NE(GameObject::Find("inNext"), nullptr);
     }
 }
+
+// A static box that changes size (a HUD button pulsing as it is pressed) takes the new size in
+// place: a still ball it grows over enters it, and leaves when it shrinks back; a solid box that
+// grows under a resting body lifts it.
+TEST_F(PhysicsTest, AStaticBoxThatChangesSizeMeetsWhatItNowReaches) {
+    GameObject* zone = TriggerBox(&j, "zone", Vector3(0, 0, 0), Vector3(1, 1, 1));
+    Ball(&j, "ball", Vector3(1.5f, 0, 0), 0.0f);
+    Steps(5);
+    EXPECT_TRUE(j.empty());
+    zone->transform().SetLocalScale(Vector3(3, 1, 1));  // now reaches x = 1.5
+    Steps(5);
+    EXPECT_EQ(j, (Journal{"zone: enter ball", "ball: enter zone"}));
+    zone->transform().SetLocalScale(Vector3(1));
+    Steps(5);
+    EXPECT_EQ(j, (Journal{"zone: enter ball", "ball: enter zone", "zone: exit ball", "ball: exit zone"}));
+
+    GameObject* floor = Box("floor", Vector3(10, 0, 0), Vector3(4, 1, 4));
+    Rigidbody* crate = DynamicBox("crate", Vector3(10, 1.0f, 0), 1.0f, Vector3(1, 1, 1));
+    Steps(50);
+    EXPECT_NEAR(crate->transform().position().y, 1.0f, 0.05f);
+    floor->transform().SetLocalScale(Vector3(1, 3, 1));  // its top goes from y 0.5 to 1.5
+    Steps(50);
+    EXPECT_NEAR(crate->transform().position().y, 2.0f, 0.05f);
+}

@@ -268,9 +268,10 @@ TEST_F(PhysicsTest, RaysFromInsideABodyPassOutOfIt) {
     EXPECT_EQ(all[2].collider()->gameObject().name(), "ground");
 }
 
-// Short rays (a wheel's) are answered through the world's own grids, long ones by Bullet's trees:
-// along the same line both must find the same point on a bumpy mesh, on a turned compound of many
-// boxes and on a turned box, and a short ray from inside a static box passes out of it.
+// Rays are answered through the world's own grids (short ones over a few cells, longer ones
+// walked cell by cell), or by Bullet's trees: along the same line all must find the same point on
+// a bumpy mesh, on a turned compound of many boxes and on a turned box, and every collider along
+// it; and a short ray from inside a static box passes out of it.
 TEST_F(PhysicsTest, ShortAndLongRaysAlongOneLineFindTheSamePoint) {
     // 24 x 24 quads of 2 units, heights from a fixed pattern, at an offset and turned about y.
     std::vector<Vector3> v;
@@ -300,25 +301,42 @@ TEST_F(PhysicsTest, ShortAndLongRaysAlongOneLineFindTheSamePoint) {
     GameObject* block = Box("block", Vector3(40, 1, 0), Vector3(3, 2, 4));
     block->transform().SetRotation(Math::EulerToQuaternion(Vector3(0, 30, 20)));
 
-    // A long ray from well above, slanting 40 units across: Bullet walks its trees for it.
+    // A long ray from well above, slanting 40 units across: the grids are walked for it, and
+    // Bullet's trees give the same.
     int compared = 0;
     for (float cx : {-40.0f, -33.0f, -5.3f, 0.0f, 4.1f, 9.7f, 17.2f, 40.0f, 40.7f})
-        for (float cz : {-12.4f, -1.0f, 0.35f, 6.6f, 15.9f}) {
-            const Vector3 target(cx, 0, cz);
-            const Vector3 from = target + Vector3(30, 40, 10);
-            RaycastHit far;
-            if (!Physics::Raycast(from, target - from, far, 100.0f)) continue;
-            // The same line, starting a little above that point: a short ray.
-            const Vector3 dir = glm::normalize(target - from);
-            const Vector3 near0 = far.point - dir * 0.8f;
-            RaycastHit near;
-            ASSERT_TRUE(Physics::Raycast(near0, dir, near, 1.5f)) << cx << " " << cz;
-            EXPECT_EQ(near.collider(), far.collider()) << cx << " " << cz;
-            EXPECT_NEAR(glm::length(near.point - far.point), 0.0f, 2e-3f) << cx << " " << cz;
-            EXPECT_NEAR(glm::dot(near.normal, far.normal), 1.0f, 1e-3f) << cx << " " << cz;
-            ++compared;
-        }
-    EXPECT_GT(compared, 30);
+        for (float cz : {-12.4f, -1.0f, 0.35f, 6.6f, 15.9f})
+            for (const Vector3& back : {Vector3(30, 40, 10), Vector3(-12, 40, -33)}) {
+                const Vector3 target(cx, 0, cz);
+                const Vector3 from = target + back;
+                RaycastHit far, bullet;
+                Physics::SetOwnRays(false);
+                const bool bulletHit = Physics::Raycast(from, target - from, bullet, 100.0f);
+                const std::vector<RaycastHit> bulletAll = Physics::RaycastAll(Ray(from, target - from), 100.0f);
+                Physics::SetOwnRays(true);
+                const bool farHit = Physics::Raycast(from, target - from, far, 100.0f);
+                ASSERT_EQ(farHit, bulletHit) << cx << " " << cz;
+                const std::vector<RaycastHit> all = Physics::RaycastAll(Ray(from, target - from), 100.0f);
+                ASSERT_EQ(all.size(), bulletAll.size()) << cx << " " << cz;
+                for (std::size_t i = 0; i < all.size(); ++i) {
+                    EXPECT_EQ(all[i].collider(), bulletAll[i].collider()) << cx << " " << cz;
+                    EXPECT_NEAR(all[i].distance, bulletAll[i].distance, 2e-3f) << cx << " " << cz;
+                }
+                if (!farHit) continue;
+                EXPECT_EQ(far.collider(), bullet.collider()) << cx << " " << cz;
+                EXPECT_NEAR(glm::length(far.point - bullet.point), 0.0f, 2e-3f) << cx << " " << cz;
+                EXPECT_NEAR(glm::dot(far.normal, bullet.normal), 1.0f, 1e-3f) << cx << " " << cz;
+                // The same line, starting a little above that point: a short ray.
+                const Vector3 dir = glm::normalize(target - from);
+                const Vector3 near0 = far.point - dir * 0.8f;
+                RaycastHit near;
+                ASSERT_TRUE(Physics::Raycast(near0, dir, near, 1.5f)) << cx << " " << cz;
+                EXPECT_EQ(near.collider(), far.collider()) << cx << " " << cz;
+                EXPECT_NEAR(glm::length(near.point - far.point), 0.0f, 2e-3f) << cx << " " << cz;
+                EXPECT_NEAR(glm::dot(near.normal, far.normal), 1.0f, 1e-3f) << cx << " " << cz;
+                ++compared;
+            }
+    EXPECT_GT(compared, 60);
 
     // Straight down inside the turned box: out of it, onto nothing below.
     RaycastHit hit;

@@ -1,5 +1,6 @@
 // The GL context: ES 3.0 and desktop draw the same picture, multisampling shows on both, the render
-// scale keeps the interface sharp, and a lost context is rebuilt to the same frame on every screen.
+// scale keeps the interface sharp, a lost context is rebuilt to the same frame on every screen, and
+// the GPU tally counts what the back end holds.
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -8,12 +9,16 @@
 #include "engine/device/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Font.h"
 #include "engine/render/Image.h"
+#include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Render.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Shader.h"
 #include "engine/render/Window.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/tween/Tween.h"
@@ -25,7 +30,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <cstdlib>
 #include <string>
 
@@ -145,7 +155,7 @@ TEST_F(ContextWindowTest, TheContextIsTheKindTheRunAsksFor) {
 
 TEST_F(ContextWindowTest, MultisamplingSmoothsTheEdgesOfATiltedQuad) {
     OpenWindow();
-    TiltedQuad(false);
+    TiltedQuad(true);
     const int y = Screen::height() / 2;
     for (int samples : {0, 2, 4}) {
         SCOPED_TRACE(samples);
@@ -163,6 +173,100 @@ TEST_F(ContextWindowTest, MultisamplingSmoothsTheEdgesOfATiltedQuad) {
             EXPECT_GE(smoothed, 20) << "every edge crossing shows intermediate pixels";
         }
     }
+}
+
+TEST_F(ContextWindowTest, AFrameOf2DViewsOnlyIsDrawnStraightIntoTheWindow) {
+    // Multisampling serves the 3D picture: the splash and the menus draw no perspective view and
+    // skip the offscreen target (and the driver's multisampled shaders in the first frames).
+    OpenWindow();
+    TiltedQuad(false);
+    RenderQuality q = Render::quality();
+    q.samples = 4;
+    Render::SetQuality(q);
+    const Image img = RenderOneFrame();
+    Keep(img, "tilted-quad-2d-4x.png");
+    const int y = Screen::height() / 2;
+    int smoothed = 0, white = 0;
+    for (int row = y - 100; row < y + 100; row += 10) {
+        smoothed += IntermediateOnRow(img, row, 0, img.width);
+        for (int x = 0; x < img.width; ++x) white += img.At(x, row)[0] >= 235 ? 1 : 0;
+    }
+    EXPECT_EQ(smoothed, 0) << "hard steps: not multisampled";
+    EXPECT_GT(white, 1000) << "the quad is drawn";
+}
+
+TEST_F(ContextWindowTest, ASceneLoadedAtTheEndOfAFrameIsMadeReadyThereWithoutShowingIt) {
+    OpenWindow();
+    SceneManager::Register("flat", [] { TiltedQuad(false); });
+    SceneManager::Register("deep", [] { TiltedQuad(true); });
+    RenderQuality q = Render::quality();
+    q.samples = 4;
+    Render::SetQuality(q);
+    ASSERT_TRUE(SceneManager::LoadSceneNow("flat"));
+    const Image flat = RenderOneFrame();
+    const int flatCalls = Render::drawCalls();
+    const long long flatBytes = Render::gpuBytes();
+
+    SceneManager::LoadScene("deep");
+    const Image loading = RenderOneFrame();
+    Keep(loading, "warm-up-load-frame.png");
+    EXPECT_EQ(Compare(flat, loading).mean, 0.0) << "the load's frame shows the old scene, untouched";
+    EXPECT_EQ(Render::drawCalls(), flatCalls) << "the off-screen draw is not counted as the frame's";
+    const long long readyBytes = Render::gpuBytes();
+    EXPECT_GT(readyBytes, flatBytes) << "the multisampled target and the new meshes are made in the load's frame";
+
+    const Image deep = RenderOneFrame();
+    EXPECT_GT(Compare(flat, deep).mean, 1.0) << "the next frame shows the new scene";
+    EXPECT_EQ(Render::gpuBytes(), readyBytes) << "its first shown frame makes nothing new";
+}
+
+TEST_F(ContextWindowTest, TheFontAtlasesAreKeptInTheSaveFolderAndADamagedOneIsMadeAgain) {
+    namespace fs = std::filesystem;
+    std::string tmpl = (fs::temp_directory_path() / "courier-fonts-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const std::string dir = tmpl;
+    const std::string body = dir + "/font-DejaVuSans.atlas", display = dir + "/font-Comfortaa-Bold.atlas";
+    auto slurp = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    auto inode = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    auto warnings = [] {
+        int n = 0;
+        for (const auto& line : Log::History()) n += line.find("cached atlas") != std::string::npos ? 1 : 0;
+        return n;
+    };
+
+    Render::PrepareInBackground(dir);
+    OpenWindow();
+    ASSERT_TRUE(fs::is_regular_file(body));
+    ASSERT_TRUE(fs::is_regular_file(display));
+    const std::string written = slurp(body);
+    const GlyphMetrics drawn = Font::Default().Glyph(U'W');
+    EXPECT_GT(drawn.advance, 0.0f);
+
+    // The next start reads it: the same metrics, the file left as it was.
+    const auto ino = inode(body);
+    Render::Shutdown();
+    ASSERT_TRUE(Render::Install(RenderBackendKind::GL));
+    EXPECT_EQ(inode(body), ino) << "read, not written again";
+    EXPECT_EQ(Font::Default().Glyph(U'W').advance, drawn.advance);
+    EXPECT_EQ(warnings(), 0);
+
+    // A damaged file: one line, the glyphs drawn again and kept again, the same as before.
+    std::string damaged = written;
+    damaged[damaged.size() / 2] ^= 0x5A;
+    std::ofstream(body, std::ios::binary | std::ios::trunc) << damaged;
+    Render::Shutdown();
+    ASSERT_TRUE(Render::Install(RenderBackendKind::GL));
+    EXPECT_EQ(warnings(), 1);
+    EXPECT_EQ(Font::Default().Glyph(U'W').advance, drawn.advance);
+    EXPECT_EQ(slurp(body), written);
+    Render::PrepareInBackground("");
+    fs::remove_all(dir);
 }
 
 TEST_F(ContextWindowTest, TheDrivingScreenLooksTheSameOnEsAndDesktop) {
@@ -261,3 +365,68 @@ TEST_F(ContextWindowTest, ALostContextIsRebuiltToTheSameFrameOnEveryScreen) {
 }
 
 }  // namespace
+
+TEST_F(ContextWindowTest, TheGpuTallyCountsEachResourceByItsKindAndGivesBackWhatAFrameNoLongerNeeds) {
+    OpenWindow();
+    // Looking down at a white lit plane, a cube above it casting a shadow from the sun.
+    GameObject* camObj = GameObject::Create("cam");
+    camObj->SetTag("MainCamera");
+    camObj->transform().SetPosition({0, 10, 0});
+    camObj->transform().SetEulerAngles({90, 0, 0});
+    auto* cam = camObj->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color::black();
+    GameObject* sun = GameObject::Create("sun");
+    sun->transform().SetEulerAngles({60, 30, 0});
+    sun->AddComponent<Light>();
+    GameObject* cube = GameObject::Create("cube");
+    cube->transform().SetPosition({0, 2, 0});
+    cube->AddComponent<MeshFilter>(Mesh::Cube());
+    cube->AddComponent<MeshRenderer>(std::make_shared<Material>(Shader::Find("Standard")));
+    GameObject* ground = GameObject::Create("ground");
+    auto* groundMesh = ground->AddComponent<MeshFilter>(Mesh::Plane(40, 1));
+    ground->AddComponent<MeshRenderer>(std::make_shared<Material>(Shader::Find("Standard")));
+
+    RenderSettings::SetShadowResolution(1024);
+    RenderQuality q = Render::quality();
+    q.samples = 4;
+    q.shadowTaps = 4;
+    q.shadowResolution = 1024;
+    q.renderScale = 1.0f;
+    Render::SetQuality(q);
+    RenderOneFrame();
+    const long long px = static_cast<long long>(Screen::width()) * Screen::height();
+    GpuMemory m = Render::gpuMemory();
+    EXPECT_EQ(m.targetColor, px * 4 * 4) << "four samples of four bytes";
+    EXPECT_EQ(m.targetDepth, px * 4 * 4);
+    EXPECT_EQ(m.shadowMap, 1024LL * 1024 * 2) << "16-bit depth";
+    EXPECT_EQ(m.total(), m.buffers + m.textures + m.fontAtlases + m.shadowMap + m.targetColor + m.targetDepth);
+    EXPECT_EQ(Render::gpuBytes(), m.total());
+
+    // Meshes: 32 bytes a vertex, 16-bit indices up to 65,536 vertices and 32-bit ones past it; the
+    // two draw the same picture.
+    q.samples = 0;
+    q.shadowTaps = 0;
+    Render::SetQuality(q);
+    cube->SetActive(false);
+    Image shown[2];
+    const int divisions[2] = {100, 300};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(divisions[i]);
+        // The old plane is kept alive while this one is measured, so the collector cannot run between.
+        const std::shared_ptr<Mesh> old = groundMesh->sharedMesh();
+        groundMesh->SetSharedMesh(Mesh::Plane(40, divisions[i]));
+        const long long vertices = (divisions[i] + 1LL) * (divisions[i] + 1LL);
+        const long long indices = 6LL * divisions[i] * divisions[i];
+        const long long before = Render::gpuMemory().buffers;
+        shown[i] = RenderOneFrame();
+        m = Render::gpuMemory();
+        EXPECT_EQ(m.buffers - before, vertices * 32 + indices * (vertices <= 65536 ? 2 : 4));
+        EXPECT_EQ(m.targetColor, 0) << "no multisampling: the picture's target goes back";
+        EXPECT_EQ(m.targetDepth, 0);
+        EXPECT_EQ(m.shadowMap, 0) << "shadows off: the map goes back";
+    }
+    const Difference d = Compare(shown[0], shown[1]);
+    EXPECT_LE(d.mean, 0.5) << "the 32-bit indexed plane draws like the 16-bit one";
+    EXPECT_GT(shown[1].At(Screen::width() / 2, Screen::height() / 2)[0], 100) << "the plane is drawn";
+}

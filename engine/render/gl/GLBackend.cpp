@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 
@@ -36,7 +37,7 @@ namespace {
 using gl::Program;
 using gl::ProgramKind;
 
-// Interleaved vertex: position, normal, uv, colour (48 bytes).
+// Interleaved vertex of the stream buffer (GUI quads, text): position, normal, uv, colour (48 bytes).
 struct Vertex {
     float px, py, pz;
     float nx, ny, nz;
@@ -44,9 +45,21 @@ struct Vertex {
     float r, g, b, a;
 };
 
+// A mesh's vertex in its GPU buffer (32 bytes): position and uv as floats, the normal as
+// normalised shorts, the colour as bytes (what the 8-bit picture can show of it). The shaders read
+// the same attributes as from `Vertex`.
+struct MeshVertex {
+    float px, py, pz;
+    std::int16_t nx, ny, nz, pad;
+    float u, v;
+    std::uint8_t r, g, b, a;
+};
+static_assert(sizeof(MeshVertex) == 32);
+
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
+    GLenum indexType = GL_UNSIGNED_INT;  // 16-bit indices where the vertices allow
     long long bytes = 0;
     std::uint64_t version = 0;
     std::shared_ptr<LifeToken> token;
@@ -69,10 +82,13 @@ public:
     void RenderView(const ViewDescription& view, const DrawList& list) override;
     void DrawGUI(const std::vector<const GUI::Command*>& commands) override;
     void EndFrame() override;
+    void BeginWarmUp(const FrameDescription& frame) override;
+    void EndWarmUp() override;
+    bool warmsUp() const override { return true; }
     bool ReadPixels(Image& out) override;
     bool drawsShadows() const override { return !shadowBroken_; }
     void AbandonContext() override;
-    long long gpuBytes() const override;
+    GpuMemory gpuMemory() const override;
 
 private:
     // An offscreen colour + depth target: multisampled renderbuffers, or a single-sampled one.
@@ -81,20 +97,25 @@ private:
         int width = 0, height = 0, samples = 0;
         GLenum format = 0;
         bool withDepth = true;
-        long long bytes() const {
-            const long long px = static_cast<long long>(width) * height * std::max(samples, 1);
-            return fbo ? px * (4 + (withDepth ? 4 : 0)) : 0;
-        }
+        long long pixels() const { return fbo ? static_cast<long long>(width) * height * std::max(samples, 1) : 0; }
+        // Drivers keep 24-bit depth and 24-bit colour in four bytes a sample.
+        long long colorBytes() const { return pixels() * (format == GL_RGB565 ? 2 : 4); }
+        long long depthBytes() const { return withDepth ? pixels() * 4 : 0; }
     };
     bool EnsureTarget(Target& t, int width, int height, int samples, GLenum format, bool withDepth);
     void ReleaseTarget(Target& t);
     void QueryWindowFormat();
     // Where this frame's draws go: the offscreen picture until it is resolved, then the window.
+    // Sets up this frame's offscreen picture from frame_; `always` makes one even when the frame
+    // needs none (a warm-up never draws into the window).
+    void PreparePicture(bool always);
     void BindDestination(bool scene3D);
-    void Resolve();
+    // `onePixel`: only the bottom left pixel (a warm-up's resolve).
+    void Resolve(bool onePixel = false);
     const GpuMesh* MeshFor(const Mesh& m);
     GLuint TextureFor(const Texture* t);
     bool EnsureShadowMap();
+    void ReleaseShadowMap();
     bool RenderShadowMap(const ViewDescription& view);
     void DrawSky(const ViewDescription& view, const Matrix4x4& viewProj);
     void UseProgram(const Program& p);
@@ -106,7 +127,11 @@ private:
     void AppendQuad(std::vector<Vertex>& out, Vector2 p0, Vector2 p1, Vector2 uv0, Vector2 uv1, const Color& c, bool flipY);
     void CollectGarbage();
 
+    // Built when first used, or one a frame after the first frame (see EndFrame): start-up compiles
+    // only what the splash draws with.
+    const Program& ProgramOf(ProgramKind kind);
     Program programs_[static_cast<int>(ProgramKind::Count)];
+    bool programFailed_[static_cast<int>(ProgramKind::Count)] = {};
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
     std::unordered_map<std::uint64_t, GpuTexture> textures_;
     GLuint white_ = 0;
@@ -127,8 +152,10 @@ private:
         return t.face == FontFace::Display && displayOk_ ? &displayAtlas_ : &atlas_;
     }
     std::vector<Vertex> scratch_;
-    std::vector<Vertex> meshScratch_;
+    std::vector<MeshVertex> meshScratch_;
     std::vector<GLuint> indexScratch_;
+    std::vector<std::uint16_t> shortIndexScratch_;
+    std::vector<Vector3> normalScratch_;
     std::vector<GlyphQuad> glyphScratch_;
     long frames_ = 0;
     bool es_ = false;
@@ -143,6 +170,12 @@ private:
     bool offscreen_ = false;      // this frame draws into picture_
     bool resolved_ = true;        // picture_ is in the window already (or not used)
     float pictureScale_ = 1.0f;   // picture_ pixels per window pixel
+    bool warmingUp_ = false;      // between BeginWarmUp and EndWarmUp: everything goes into picture_
+    struct {
+        FrameDescription frame;
+        int drawCalls = 0;
+        long triangles = 0;
+    } beforeWarmUp_;
     int maxSamples_ = 0;
     long long bufferBytes_ = 0;   // mesh and stream buffers
     long long textureBytes_ = 0;  // textures with their mipmaps
@@ -184,10 +217,25 @@ void SetupVertexLayout() {
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
 }
 
+void SetupMeshVertexLayout() {
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, px)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_SHORT, GL_TRUE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, nx)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, u)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, r)));
+}
+
+std::int16_t Snorm16(float x) { return static_cast<std::int16_t>(std::lround(std::clamp(x, -1.0f, 1.0f) * 32767.0f)); }
+std::uint8_t Unorm8(float x) { return static_cast<std::uint8_t>(std::lround(std::clamp(x, 0.0f, 1.0f) * 255.0f)); }
+
 bool GLBackend::Init() {
     es_ = Window::isEs();
-    for (int i = 0; i < static_cast<int>(ProgramKind::Count); ++i)
-        if (!gl::BuildProgram(static_cast<ProgramKind>(i), es_, programs_[i])) return false;
+    // The 2D program draws the splash and every interface; the others follow (ProgramOf).
+    if (!ProgramOf(ProgramKind::Unlit).id) return false;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
     QueryWindowFormat();
 
@@ -213,6 +261,18 @@ bool GLBackend::Init() {
     glFrontFace(GL_CW);  // left-handed: clockwise triangles face the viewer
     glDepthFunc(GL_LEQUAL);
     return true;
+}
+
+const Program& GLBackend::ProgramOf(ProgramKind kind) {
+    const int i = static_cast<int>(kind);
+    // A program that did not build said why once (BuildProgram logs the driver's words); its draws
+    // then draw nothing.
+    if (!programs_[i].id && !programFailed_[i]) {
+        if (!gl::BuildProgram(kind, es_, programs_[i])) programFailed_[i] = true;
+        boundProgram_ = 0;  // building leaves no program bound
+        glUseProgram(0);
+    }
+    return programs_[i];
 }
 
 void GLBackend::UseProgram(const Program& p) {
@@ -264,7 +324,7 @@ const GpuMesh* GLBackend::MeshFor(const Mesh& m) {
         glGenBuffers(1, &g.ibo);
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        SetupVertexLayout();
+        SetupMeshVertexLayout();
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
         g.token = m.lifeToken();
     }
@@ -273,37 +333,43 @@ const GpuMesh* GLBackend::MeshFor(const Mesh& m) {
     const auto& col = m.colors();
     const std::size_t n = v.size();
     const bool hasUV = uv.size() == n, hasCol = col.size() == n;
-    std::vector<Vector3> computed;
     const std::vector<Vector3>* nrm = &m.normals();
     if (nrm->size() != n) {
         // Lit shading needs normals: derive smooth ones without touching the mesh.
-        Mesh tmp;
-        tmp.SetVertices(v);
-        tmp.SetTriangles(m.triangles());
-        tmp.RecalculateNormals();
-        computed = tmp.normals();
-        nrm = &computed;
+        Mesh::SmoothNormals(v, m.triangles(), normalScratch_);
+        nrm = &normalScratch_;
     }
     meshScratch_.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        Vertex& o = meshScratch_[i];
+        MeshVertex& o = meshScratch_[i];
         o.px = v[i].x, o.py = v[i].y, o.pz = v[i].z;
-        o.nx = (*nrm)[i].x, o.ny = (*nrm)[i].y, o.nz = (*nrm)[i].z;
+        o.nx = Snorm16((*nrm)[i].x), o.ny = Snorm16((*nrm)[i].y), o.nz = Snorm16((*nrm)[i].z), o.pad = 0;
         o.u = hasUV ? uv[i].x : 0.0f, o.v = hasUV ? uv[i].y : 0.0f;
         const Color c = hasCol ? col[i] : Color(1, 1, 1, 1);
-        o.r = c.r, o.g = c.g, o.b = c.b, o.a = c.a;
+        o.r = Unorm8(c.r), o.g = Unorm8(c.g), o.b = Unorm8(c.b), o.a = Unorm8(c.a);
     }
-    indexScratch_.assign(m.triangles().begin(), m.triangles().end());
+    const auto& tris = m.triangles();
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(Vertex)), meshScratch_.data(), GL_STATIC_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexScratch_.size() * sizeof(GLuint)),
-                 indexScratch_.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(MeshVertex)), meshScratch_.data(), GL_STATIC_DRAW);
+    std::size_t indexBytes = 0;
+    if (n <= 65536) {
+        shortIndexScratch_.assign(tris.begin(), tris.end());
+        indexBytes = shortIndexScratch_.size() * sizeof(std::uint16_t);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexBytes), shortIndexScratch_.data(),
+                     GL_STATIC_DRAW);
+        g.indexType = GL_UNSIGNED_SHORT;
+    } else {
+        indexScratch_.assign(tris.begin(), tris.end());
+        indexBytes = indexScratch_.size() * sizeof(GLuint);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexBytes), indexScratch_.data(), GL_STATIC_DRAW);
+        g.indexType = GL_UNSIGNED_INT;
+    }
     glBindVertexArray(0);
-    g.indexCount = static_cast<GLsizei>(indexScratch_.size());
+    g.indexCount = static_cast<GLsizei>(tris.size());
     g.version = m.version();
     bufferBytes_ -= g.bytes;
-    g.bytes = static_cast<long long>(n * sizeof(Vertex) + indexScratch_.size() * sizeof(GLuint));
+    g.bytes = static_cast<long long>(n * sizeof(MeshVertex) + indexBytes);
     bufferBytes_ += g.bytes;
     return &g;
 }
@@ -370,35 +436,89 @@ void GLBackend::BeginFrame(const FrameDescription& frame) {
     drawCalls_ = 0;
     triangles_ = 0;
     if (++frames_ % 60 == 0) CollectGarbage();
+    if (frame_.shadowResolution <= 0) ReleaseShadowMap();  // shadows off: its memory goes back
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, frame_.width, frame_.height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     depthWrite_ = 1;
     glClearColor(0, 0, 0, 1);
+    PreparePicture(false);
+    if (!offscreen_) {
+        // Not needed this frame: its memory goes back.
+        ReleaseTarget(picture_);
+        ReleaseTarget(resolvedTarget_);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    // The resolve covers the whole window's colour; the interface views drawn there after it still
+    // need a clear depth.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, picture_.fbo);
+}
 
+void GLBackend::PreparePicture(bool always) {
     const int samples = frame_.samples > 1 ? std::min(frame_.samples, maxSamples_) : 0;
     pictureScale_ = std::clamp(frame_.renderScale, 0.25f, 1.0f);
     const int pw = std::max(1, static_cast<int>(std::lround(frame_.width * pictureScale_)));
     const int ph = std::max(1, static_cast<int>(std::lround(frame_.height * pictureScale_)));
     if (pw == frame_.width && ph == frame_.height) pictureScale_ = 1.0f;
-    offscreen_ = (samples > 1 || pictureScale_ < 1.0f) && frame_.width > 0 && frame_.height > 0;
+    offscreen_ = (always || samples > 1 || pictureScale_ < 1.0f) && frame_.width > 0 && frame_.height > 0;
     resolved_ = !offscreen_;
     if (offscreen_ && !EnsureTarget(picture_, pw, ph, samples, windowFormat_, true)) {
         offscreen_ = false;
         resolved_ = true;
     }
-    // The resolve covers the whole window, so its colour need not be cleared first.
-    glClear(offscreen_ ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!offscreen_) {
-        // Not needed this frame: its memory goes back.
-        ReleaseTarget(picture_);
-        ReleaseTarget(resolvedTarget_);
-        return;
-    }
+    if (!offscreen_) return;
     glBindFramebuffer(GL_FRAMEBUFFER, picture_.fbo);
     glViewport(0, 0, picture_.width, picture_.height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GLBackend::BeginWarmUp(const FrameDescription& frame) {
+    beforeWarmUp_ = {frame_, drawCalls_, triangles_};
+    frame_ = frame;
+    warmingUp_ = true;
+    glDepthMask(GL_TRUE);
+    depthWrite_ = 1;
+    PreparePicture(true);
+}
+
+void GLBackend::EndWarmUp() {
+    if (offscreen_) {
+        // The GUI pass's two kinds of quad, art and text, into the picture as a frame draws them.
+        std::vector<GUI::Command> quads(2);
+        for (GUI::Command& c : quads) {
+            c.rect = Rect(0, 0, 8, 8);
+            c.color = Color(1, 1, 1, 1);
+            c.texture = nullptr;
+            c.fontSize = 8;
+            c.alignment = TextAnchor::UpperLeft;
+        }
+        quads[0].kind = GUI::Command::Kind::Texture;
+        quads[1].kind = GUI::Command::Kind::Label;
+        quads[1].text = "a";
+        DrawGUI({&quads[0], &quads[1]});
+        // The resolve, on one pixel: the picture cleared to what the window shows there, so the
+        // window's picture stays exactly as it was.
+        std::uint8_t px[4] = {0, 0, 0, 255};
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        glBindFramebuffer(GL_FRAMEBUFFER, picture_.fbo);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f, px[3] / 255.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        Resolve(true);
+    }
+    warmingUp_ = false;
+    offscreen_ = false;
+    resolved_ = true;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindVertexArray(0);
+    frame_ = beforeWarmUp_.frame;
+    drawCalls_ = beforeWarmUp_.drawCalls;
+    triangles_ = beforeWarmUp_.triangles;
 }
 
 void GLBackend::QueryWindowFormat() {
@@ -466,7 +586,9 @@ void GLBackend::ReleaseTarget(Target& t) {
 }
 
 void GLBackend::BindDestination(bool scene3D) {
-    if (offscreen_ && !resolved_ && scene3D) {
+    // Interface views go to the window after the resolve: their art is smooth already, and
+    // multisampling their large blended quads would cost as much as a part of the 3D picture.
+    if (offscreen_ && !resolved_ && (scene3D || warmingUp_)) {
         glBindFramebuffer(GL_FRAMEBUFFER, picture_.fbo);
         return;
     }
@@ -474,13 +596,16 @@ void GLBackend::BindDestination(bool scene3D) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void GLBackend::Resolve() {
+void GLBackend::Resolve(bool onePixel) {
     if (resolved_) return;
     resolved_ = true;
     glDisable(GL_SCISSOR_TEST);
     const int w = frame_.width, h = frame_.height;
     GLuint source = picture_.fbo;
     const bool sameSize = picture_.width == w && picture_.height == h;
+    // Source and destination rectangles: the whole picture, or one pixel of it.
+    const int sw = onePixel ? 1 : picture_.width, sh = onePixel ? 1 : picture_.height;
+    const int dw = onePixel ? 1 : w, dh = onePixel ? 1 : h;
     while (glGetError() != GL_NO_ERROR) {
     }
     if (picture_.samples > 1 && (!sameSize || !directResolve_)) {
@@ -488,20 +613,18 @@ void GLBackend::Resolve() {
         if (EnsureTarget(resolvedTarget_, picture_.width, picture_.height, 0, picture_.format, false)) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, picture_.fbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolvedTarget_.fbo);
-            glBlitFramebuffer(0, 0, picture_.width, picture_.height, 0, 0, picture_.width, picture_.height,
-                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
             source = resolvedTarget_.fbo;
         }
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, picture_.width, picture_.height, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
-                      sameSize ? GL_NEAREST : GL_LINEAR);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
     if (glGetError() != GL_NO_ERROR && source == picture_.fbo && picture_.samples > 1 && directResolve_) {
         // The driver wants the window's exact format for a resolve: two steps from now on.
         directResolve_ = false;
         resolved_ = false;
-        Resolve();
+        Resolve(onePixel);
         return;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -512,6 +635,7 @@ void GLBackend::AbandonContext() {
     meshes_.clear();
     textures_.clear();
     for (Program& p : programs_) p = Program{};
+    for (bool& failed : programFailed_) failed = false;
     white_ = streamVao_ = streamVbo_ = 0;
     shadowFbo_ = shadowTex_ = 0;
     picture_ = Target{};
@@ -521,19 +645,28 @@ void GLBackend::AbandonContext() {
     bufferBytes_ = textureBytes_ = 0;
 }
 
-long long GLBackend::gpuBytes() const {
-    long long shadow = shadowTex_ ? static_cast<long long>(shadowSize_) * shadowSize_ * 2 : 0;
-    return bufferBytes_ + static_cast<long long>(streamCapacity_) + textureBytes_ + shadow + picture_.bytes() +
-           resolvedTarget_.bytes() + atlas_.bytes() + displayAtlas_.bytes();
+GpuMemory GLBackend::gpuMemory() const {
+    GpuMemory m;
+    m.buffers = bufferBytes_ + static_cast<long long>(streamCapacity_);
+    m.textures = textureBytes_ + (white_ ? 4 : 0);
+    m.fontAtlases = atlas_.bytes() + displayAtlas_.bytes();
+    m.shadowMap = shadowTex_ ? static_cast<long long>(shadowSize_) * shadowSize_ * 2 : 0;
+    m.targetColor = picture_.colorBytes() + resolvedTarget_.colorBytes();
+    m.targetDepth = picture_.depthBytes() + resolvedTarget_.depthBytes();
+    return m;
+}
+
+void GLBackend::ReleaseShadowMap() {
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    shadowFbo_ = shadowTex_ = 0;
 }
 
 bool GLBackend::EnsureShadowMap() {
     const int want = std::clamp(frame_.shadowResolution, 0, 4096);
     if (want == 0 || shadowBroken_) return false;
     if (shadowFbo_ && want == shadowSize_) return true;
-    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
-    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
-    shadowFbo_ = shadowTex_ = 0;
+    ReleaseShadowMap();
     shadowSize_ = want;
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
@@ -588,7 +721,7 @@ bool GLBackend::RenderShadowMap(const ViewDescription& view) {
     // Only faces turned away from the sun go into the map: open surfaces such as the ground and the
     // road cost nothing there, and lit faces never shadow themselves.
     glCullFace(GL_FRONT);
-    const Program& p = programs_[static_cast<int>(ProgramKind::Depth)];
+    const Program& p = ProgramOf(ProgramKind::Depth);
     UseProgram(p);
     glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(lightVP));
     const GpuMesh* bound = nullptr;
@@ -600,7 +733,7 @@ bool GLBackend::RenderShadowMap(const ViewDescription& view) {
         }
         SetCull(true, glm::determinant(glm::mat3(it.model)) < 0.0f);
         glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(it.model));
-        glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, g->indexCount, g->indexType, nullptr);
         ++drawCalls_;
         triangles_ += g->indexCount / 3;
     }
@@ -615,7 +748,7 @@ bool GLBackend::RenderShadowMap(const ViewDescription& view) {
 
 void GLBackend::DrawSky(const ViewDescription& view, const Matrix4x4& viewProj) {
     const Material& m = *frame_.skybox;
-    const Program& p = programs_[static_cast<int>(ProgramKind::Sky)];
+    const Program& p = ProgramOf(ProgramKind::Sky);
     UseProgram(p);
     const Matrix4x4 inv = glm::inverse(viewProj);
     glUniformMatrix4fv(p.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
@@ -709,6 +842,7 @@ void GLBackend::DrawStream(const std::vector<Vertex>& verts, GLenum mode) {
 void GLBackend::RenderView(const ViewDescription& view, const DrawList& list) {
     const Rect pr = view.pixelRect;
     if (pr.width < 1 || pr.height < 1) return;
+    if (warmingUp_ && !offscreen_) return;  // no picture to warm up in: the window is not touched
 
     const bool shadowed = RenderShadowMap(view);
 
@@ -765,7 +899,7 @@ void GLBackend::RenderView(const ViewDescription& view, const DrawList& list) {
         if (kind == ShaderKind::Standard) pk = ProgramKind::Lit;
         else if (kind == ShaderKind::AlphaMulti) pk = ProgramKind::Multi;
         else if (kind == ShaderKind::Skybox) continue;  // a sky material on an object draws nothing
-        const Program& p = programs_[static_cast<int>(pk)];
+        const Program& p = ProgramOf(pk);
         if (current != &p) {
             UseProgram(p);
             current = &p;
@@ -822,7 +956,7 @@ void GLBackend::RenderView(const ViewDescription& view, const DrawList& list) {
                 glBindVertexArray(g->vao);
                 boundMesh = g;
             }
-            glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+            glDrawElements(GL_TRIANGLES, g->indexCount, g->indexType, nullptr);
             ++drawCalls_;
             triangles_ += g->indexCount / 3;
         } else if (it.text && atlasOk_) {
@@ -857,7 +991,7 @@ void GLBackend::DrawGUI(const std::vector<const GUI::Command*>& commands) {
     BindDestination(false);
     glViewport(0, 0, frame_.width, frame_.height);
     glDisable(GL_SCISSOR_TEST);
-    const Program& p = programs_[static_cast<int>(ProgramKind::Unlit)];
+    const Program& p = ProgramOf(ProgramKind::Unlit);
     UseProgram(p);
     // GUI pixels: origin at the top left, y down.
     const Matrix4x4 proj = glm::orthoLH_NO(0.0f, static_cast<float>(frame_.width), static_cast<float>(frame_.height),
@@ -918,6 +1052,13 @@ void GLBackend::DrawGUI(const std::vector<const GUI::Command*>& commands) {
 void GLBackend::EndFrame() {
     Resolve();
     glBindVertexArray(0);
+    // From the second frame on (the first is shown as soon as it can be), one program a frame is
+    // built before anything asks for it.
+    for (int i = 0; i < static_cast<int>(ProgramKind::Count) && frames_ > 1; ++i)
+        if (!programs_[i].id && !programFailed_[i]) {
+            ProgramOf(static_cast<ProgramKind>(i));
+            break;
+        }
 }
 
 bool GLBackend::ReadPixels(Image& out) {
@@ -946,7 +1087,9 @@ bool GLBackend::ReadPixels(Image& out) {
 
 }  // namespace
 
-void PrepareGLFonts() { gl::FontAtlas::PrepareInBackground({AssetPath(kBodyFont), AssetPath(kDisplayFont)}); }
+void PrepareGLFonts(const std::string& cacheFolder) {
+    gl::FontAtlas::PrepareInBackground({AssetPath(kBodyFont), AssetPath(kDisplayFont)}, cacheFolder);
+}
 
 std::unique_ptr<RenderBackend> CreateGLBackend() {
     if (!Window::isOpen()) {

@@ -17,8 +17,8 @@ namespace engine::gl {
 
 namespace {
 
-// Box-filtered mip levels of an RGBA image, the image itself first.
-std::vector<std::vector<std::uint8_t>> MipChain(int w, int h, std::vector<std::uint8_t> level) {
+// Box-filtered mip levels of an image of `channels` bytes a texel, the image itself first.
+std::vector<std::vector<std::uint8_t>> MipChain(int w, int h, std::vector<std::uint8_t> level, int channels = 4) {
     std::vector<std::vector<std::uint8_t>> levels;
     for (;;) {
         if (w == 1 && h == 1) {
@@ -26,17 +26,18 @@ std::vector<std::vector<std::uint8_t>> MipChain(int w, int h, std::vector<std::u
             break;
         }
         const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
-        std::vector<std::uint8_t> next(static_cast<std::size_t>(nw) * nh * 4);
+        const std::size_t n = static_cast<std::size_t>(channels);
+        std::vector<std::uint8_t> next(static_cast<std::size_t>(nw) * nh * n);
         for (int y = 0; y < nh; ++y)
             for (int x = 0; x < nw; ++x) {
                 const int x0 = std::min(x * 2, w - 1), x1 = std::min(x * 2 + 1, w - 1);
                 const int y0 = std::min(y * 2, h - 1), y1 = std::min(y * 2 + 1, h - 1);
-                for (int c = 0; c < 4; ++c) {
-                    const int sum = level[(static_cast<std::size_t>(y0) * w + x0) * 4 + c] +
-                                    level[(static_cast<std::size_t>(y0) * w + x1) * 4 + c] +
-                                    level[(static_cast<std::size_t>(y1) * w + x0) * 4 + c] +
-                                    level[(static_cast<std::size_t>(y1) * w + x1) * 4 + c];
-                    next[(static_cast<std::size_t>(y) * nw + x) * 4 + c] = static_cast<std::uint8_t>((sum + 2) / 4);
+                for (std::size_t c = 0; c < n; ++c) {
+                    const int sum = level[(static_cast<std::size_t>(y0) * w + x0) * n + c] +
+                                    level[(static_cast<std::size_t>(y0) * w + x1) * n + c] +
+                                    level[(static_cast<std::size_t>(y1) * w + x0) * n + c] +
+                                    level[(static_cast<std::size_t>(y1) * w + x1) * n + c];
+                    next[(static_cast<std::size_t>(y) * nw + x) * n + c] = static_cast<std::uint8_t>((sum + 2) / 4);
                 }
             }
         levels.push_back(std::move(level));
@@ -73,6 +74,26 @@ std::vector<std::string>& BackgroundPaths() {
     static auto* paths = new std::vector<std::string>;
     return *paths;
 }
+// Where the atlases are cached ("" for none); set with the worker, read on the main thread.
+std::string& CacheFolder() {
+    static auto* folder = new std::string;
+    return *folder;
+}
+
+constexpr int kAtlasWidth = 1024;  // texels
+
+// The glyphs every atlas holds: ASCII, Latin-1 and the typographic punctuation of the game's texts.
+const std::vector<char32_t>& CodePoints() {
+    static const std::vector<char32_t> cps = [] {
+        std::vector<char32_t> v;
+        for (char32_t c = 32; c < 127; ++c) v.push_back(c);
+        for (char32_t c = 160; c < 256; ++c) v.push_back(c);
+        for (char32_t c : {U'\u2013', U'\u2014', U'\u2018', U'\u2019', U'\u201C', U'\u201D', U'\u2022', U'\u2026', U'\u20AC'})
+            v.push_back(c);
+        return v;
+    }();
+    return cps;
+}
 
 }  // namespace
 
@@ -99,13 +120,8 @@ FontAtlas::Prepared FontAtlas::Rasterise(const std::string& path) {
     const int descent = TTF_FontDescent(font);
     const int lineSkip = TTF_FontLineSkip(font);
 
-    std::vector<char32_t> cps;
-    for (char32_t c = 32; c < 127; ++c) cps.push_back(c);
-    for (char32_t c = 160; c < 256; ++c) cps.push_back(c);
-    for (char32_t c : {U'\u2013', U'\u2014', U'\u2018', U'\u2019', U'\u201C', U'\u201D', U'\u2022', U'\u2026', U'\u20AC'})
-        cps.push_back(c);
-
-    const int atlasW = 1024;
+    const std::vector<char32_t>& cps = CodePoints();
+    const int atlasW = kAtlasWidth;
     const int pad = 2;
     struct Placed {
         char32_t cp;
@@ -148,47 +164,74 @@ FontAtlas::Prepared FontAtlas::Rasterise(const std::string& path) {
     int atlasH = 1;
     while (atlasH < penY + rowH + pad) atlasH *= 2;
 
-    // Rows top-down as SDL draws them; the v coordinates below follow that.
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(atlasW) * atlasH * 4, 0);
-    for (std::size_t i = 0; i < pixels.size(); i += 4) pixels[i] = pixels[i + 1] = pixels[i + 2] = 255;
+    // Coverage only (the glyphs are white), rows top-down as SDL draws them; the v coordinates below
+    // follow that.
+    FontAtlasData& a = out.atlas;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(atlasW) * atlasH, 0);
     for (const Placed& p : placed) {
-        out.metrics.emplace_back(p.cp, p.m);
+        a.metrics.emplace_back(p.cp, p.m);
         if (!p.s) continue;
         SDL_LockSurface(p.s);
         for (int y = 0; y < p.s->h; ++y) {
             const auto* row = static_cast<const std::uint8_t*>(p.s->pixels) + y * p.s->pitch;
             for (int x = 0; x < p.s->w; ++x)
-                pixels[(static_cast<std::size_t>(p.y + y) * atlasW + p.x + x) * 4 + 3] = row[x * 4 + 3];
+                pixels[static_cast<std::size_t>(p.y + y) * atlasW + p.x + x] = row[x * 4 + 3];
         }
         SDL_UnlockSurface(p.s);
         Entry e;
         e.cp = p.cp;
         e.uvMin = Vector2(static_cast<float>(p.x) / atlasW, static_cast<float>(p.y + p.s->h) / atlasH);
         e.uvMax = Vector2(static_cast<float>(p.x + p.s->w) / atlasW, static_cast<float>(p.y) / atlasH);
-        out.entries.push_back(e);
+        a.entries.push_back(e);
         SDL_FreeSurface(p.s);
     }
     TTF_CloseFont(font);
-    std::sort(out.entries.begin(), out.entries.end(), [](const Entry& a, const Entry& b) { return a.cp < b.cp; });
-    auto q = std::find_if(out.entries.begin(), out.entries.end(), [](const Entry& e) { return e.cp == U'?'; });
-    if (q != out.entries.end()) out.fallback = *q;
-    out.width = atlasW;
-    out.height = atlasH;
-    out.levels = MipChain(atlasW, atlasH, std::move(pixels));
-    out.ascent = static_cast<float>(ascent);
-    out.descent = static_cast<float>(descent);
-    out.lineSkip = static_cast<float>(lineSkip);
+    std::sort(a.entries.begin(), a.entries.end(), [](const Entry& x, const Entry& y) { return x.cp < y.cp; });
+    auto q = std::find_if(a.entries.begin(), a.entries.end(), [](const Entry& e) { return e.cp == U'?'; });
+    if (q != a.entries.end()) a.fallback = *q;
+    a.width = atlasW;
+    a.height = atlasH;
+    a.levels = MipChain(atlasW, atlasH, std::move(pixels), 1);
+    a.ascent = static_cast<float>(ascent);
+    a.descent = static_cast<float>(descent);
+    a.lineSkip = static_cast<float>(lineSkip);
     out.ok = true;
     return out;
 }
 
-void FontAtlas::PrepareInBackground(std::vector<std::string> paths) {
+FontAtlas::Prepared FontAtlas::Prepare(const std::string& path, const std::string& cacheFolder) {
+    if (cacheFolder.empty()) return Rasterise(path);
+    const FileBytes font = Assets::Read(path, FileLimits::kFont);
+    if (!font) return Rasterise(path);  // which says why
+    const std::uint64_t key = FontAtlasCache::Key(font.bytes, Font::basePixelSize, kAtlasWidth, CodePoints());
+    const std::string cached = FontAtlasCache::PathFor(cacheFolder, path);
+    Prepared out;
+    std::string why;
+    bool missing = false, stale = false;
+    if (FontAtlasCache::Load(cached, key, out.atlas, why, missing, stale)) {
+        out.ok = true;
+        return out;
+    }
+    if (stale) out.notes.push_back("Text: " + cached + " was " + why + "; drawing the glyphs again");
+    else if (!missing) out.warnings.push_back("Text: the cached atlas " + cached + " is not usable (" + why + "); drawing the glyphs again");
+    Prepared made = Rasterise(path);
+    made.notes.insert(made.notes.begin(), out.notes.begin(), out.notes.end());
+    made.warnings.insert(made.warnings.begin(), out.warnings.begin(), out.warnings.end());
+    if (made.ok)
+        if (const std::string error = FontAtlasCache::Store(cached, made.atlas, key); !error.empty())
+            made.warnings.push_back("Text: the atlas could not be kept in " + cached + " (" + error +
+                                    "); the next start draws the glyphs again");
+    return made;
+}
+
+void FontAtlas::PrepareInBackground(std::vector<std::string> paths, std::string cacheFolder) {
+    CacheFolder() = cacheFolder;  // for atlases built later on the main thread (a new context)
     if (Background().valid()) return;
     BackgroundPaths() = paths;
     // One worker for every font: SDL2_ttf's library is not to be used from two threads at once.
-    Background() = std::async(std::launch::async, [paths = std::move(paths)] {
+    Background() = std::async(std::launch::async, [paths = std::move(paths), folder = std::move(cacheFolder)] {
                        auto made = std::make_shared<PreparedMap>();
-                       for (const std::string& p : paths) made->emplace(p, Rasterise(p));
+                       for (const std::string& p : paths) made->emplace(p, Prepare(p, folder));
                        return made;
                    }).share();
 }
@@ -204,30 +247,29 @@ bool FontAtlas::Build(const std::string& path, Font& target) {
             p = std::move(it->second);
             made.erase(it);
         } else {
-            p = Rasterise(path);  // taken already (a second back end after a lost context)
+            p = Prepare(path, CacheFolder());  // taken already (a second back end after a lost context)
         }
     } else {
-        p = Rasterise(path);
+        p = Prepare(path, CacheFolder());
     }
+    for (const std::string& line : p.notes) Log::Info(line);
+    for (const std::string& line : p.warnings) Log::Warning(line);
     if (!p.ok) {
         Log::Error("Text: " + p.error);
         return false;
     }
-    entries_ = std::move(p.entries);
-    fallback_ = p.fallback;
+    FontAtlasData& a = p.atlas;
+    entries_ = std::move(a.entries);
+    fallback_ = a.fallback;
 
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Coverage only on the GPU: one byte a texel (the alpha), read back as white with that alpha
     // through the texture's swizzle; a quarter of RGBA's memory.
-    int w = p.width, h = p.height;
-    std::vector<std::uint8_t> alpha;
-    for (std::size_t i = 0; i < p.levels.size(); ++i) {
-        const std::vector<std::uint8_t>& rgba = p.levels[i];
-        alpha.resize(rgba.size() / 4);
-        for (std::size_t k = 0; k < alpha.size(); ++k) alpha[k] = rgba[k * 4 + 3];
-        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, alpha.data());
+    int w = a.width, h = a.height;
+    for (std::size_t i = 0; i < a.levels.size(); ++i) {
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, a.levels[i].data());
         w = std::max(1, w / 2);
         h = std::max(1, h / 2);
     }
@@ -235,14 +277,14 @@ bool FontAtlas::Build(const std::string& path, Font& target) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
-    bytes_ = static_cast<long long>(p.width) * p.height * 4 / 3;
+    bytes_ = static_cast<long long>(a.width) * a.height * 4 / 3;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindTexture(GL_TEXTURE_2D, 0);
 
-    target.SetMetrics(p.ascent, p.descent, p.lineSkip, std::move(p.metrics));
+    target.SetMetrics(a.ascent, a.descent, a.lineSkip, std::move(a.metrics));
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/render/Font.h"
+#include "engine/render/FontAtlasCache.h"
 #include "engine/render/gl/GL.h"
 
 #include <cstdint>
@@ -20,28 +21,26 @@ namespace engine::gl {
 void UploadWithMipmaps(int width, int height, std::vector<std::uint8_t> pixels);
 
 class FontAtlas {
-    struct Entry {
-        char32_t cp;
-        Vector2 uvMin, uvMax;
-    };
+    using Entry = FontAtlasData::Entry;
 
 public:
     // The glyphs drawn into pixels with their metrics: everything but the GL upload.
     struct Prepared {
         bool ok = false;
         std::string error;
-        int width = 0, height = 0;
-        std::vector<std::vector<std::uint8_t>> levels;  // RGBA, the mip chain from the full size down
-        std::vector<Entry> entries;                     // sorted by code point
-        Entry fallback{};
-        float ascent = 0, descent = 0, lineSkip = 0;
-        std::vector<std::pair<char32_t, GlyphMetrics>> metrics;
+        // Lines for the log about the cached copy (damaged, stale, not written), said on the main thread.
+        std::vector<std::string> warnings, notes;
+        FontAtlasData atlas;
     };
     // No GL: safe on a worker thread while no other thread uses SDL2_ttf.
     static Prepared Rasterise(const std::string& path);
-    // Rasterises these fonts on one worker thread (at start-up, while the window and the GL driver
-    // load); Build takes a font's result from it, waiting if it is not done. Idempotent.
-    static void PrepareInBackground(std::vector<std::string> paths);
+    // The cached atlas from `cacheFolder` when it is sound and made from this font at this size;
+    // otherwise Rasterise, and the result cached there for the next start. No cache with "".
+    static Prepared Prepare(const std::string& path, const std::string& cacheFolder);
+    // Prepares these fonts on one worker thread (at start-up, while the window and the GL driver
+    // load); Build takes a font's result from it, waiting if it is not done. Starts one worker
+    // only; a later call just names the cache folder.
+    static void PrepareInBackground(std::vector<std::string> paths, std::string cacheFolder);
 
     // Opens the font file, builds the atlas and hands its metrics to `metrics`; false (logged) when
     // the file or SDL2_ttf fails.

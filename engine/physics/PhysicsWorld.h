@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -216,6 +217,11 @@ struct BodyProxy {
         btTransform local;      // child in the body's centre-of-mass frame
         btVector3 half{0, 0, 0};  // box half extents; x holds a sphere's radius
         bool sphere = false;
+        // World to the child's frame, kept for the body pose it was made at: the body moves once
+        // a step and is met by several rays in between (the wheels', the camera's).
+        mutable btTransform toLocal;
+        mutable btTransform toLocalAt;
+        mutable bool toLocalKept = false;
     };
     std::vector<RayPiece> rayPieces;
     bool boxesOnly = false;   // every child a box (rayPieces complete): volumes are its to test
@@ -383,7 +389,12 @@ bool World::RayBody(const BodyProxy& p, const btVector3& from, const btVector3& 
     const btTransform& body = p.rb->getWorldTransform();
     for (std::size_t i = 0; i < p.rayPieces.size(); ++i) {
         const BodyProxy::RayPiece& piece = p.rayPieces[i];
-        const btTransform toLocal = (body * piece.local).inverse();
+        if (!piece.toLocalKept || std::memcmp(&piece.toLocalAt, &body, sizeof(btTransform)) != 0) {
+            piece.toLocal = (body * piece.local).inverse();
+            piece.toLocalAt = body;
+            piece.toLocalKept = true;
+        }
+        const btTransform& toLocal = piece.toLocal;
         const btVector3 o = toLocal * from;
         const btVector3 d = toLocal * to - o;
         btScalar t = -1;

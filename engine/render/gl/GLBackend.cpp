@@ -458,14 +458,19 @@ void GLBackend::BeginFrame(const FrameDescription& frame) {
     glDepthMask(GL_TRUE);
     depthWrite_ = 1;
     glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
     PreparePicture(false);
     if (!offscreen_) {
         // Not needed this frame: its memory goes back.
         ReleaseTarget(picture_);
         ReleaseTarget(resolvedTarget_);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
     }
+    // The resolve covers the whole window's colour; the interface views drawn there after it still
+    // need a clear depth.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, picture_.fbo);
 }
 
 void GLBackend::PreparePicture(bool always) {
@@ -596,7 +601,9 @@ void GLBackend::ReleaseTarget(Target& t) {
 }
 
 void GLBackend::BindDestination(bool scene3D) {
-    if (offscreen_ && !resolved_ && (scene3D || pictureScale_ >= 1.0f || warmingUp_)) {
+    // Interface views go to the window after the resolve: their art is smooth already, and
+    // multisampling their large blended quads would cost as much as a part of the 3D picture.
+    if (offscreen_ && !resolved_ && (scene3D || warmingUp_)) {
         glBindFramebuffer(GL_FRAMEBUFFER, picture_.fbo);
         return;
     }

@@ -237,7 +237,10 @@ Drive RunLevel(const GraphicsPreset* preset, GraphicsPreset* autoPick = nullptr)
         GraphicsQuality::Choose(GraphicsPreset::Auto);
     }
     Drive d;
-    if (!engine::SceneManager::LoadSceneNow("gameplay")) return d;
+    // Loaded as the game loads a scene: at the end of a frame, made ready (uploaded) there.
+    if (!engine::SceneManager::LoadScene("gameplay")) return d;
+    engine::FrameLoop::RunFrame(1.0f / 60);
+    if (engine::SceneManager::activeSceneName() != "gameplay") return d;
     const long long heapLoaded = liveBytes.load(), heapLoadPeak = peakBytes.load();
     // The GPU's peak over every frame from the first, which uploads the scene.
     engine::GpuMemory gpuPeak;

@@ -133,8 +133,17 @@ private:
     // Built when first used, or one a frame after the first frame (see EndFrame): start-up compiles
     // only what the splash draws with.
     const Program& ProgramOf(ProgramKind kind);
+    bool Built(ProgramKind kind) const;
     Program programs_[static_cast<int>(ProgramKind::Count)];
     bool programFailed_[static_cast<int>(ProgramKind::Count)] = {};
+    // The lit program is built per shadow filter (no shadow, one tap, four taps) and fog mode
+    // (none, linear, exponential, squared), so a fragment runs only the branch its frame uses;
+    // the views' draws use the variant of `litVariant_`, and only the variants asked for are built.
+    static constexpr int kLitVariants = 3 * 4;
+    static int LitVariant(int shadowTaps, int fogMode);
+    Program lit_[kLitVariants];
+    bool litFailed_[kLitVariants] = {};
+    int litVariant_ = LitVariant(4, 1);
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
     std::unordered_map<std::uint64_t, GpuTexture> textures_;
     GLuint white_ = 0;
@@ -195,6 +204,8 @@ GLBackend::~GLBackend() {
     }
     for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
     for (Program& p : programs_)
+        if (p.id) glDeleteProgram(p.id);
+    for (Program& p : lit_)
         if (p.id) glDeleteProgram(p.id);
     if (white_) glDeleteTextures(1, &white_);
     if (streamVao_) glDeleteVertexArrays(1, &streamVao_);
@@ -277,16 +288,36 @@ bool GLBackend::Init() {
     return true;
 }
 
+int GLBackend::LitVariant(int shadowTaps, int fogMode) {
+    const int taps = shadowTaps >= 4 ? 2 : shadowTaps >= 1 ? 1 : 0;
+    return taps * 4 + std::clamp(fogMode, 0, 3);
+}
+
 const Program& GLBackend::ProgramOf(ProgramKind kind) {
     const int i = static_cast<int>(kind);
+    const bool lit = kind == ProgramKind::Lit;
+    Program& p = lit ? lit_[litVariant_] : programs_[i];
+    bool& failed = lit ? litFailed_[litVariant_] : programFailed_[i];
     // A program that did not build said why once (BuildProgram logs the driver's words); its draws
     // then draw nothing.
-    if (!programs_[i].id && !programFailed_[i]) {
-        if (!gl::BuildProgram(kind, es_, programs_[i])) programFailed_[i] = true;
+    if (!p.id && !failed) {
+        std::string defines;
+        if (lit) {
+            const int taps[3] = {0, 1, 4};
+            defines = "#define SHADOW_TAPS " + std::to_string(taps[litVariant_ / 4]) + "\n#define FOG " +
+                      std::to_string(litVariant_ % 4) + "\n";
+        }
+        if (!gl::BuildProgram(kind, es_, p, defines)) failed = true;
         boundProgram_ = 0;  // building leaves no program bound
         glUseProgram(0);
     }
-    return programs_[i];
+    return p;
+}
+
+bool GLBackend::Built(ProgramKind kind) const {
+    const int i = static_cast<int>(kind);
+    if (kind == ProgramKind::Lit) return lit_[litVariant_].id || litFailed_[litVariant_];
+    return programs_[i].id || programFailed_[i];
 }
 
 void GLBackend::UseProgram(const Program& p) {
@@ -671,6 +702,8 @@ void GLBackend::AbandonContext() {
     textures_.clear();
     for (Program& p : programs_) p = Program{};
     for (bool& failed : programFailed_) failed = false;
+    for (Program& p : lit_) p = Program{};
+    for (bool& failed : litFailed_) failed = false;
     white_ = streamVao_ = streamVbo_ = 0;
     shadowFbo_ = shadowTex_ = 0;
     picture_ = Target{};
@@ -915,6 +948,7 @@ void GLBackend::RenderView(const ViewDescription& view, const DrawList& list) {
     const Vector3 camPos = view.position;
     const float fogMode = frame_.fog ? static_cast<float>(frame_.fogMode) : 0.0f;
     const float shadowStrength = shadowed ? frame_.sunShadowStrength : 0.0f;
+    litVariant_ = LitVariant(shadowStrength > 0.0f ? frame_.shadowTaps : 0, static_cast<int>(fogMode));
     bool programPrepared[static_cast<int>(ProgramKind::Count)] = {};
 
     const Material* boundMaterial = nullptr;
@@ -956,7 +990,6 @@ void GLBackend::RenderView(const ViewDescription& view, const DrawList& list) {
                 glUniformMatrix4fv(p.shadowMat, 1, GL_FALSE, glm::value_ptr(shadowMat_));
                 glUniform1f(p.shadowTexel, shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
                 glUniform1f(p.shadowNormalOffset, 1.5f * shadowTexelWorld_);
-                glUniform1f(p.shadowTaps, static_cast<float>(frame_.shadowTaps));
                 glActiveTexture(GL_TEXTURE2);
                 glBindTexture(GL_TEXTURE_2D, shadowTex_);
                 glActiveTexture(GL_TEXTURE0);
@@ -1090,7 +1123,7 @@ void GLBackend::EndFrame() {
     // From the second frame on (the first is shown as soon as it can be), one program a frame is
     // built before anything asks for it.
     for (int i = 0; i < static_cast<int>(ProgramKind::Count) && frames_ > 1; ++i)
-        if (!programs_[i].id && !programFailed_[i]) {
+        if (!Built(static_cast<ProgramKind>(i))) {
             ProgramOf(static_cast<ProgramKind>(i));
             break;
         }

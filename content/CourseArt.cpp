@@ -33,6 +33,7 @@ std::size_t MeshBytes(const std::shared_ptr<engine::Mesh>& m) {
     if (!m) return 0;
     return m->vertices().size() * sizeof(engine::Vector3) + m->normals().size() * sizeof(engine::Vector3) +
            m->uv().size() * sizeof(engine::Vector2) + m->colors().size() * sizeof(engine::Color) +
+           m->colors32().size() * sizeof(engine::Color32) +
            m->triangles().size() * sizeof(int);
 }
 

@@ -152,7 +152,11 @@ std::shared_ptr<engine::Mesh> MeshBuilder::ToMesh(const char* name) const {
     auto m = engine::Mesh::Create();
     m->name = name;
     m->SetVertices(vertices_);
-    m->SetColors(colours_);
+    // Colours as bytes, as the 8-bit picture shows them: a quarter of the floats' memory.
+    std::vector<engine::Color32> colours;
+    colours.reserve(colours_.size());
+    for (const Color& c : colours_) colours.emplace_back(c);
+    m->SetColors32(std::move(colours));
     std::vector<int> tris(indices_.begin(), indices_.end());
     m->SetTriangles(std::move(tris));
     // No normals kept: the renderer derives the same smooth ones when it uploads the mesh.

@@ -20,6 +20,7 @@ void AutoQuality::Restart(GraphicsPreset start) {
     skip_ = kWarmupFrames;
     window_.clear();
     window_.reserve(kWindowFrames);
+    pairs_.reserve(kWindowFrames);
 }
 
 bool AutoQuality::Feed(float frameMs) {
@@ -31,12 +32,17 @@ bool AutoQuality::Feed(float frameMs) {
     if (!std::isfinite(frameMs) || frameMs < 0.0f) return false;
     window_.push_back(frameMs);
     if (static_cast<int>(window_.size()) < kWindowFrames) return false;
-    // The frame nine in ten are no slower than.
-    constexpr int k = kWindowFrames * 9 / 10 - 1;
-    std::nth_element(window_.begin(), window_.begin() + k, window_.end());
-    const float p90 = window_[k];
+    // The window as pairs of consecutive frames. Nine frames in ten fitting leaves at least eight
+    // pairs in ten fitting (each odd slow frame spoils its own pair): the pair eight in ten are no
+    // slower than decides.
+    std::vector<float>& pairs = pairs_;
+    pairs.clear();
+    for (std::size_t i = 1; i < window_.size(); i += 2) pairs.push_back(window_[i - 1] + window_[i]);
+    const std::size_t k = pairs.size() * 8 / 10 - 1;
+    std::nth_element(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(k), pairs.end());
+    const bool holds = pairs[k] <= 2.0f * (kRefreshMs + kSlackMs);
     window_.clear();
-    if (p90 <= kHoldsMs || current_ == GraphicsPreset::Low) {
+    if (holds || current_ == GraphicsPreset::Low) {
         settled_ = true;
         return true;
     }

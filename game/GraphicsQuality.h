@@ -17,10 +17,14 @@ class AutoQuality {
 public:
     // Frames left out after each start or step: shader compiles, first uploads, a scene's fade.
     static constexpr int kWarmupFrames = 30;
-    // Frames measured before each decision: two seconds at 60 Hz.
+    // Frames measured before each decision: two seconds at 60 Hz (an even count: sixty pairs).
     static constexpr int kWindowFrames = 120;
-    // 60 Hz holds when nine frames in ten take no longer than this (vsync's 16.7 ms plus jitter).
-    static constexpr float kHoldsMs = 18.0f;
+    // 60 Hz holds when nine frames in ten fit in one refresh of 1000/60 ms. Frames are judged in
+    // pairs, each pair against two refreshes: with vsync a frame the timer sees late is followed by
+    // one it sees early and the pair still fits, while a missed refresh, or frames that really take
+    // longer than a refresh, do not. The slack is the timer's own.
+    static constexpr float kRefreshMs = 1000.0f / 60.0f;
+    static constexpr float kSlackMs = 0.25f;
 
     explicit AutoQuality(GraphicsPreset start = GraphicsPreset::High) { Restart(start); }
     void Restart(GraphicsPreset start);
@@ -34,6 +38,7 @@ private:
     bool settled_ = false;
     int skip_ = kWarmupFrames;
     std::vector<float> window_;
+    std::vector<float> pairs_;
 };
 
 class GraphicsQuality {

@@ -10,10 +10,14 @@
 #include "bench/BenchEngine.h"
 #include "bench/Figures.h"
 #include "engine/core/FrameLoop.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/core/SceneManager.h"
 #include "engine/device/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/AssetPath.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Image.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Render.h"
@@ -179,8 +183,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using courier::GraphicsPreset;
 using courier::GraphicsQuality;
-constexpr int kWarmup = 120;
-constexpr int kFrames = 900;
+// BENCH_FRAMES=N measures N frames after a warm-up of N (for an instruction-counting profiler,
+// which is far slower than the driver it counts).
+const int kFrames = std::getenv("BENCH_FRAMES") ? std::max(1, std::atoi(std::getenv("BENCH_FRAMES"))) : 900;
+const int kWarmup = std::getenv("BENCH_FRAMES") ? kFrames : 120;
 constexpr int kMaxAutoFrames = 3000;
 
 // CPU milliseconds this thread has used.
@@ -231,7 +237,10 @@ Drive RunLevel(const GraphicsPreset* preset, GraphicsPreset* autoPick = nullptr)
         GraphicsQuality::Choose(GraphicsPreset::Auto);
     }
     Drive d;
-    if (!engine::SceneManager::LoadSceneNow("gameplay")) return d;
+    // Loaded as the game loads a scene: at the end of a frame, made ready (uploaded) there.
+    if (!engine::SceneManager::LoadScene("gameplay")) return d;
+    engine::FrameLoop::RunFrame(1.0f / 60);
+    if (engine::SceneManager::activeSceneName() != "gameplay") return d;
     const long long heapLoaded = liveBytes.load(), heapLoadPeak = peakBytes.load();
     // The GPU's peak over every frame from the first, which uploads the scene.
     engine::GpuMemory gpuPeak;
@@ -283,6 +292,32 @@ Drive RunLevel(const GraphicsPreset* preset, GraphicsPreset* autoPick = nullptr)
     return d;
 }
 
+// The course's start seen from a fixed camera after the same frames on the virtual clock, written
+// as DIR/preset-NAME.png: the same picture from run to run, to compare a preset before and after
+// a change to the renderer.
+bool Shot(GraphicsPreset preset, const std::string& path) {
+    engine::SceneManager::Reset();
+    courier::RegisterScenes();
+    courier::ResetSharedState();
+    courier::PrefKeys::selectedcar.Set(g_vehicle);
+    courier::menu::selectedLevel = g_level;
+    courier::menu::selectedType = 1;
+    engine::Render::SetQuality(GraphicsQuality::QualityOf(preset));
+    if (!engine::SceneManager::LoadSceneNow("gameplay")) return false;
+    for (int i = 0; i < 30; ++i) engine::FrameLoop::RunFrame(1.0f / 60);
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return false;
+    for (const auto& c : cam->gameObject().components())
+        if (c.get() != cam) c->SetEnabled(false);
+    cam->transform().SetPosition({0, 6, -12});
+    cam->transform().SetEulerAngles({18, 0, 0});
+    engine::FrameLoop::RunFrame(0.0f);
+    engine::Image img;
+    const bool ok = engine::Render::ReadPixels(img) && engine::WritePng(path, img);
+    engine::Window::Swap();
+    return ok;
+}
+
 }  // namespace
 
 int main() {
@@ -321,22 +356,46 @@ int main() {
     std::printf("busiest course: vehicle %d level %d (%s), %zu pieces\n", vehicle, level + 1,
                 table.CourseFile(vehicle, level).c_str(), most);
 
+    // BENCH_SHOTS=DIR writes each preset's fixed-camera picture there and measures nothing.
+    if (const char* dir = std::getenv("BENCH_SHOTS")) {
+        bool ok = true;
+        for (GraphicsPreset p : {GraphicsPreset::High, GraphicsPreset::Medium, GraphicsPreset::Low}) {
+            const std::string path = std::string(dir) + "/preset-" + GraphicsQuality::Name(p) + ".png";
+            const bool shot = Shot(p, path);
+            std::printf("%s %s\n", shot ? "wrote" : "could not write", path.c_str());
+            ok = ok && shot;
+        }
+        engine::SceneManager::Reset();
+        engine::Render::Shutdown();
+        engine::Window::Close();
+        return ok ? 0 : 1;
+    }
+    // BENCH_ONLY=PRESET drives that preset alone (for a profiler), without the other drives' figures.
+    const char* only = std::getenv("BENCH_ONLY");
     bool complete = true;
     auto report = [&](const char* what, const Drive& d) {
         std::printf("%s: %zu frames, %.0f triangles and %.1f draw calls per frame (every pass), %.1f ms of CPU per frame "
                     "(all threads)\n",
                     what, d.ms.size(), d.trianglesPerFrame, d.drawCallsPerFrame, d.cpuMsPerFrame);
-        complete = complete && d.ms.size() >= 100;
+        complete = complete && static_cast<int>(d.ms.size()) >= std::min(kFrames, 100);
     };
-    // The high preset as it was drawn before the simple forms: every tile in full, full shadows.
-    courier::FarScenery::simpleForms = false;
-    const GraphicsPreset high = GraphicsPreset::High;
-    const Drive before = RunLevel(&high);
-    courier::FarScenery::simpleForms = true;
-    report("high, without simple forms", before);
-    bench::PrintFigure("frame-ms-p99-busiest-high-full-detail", Percentile(before.ms, 0.99), "ms");
-    bench::PrintFigure("frame-cpu-ms-busiest-high-full-detail", before.cpuMsPerFrame, "ms");
+    GraphicsPreset onlyPreset = GraphicsPreset::Auto;
+    if (only && !GraphicsQuality::Parse(only, onlyPreset)) {
+        std::fprintf(stderr, "bench_levels: BENCH_ONLY=%s is not low, medium, high or auto\n", only);
+        return 2;
+    }
+    if (!only) {
+        // The high preset as it was drawn before the simple forms: every tile in full, full shadows.
+        courier::FarScenery::simpleForms = false;
+        const GraphicsPreset high = GraphicsPreset::High;
+        const Drive before = RunLevel(&high);
+        courier::FarScenery::simpleForms = true;
+        report("high, without simple forms", before);
+        bench::PrintFigure("frame-ms-p99-busiest-high-full-detail", Percentile(before.ms, 0.99), "ms");
+        bench::PrintFigure("frame-cpu-ms-busiest-high-full-detail", before.cpuMsPerFrame, "ms");
+    }
     for (GraphicsPreset p : {GraphicsPreset::High, GraphicsPreset::Medium, GraphicsPreset::Low}) {
+        if (only && p != onlyPreset) continue;
         const Drive d = RunLevel(&p);
         const std::string name = GraphicsQuality::Name(p);
         report(name.c_str(), d);
@@ -346,11 +405,19 @@ int main() {
         bench::PrintFigure("frame-cpu-ms-busiest-" + name, d.cpuMsPerFrame, "ms");
         if (p == GraphicsPreset::High) bench::PrintFigure("game-memory-mb", d.gameMemoryMb, "MB");
     }
-    GraphicsPreset pick = GraphicsPreset::High;
-    const Drive autoDrive = RunLevel(nullptr, &pick);
-    report((std::string("auto (settled on ") + GraphicsQuality::Name(pick) + ")").c_str(), autoDrive);
-    bench::PrintFigure("frame-ms-median-busiest", Percentile(autoDrive.ms, 0.5), "ms");
-    bench::PrintFigure("frame-ms-p99-busiest", Percentile(autoDrive.ms, 0.99), "ms");
+    if (!only || onlyPreset == GraphicsPreset::Auto) {
+        GraphicsPreset pick = GraphicsPreset::High;
+        const Drive autoDrive = RunLevel(nullptr, &pick);
+        report((std::string("auto (settled on ") + GraphicsQuality::Name(pick) + ")").c_str(), autoDrive);
+        bench::PrintFigure("frame-ms-median-busiest", Percentile(autoDrive.ms, 0.5), "ms");
+        bench::PrintFigure("frame-ms-p99-busiest", Percentile(autoDrive.ms, 0.99), "ms");
+    }
+    if (only) {
+        engine::SceneManager::Reset();
+        engine::Render::Shutdown();
+        engine::Window::Close();
+        return complete ? 0 : 1;
+    }
 
     engine::SceneManager::Reset();
     engine::Render::Shutdown();

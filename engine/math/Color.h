@@ -3,6 +3,10 @@
 
 #include "engine/math/Math.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 namespace engine {
 
 struct Color {
@@ -26,6 +30,23 @@ struct Color {
     Color operator*(float s) const { return {r * s, g * s, b * s, a * s}; }
     Color operator+(const Color& o) const { return {r + o.r, g + o.g, b + o.b, a + o.a}; }
     bool operator==(const Color&) const = default;
+};
+
+// RGBA colour with byte channels (0..255): a vertex colour as an 8-bit picture shows it, in a
+// quarter of Color's bytes.
+struct Color32 {
+    std::uint8_t r = 0, g = 0, b = 0, a = 255;
+
+    constexpr Color32() = default;
+    constexpr Color32(std::uint8_t r_, std::uint8_t g_, std::uint8_t b_, std::uint8_t a_ = 255) : r(r_), g(g_), b(b_), a(a_) {}
+    // Each channel clamped to [0, 1] and rounded to the nearest step.
+    explicit Color32(const Color& c) : r(Byte(c.r)), g(Byte(c.g)), b(Byte(c.b)), a(Byte(c.a)) {}
+    Color ToColor() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
+    bool operator==(const Color32&) const = default;
+
+    static std::uint8_t Byte(float x) {
+        return static_cast<std::uint8_t>(std::lround(std::clamp(x, 0.0f, 1.0f) * 255.0f));
+    }
 };
 
 inline Color Color::Lerp(const Color& x, const Color& y, float t) {

@@ -251,7 +251,7 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int la
 namespace {
 
 // A short ray (a wheel's, the chase camera's) meets the objects near it from the world's own
-// index, each tested as Bullet's broadphase walk would test it; a very long one walks Bullet's tree.
+// index, each tested as Bullet's broadphase walk would test it; a long one walks Bullet's tree.
 // A first-hit callback stops once it holds a hit at the ray's start, as Bullet's walk does.
 void CastRay(World& w, const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb, bool own) {
     btTransform fromT, toT;

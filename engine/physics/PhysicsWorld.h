@@ -72,7 +72,6 @@ struct ColliderProxy {
     bool indexed = false;
     bool indexedBig = false;
     int indexX0 = 0, indexZ0 = 0, indexX1 = -1, indexZ1 = -1;
-    std::uint32_t walkStamp = 0;  // the index's last walk that met it
 };
 
 // A static object of this many boxes or fewer has them all tried by each ray, without a grid.
@@ -138,54 +137,6 @@ public:
         return true;
     }
 
-    // A longer ray's objects: those listed in the cells the segment (ax, az)-(bx, bz) passes over,
-    // a little widened, walked row by row, and the big ones; each object once, in the order first
-    // met. False, with no calls, for a walk over more than kMaxWalkCells cells.
-    static constexpr int kMaxWalkCells = 64;
-    template <class F>
-    bool VisitSegment(float ax, float az, float bx, float bz, F&& f) const {
-        constexpr float pad = 0.01f;  // world units
-        const int c = CellOf(std::min(az, bz) - pad), e = CellOf(std::max(az, bz) + pad);
-        if (static_cast<long>(e) - c + 1 > kMaxWalkCells) return false;
-        const float dx = bx - ax, dz = bz - az;
-        auto row = [&](int j, int& k0, int& k1) {
-            float t0 = 0.0f, t1 = 1.0f;
-            if (std::fabs(dz) > 1e-12f) {
-                float ta = (static_cast<float>(j) * kCell - pad - az) / dz;
-                float tb = (static_cast<float>(j + 1) * kCell + pad - az) / dz;
-                if (ta > tb) std::swap(ta, tb);
-                t0 = std::max(t0, ta);
-                t1 = std::min(t1, tb);
-                if (t0 > t1) return false;
-            }
-            float xa = ax + dx * t0, xb = ax + dx * t1;
-            if (xa > xb) std::swap(xa, xb);
-            k0 = CellOf(xa - pad);
-            k1 = CellOf(xb + pad);
-            return true;
-        };
-        long cells = 0;
-        for (int j = c; j <= e; ++j) {
-            int k0, k1;
-            if (row(j, k0, k1)) cells += static_cast<long>(k1) - k0 + 1;
-            if (cells > kMaxWalkCells) return false;
-        }
-        const std::uint32_t stamp = ++walkStamp_;
-        auto once = [&](ColliderProxy& p) {
-            if (p.walkStamp == stamp) return;
-            p.walkStamp = stamp;
-            f(p);
-        };
-        for (ColliderProxy* p : big_) once(*p);
-        for (int j = c; j <= e; ++j) {
-            int k0, k1;
-            if (!row(j, k0, k1)) continue;
-            for (int k = k0; k <= k1; ++k)
-                for (ColliderProxy* p : buckets_[Bucket(k, j)]) once(*p);
-        }
-        return true;
-    }
-
 private:
     static constexpr std::size_t kBuckets = 4096;
     static int CellOf(float v) {
@@ -198,7 +149,6 @@ private:
     }
     std::vector<std::vector<ColliderProxy*>> buckets_ = std::vector<std::vector<ColliderProxy*>>(kBuckets);
     std::vector<ColliderProxy*> big_;
-    mutable std::uint32_t walkStamp_ = 0;
 };
 
 struct BodyProxy {
@@ -531,8 +481,7 @@ bool World::RayStatic(const ColliderProxy& p, const btVector3& from, const btVec
             return true;
         }
         return p.rayGrid.Visit(std::min(from.x(), to.x()), std::min(from.z(), to.z()), std::max(from.x(), to.x()),
-                               std::max(from.z(), to.z()), test) ||
-               p.rayGrid.VisitSegment(from.x(), from.z(), to.x(), to.z(), test);
+                               std::max(from.z(), to.z()), test);
     }
     // A mesh: the ray in the mesh's own frame, as Bullet puts it there.
     const btTransform& world = p.object->getWorldTransform();
@@ -559,10 +508,8 @@ bool World::RayStatic(const ColliderProxy& p, const btVector3& from, const btVec
             bestNormal = n;
             bestTriangle = static_cast<int>(tri);
         };
-    const bool handled =
-        p.rayGrid.Visit(std::min(lf.x(), lt.x()), std::min(lf.z(), lt.z()), std::max(lf.x(), lt.x()),
-                        std::max(lf.z(), lt.z()), test) ||
-        p.rayGrid.VisitSegment(lf.x(), lf.z(), lt.x(), lt.z(), test);
+    const bool handled = p.rayGrid.Visit(std::min(lf.x(), lt.x()), std::min(lf.z(), lt.z()), std::max(lf.x(), lt.x()),
+                                         std::max(lf.z(), lt.z()), test);
     if (!handled) return false;
     if (bestTriangle >= 0) hit(best, world.getBasis() * bestNormal, bestTriangle);
     return true;
@@ -595,8 +542,7 @@ bool World::VisitNear(const btVector3& from, const btVector3& to, F&& f) const {
     auto visit = [&](const ColliderProxy& p) {
         if (p.inWorld && crosses(p.object->getBroadphaseHandle())) f(*p.object);
     };
-    const bool near = index_.Visit(lo.x(), lo.z(), hi.x(), hi.z(), visit) ||
-                      index_.VisitSegment(from.x(), from.z(), to.x(), to.z(), visit);
+    const bool near = index_.Visit(lo.x(), lo.z(), hi.x(), hi.z(), visit);
     if (!near) return false;
     for (const ColliderProxy* p : followers_)
         if (p->inWorld && crosses(p->object->getBroadphaseHandle())) f(*p->object);

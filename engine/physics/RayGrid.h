@@ -132,63 +132,6 @@ public:
         return true;
     }
 
-    // A long ray's cells: those the segment (ax, az)-(bx, bz) passes over, a little widened (the
-    // cells' edges, the ray's rounding), walked row by row; each cell once, so a piece over several
-    // cells may come more than once. False (and no calls) for an empty grid or a walk over more
-    // than kMaxWalkCells cells.
-    static constexpr int kMaxWalkCells = 64;
-    static constexpr float kWalkPad = 0.01f;  // world units either side of the segment
-    template <class F>
-    bool VisitSegment(float ax, float az, float bx, float bz, F&& f) const {
-        if (nx_ == 0) return false;
-        int a, b, c, e;
-        if (!Range(std::min(ax, bx) - kWalkPad, std::min(az, bz) - kWalkPad, std::max(ax, bx) + kWalkPad,
-                   std::max(az, bz) + kWalkPad, a, b, c, e)) {
-            for (std::uint32_t i : big_) f(i);
-            return true;
-        }
-        const float pad = kWalkPad * inv_ + 1e-3f;  // grid units
-        const float fax = (ax - x0_) * inv_, faz = (az - z0_) * inv_;
-        const float dx = (bx - x0_) * inv_ - fax, dz = (bz - z0_) * inv_ - faz;
-        // Row j's cells: the segment's x over the row's z (the outer rows reach past the grid).
-        auto row = [&](int j, int& k0, int& k1) {
-            float t0 = 0.0f, t1 = 1.0f;
-            if (std::fabs(dz) > 1e-12f) {
-                const float lo = j == 0 ? -1e30f : static_cast<float>(j) - pad;
-                const float hi = j == nz_ - 1 ? 1e30f : static_cast<float>(j + 1) + pad;
-                float ta = (lo - faz) / dz, tb = (hi - faz) / dz;
-                if (ta > tb) std::swap(ta, tb);
-                t0 = std::max(t0, ta);
-                t1 = std::min(t1, tb);
-                if (t0 > t1) return false;
-            }
-            float xa = fax + dx * t0, xb = fax + dx * t1;
-            if (xa > xb) std::swap(xa, xb);
-            xa -= pad;
-            xb += pad;
-            if (xb < 0.0f || xa >= static_cast<float>(nx_)) return false;
-            k0 = static_cast<int>(std::max(xa, 0.0f));
-            k1 = std::min(nx_ - 1, static_cast<int>(std::min(xb, static_cast<float>(nx_ - 1))));
-            return true;
-        };
-        int cells = 0;
-        for (int j = c; j <= e; ++j) {
-            int k0, k1;
-            if (row(j, k0, k1)) cells += k1 - k0 + 1;
-            if (cells > kMaxWalkCells) return false;
-        }
-        for (std::uint32_t i : big_) f(i);
-        for (int j = c; j <= e; ++j) {
-            int k0, k1;
-            if (!row(j, k0, k1)) continue;
-            for (int k = k0; k <= k1; ++k) {
-                const std::size_t cell = Index(k, j);
-                for (std::uint32_t i = cells_[cell]; i < cells_[cell + 1]; ++i) f(items_[i]);
-            }
-        }
-        return true;
-    }
-
 private:
     void Shape(float cell, float w, float d) {
         inv_ = 1.0f / cell;

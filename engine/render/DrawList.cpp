@@ -95,6 +95,13 @@ void DrawList::Build(const Camera& camera) {
             continue;
         }
         item.viewDepth = (view * Vector4(b.center, 1.0f)).z;
+        // Opaque draws go nearest first, so what they hide fails the depth test before it is
+        // shaded; what reaches behind the camera (the ground, the road and its markings) is drawn
+        // after them, among itself in state order, which also keeps flat layers that lie too
+        // close for the depth buffer far away (markings on the road) in the order they were made.
+        const Vector3 axis(view[0][2], view[1][2], view[2][2]);
+        const float reach = b.extents.x * std::abs(axis.x) + b.extents.y * std::abs(axis.y) + b.extents.z * std::abs(axis.z);
+        item.spansView = item.viewDepth - reach < 0.0f;
         items_.push_back(item);
     }
     std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -102,6 +109,8 @@ void DrawList::Build(const Camera& camera) {
         if (ab != bb) return !ab;
         if (!ab) {
             if (a.queue != b.queue) return a.queue < b.queue;
+            if (a.spansView != b.spansView) return b.spansView;
+            if (!a.spansView && a.viewDepth != b.viewDepth) return a.viewDepth < b.viewDepth;
             if (a.shader->id() != b.shader->id()) return a.shader->id() < b.shader->id();
             if (a.material != b.material) return a.material->creationIndex() < b.material->creationIndex();
             const std::uint64_t ma = a.mesh ? a.mesh->creationIndex() : 0, mb = b.mesh ? b.mesh->creationIndex() : 0;
@@ -129,6 +138,7 @@ void DrawList::BuildShadowCasters(const Vector3& focus, float radius) {
             continue;
         }
         item.viewDepth = 0;
+        item.spansView = false;
         items_.push_back(item);
     }
     std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {

@@ -24,12 +24,14 @@ struct DrawItem {
     const Shader* shader;
     Matrix4x4 model;
     float viewDepth;  // distance along the camera's forward axis
+    bool spansView;   // the bounds reach behind the camera (the ground, the road)
     int queue;
 };
 
 class DrawList {
 public:
-    // Opaque items (queue below 2500) by queue, shader, material and mesh, so state changes are few;
+    // Opaque items (queue up to 2500) by queue, nearest first, then those reaching behind the camera
+    // by shader, material and mesh, so state changes are few;
     // then blended items by queue, sorting order and from far to near.
     void Build(const Camera& camera);
     // Every shadow caster near `focus` for the sun's shadow map (layer masks do not apply).

@@ -18,6 +18,13 @@ void Mesh::SetUVs(std::vector<Vector2> uv) {
 
 void Mesh::SetColors(std::vector<Color> c) {
     colors_ = std::move(c);
+    colors32_.clear();
+    ++version_;
+}
+
+void Mesh::SetColors32(std::vector<Color32> c) {
+    colors32_ = std::move(c);
+    colors_.clear();
     ++version_;
 }
 
@@ -39,6 +46,7 @@ void Mesh::SetUVs(std::span<const Vector2> uv) {
 
 void Mesh::SetColors(std::span<const Color> c) {
     colors_.assign(c.begin(), c.end());
+    colors32_.clear();
     ++version_;
 }
 
@@ -74,6 +82,7 @@ void Mesh::Clear() {
     vertices_.clear();
     uv_.clear();
     colors_.clear();
+    colors32_.clear();
     normals_.clear();
     triangles_.clear();
     bounds_ = Bounds();

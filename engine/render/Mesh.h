@@ -32,6 +32,9 @@ public:
     const std::vector<Vector3>& vertices() const { return vertices_; }
     const std::vector<Vector2>& uv() const { return uv_; }
     const std::vector<Color>& colors() const { return colors_; }
+    // Vertex colours kept as bytes instead (procedural meshes with many vertices): a mesh has one
+    // of the two, setting either clears the other.
+    const std::vector<Color32>& colors32() const { return colors32_; }
     const std::vector<Vector3>& normals() const { return normals_; }
     const std::vector<int>& triangles() const { return triangles_; }
     int vertexCount() const { return static_cast<int>(vertices_.size()); }
@@ -41,6 +44,7 @@ public:
     void SetVertices(std::vector<Vector3> v);
     void SetUVs(std::vector<Vector2> uv);
     void SetColors(std::vector<Color> c);
+    void SetColors32(std::vector<Color32> c);
     void SetNormals(std::vector<Vector3> n);
     // Indices three by three; a count that is not a multiple of 3 or an index outside the vertices is
     // refused with a log line and the triangles stay as they were. Returns whether they were taken.
@@ -73,6 +77,7 @@ private:
     std::vector<Vector3> vertices_;
     std::vector<Vector2> uv_;
     std::vector<Color> colors_;
+    std::vector<Color32> colors32_;
     std::vector<Vector3> normals_;
     std::vector<int> triangles_;
     Bounds bounds_;

@@ -40,8 +40,7 @@ std::set<std::string>& Refused() {
 
 std::shared_ptr<Texture2D> Flat(int w, int h) {
     auto t = Texture2D::Create(w, h);
-    std::vector<std::uint8_t> clear(static_cast<std::size_t>(t->width()) * t->height() * 4, 0);
-    t->LoadRawTextureData(clear);
+    t->LoadRawTextureData(std::vector<std::uint8_t>(static_cast<std::size_t>(t->width()) * t->height() * 4, 0));
     t->SetWrapMode(TextureWrapMode::Clamp);
     return t;
 }
@@ -114,12 +113,15 @@ struct Job {
     std::string source;
     std::weak_ptr<Texture2D> target;
     std::uint64_t id = 0;
+    bool fromFile = false;  // `source` is a file the drawing can be made from again
 };
 
 struct Result {
     Drawn drawn;
     std::weak_ptr<Texture2D> target;
     std::uint64_t id = 0;
+    std::string file;  // the SVG file drawn, or "" for text
+    int w = 0, h = 0;
 };
 
 // One worker thread and what it shares with the main thread. The thread holds the state too, so a
@@ -161,7 +163,8 @@ struct Worker {
             lock.lock();
             busy = false;
             if (abandoned) return;
-            results.push_back({std::move(drawn), job.target, job.id});
+            results.push_back({std::move(drawn), job.target, job.id, job.fromFile ? job.source : std::string(), job.w,
+                               job.h});
             finished.notify_all();
         }
     }
@@ -184,9 +187,27 @@ Worker& CurrentWorker() {
     return *a.worker;
 }
 
-void Put(const std::shared_ptr<Texture2D>& t, Drawn& d) {
+// The file's drawing made again on this thread, for a texture that let its bytes go (a lost GL
+// context). Empty when the file cannot be read or drawn now: the texture then comes back blank.
+std::vector<std::uint8_t> Redraw(const std::string& path, int w, int h) {
+    FileBytes file = Assets::Read(path, FileLimits::kSvg);
+    if (!file) {
+        Log::Warning("SVG: " + file.error + "; drawn again blank");
+        return {};
+    }
+    Drawn d = Draw(file.bytes, w, h, path);
     if (!d.warning.empty()) Log::Warning(d.warning);
-    if (t && !d.rgba.empty()) t->LoadRawTextureData(d.rgba);
+    return std::move(d.rgba);
+}
+
+void Put(const std::shared_ptr<Texture2D>& t, Result& r) {
+    Drawn& d = r.drawn;
+    if (!d.warning.empty()) Log::Warning(d.warning);
+    if (!t || d.rgba.empty()) return;
+    t->LoadRawTextureData(std::move(d.rgba));
+    // Art from a file need not keep its bytes once the renderer has them: they can be drawn again.
+    if (!r.file.empty())
+        t->SetPixelSource([path = r.file, w = r.w, h = r.h] { return Redraw(path, w, h); });
 }
 
 // Gives up on the drawing the worker is stuck on: a new worker takes the jobs still queued.
@@ -223,12 +244,13 @@ void Abandon(std::unique_lock<std::mutex>& lock) {
     Log::Warning("SVG: " + source + " took longer than " + BudgetText() + " to draw and is left blank");
 }
 
-std::uint64_t Queue(std::string svg, int w, int h, const std::string& source, const std::shared_ptr<Texture2D>& t) {
+std::uint64_t Queue(std::string svg, int w, int h, const std::string& source, const std::shared_ptr<Texture2D>& t,
+                    bool fromFile) {
     Worker& worker = CurrentWorker();
     const std::uint64_t id = TheArt().nextId++;
     {
         std::lock_guard lock(worker.m);
-        worker.jobs.push_back({std::move(svg), w, h, source, t, id});
+        worker.jobs.push_back({std::move(svg), w, h, source, t, id, fromFile});
     }
     worker.wake.notify_all();
     return id;
@@ -284,7 +306,7 @@ int SvgTexture::DeliverReady() {
     a.worker->results.clear();
     const int pending = static_cast<int>(a.worker->jobs.size()) + (a.worker->busy ? 1 : 0);
     lock.unlock();
-    for (Result& r : ready) Put(r.target.lock(), r.drawn);
+    for (Result& r : ready) Put(r.target.lock(), r);
     return pending;
 }
 
@@ -296,7 +318,7 @@ std::shared_ptr<Texture2D> SvgTexture::FromText(const std::string& svg, int widt
         Log::Warning("SVG: " + source + " " + why + "; using a blank texture");
         return t;
     }
-    const std::uint64_t id = Queue(svg, w, h, source, t);
+    const std::uint64_t id = Queue(svg, w, h, source, t, false);
     WaitFor(id);
     return t;
 }
@@ -320,7 +342,7 @@ std::shared_ptr<Texture2D> SvgTexture::Load(const std::string& path, int width, 
         if (Refused().insert(path).second) Log::Warning("SVG: " + path + " " + why + "; using a blank texture");
         return t;
     }
-    const std::uint64_t id = Queue(std::move(text), w, h, path, t);
+    const std::uint64_t id = Queue(std::move(text), w, h, path, t, true);
     if (TheArt().wait) WaitFor(id);
     return t;
 }

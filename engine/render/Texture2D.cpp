@@ -1,4 +1,5 @@
-// Run-time textures: pixels kept as floats for editing and as RGBA8 for upload.
+// Run-time textures: pixels kept as RGBA8 for upload (let go once uploaded when they can be made
+// again) and as floats only for editing.
 #include "engine/render/Texture2D.h"
 
 #include "engine/core/Log.h"
@@ -34,6 +35,7 @@ Texture2D::Texture2D(int width, int height) : Texture(SaneSize(width, "width"), 
 
 void Texture2D::EnsureFloats() const {
     if (floatsValid_) return;
+    Restore();
     pixels_.resize(applied_.size() / 4);
     for (std::size_t i = 0; i < pixels_.size(); ++i)
         pixels_[i] = Color(applied_[i * 4] / 255.0f, applied_[i * 4 + 1] / 255.0f, applied_[i * 4 + 2] / 255.0f,
@@ -58,6 +60,7 @@ void Texture2D::SetPixel(int x, int y, const Color& c) {
     }
     EnsureFloats();
     pixels_[Index(x, y)] = c;
+    source_ = nullptr;
 }
 
 Color Texture2D::GetPixel(int x, int y) const {
@@ -73,8 +76,10 @@ void Texture2D::SetPixels(const std::vector<Color>& colors) {
                      std::to_string(count) + " pixels; nothing changed");
         return;
     }
+    Restore();
     pixels_ = colors;
     floatsValid_ = true;
+    source_ = nullptr;
 }
 
 std::vector<Color> Texture2D::GetPixels() const {
@@ -83,21 +88,56 @@ std::vector<Color> Texture2D::GetPixels() const {
 }
 
 bool Texture2D::LoadRawTextureData(const std::vector<std::uint8_t>& rgba) {
+    return LoadRawTextureData(std::vector<std::uint8_t>(rgba));
+}
+
+bool Texture2D::LoadRawTextureData(std::vector<std::uint8_t>&& rgba) {
     if (rgba.size() != static_cast<std::size_t>(width_) * height_ * 4) {
         Log::Warning("Texture2D.LoadRawTextureData: " + std::to_string(rgba.size()) + " bytes for " +
                      std::to_string(width_) + "x" + std::to_string(height_) + " RGBA; nothing changed");
         return false;
     }
     // The floats follow from the bytes when first asked for.
-    applied_ = rgba;
+    applied_ = std::move(rgba);
+    released_ = false;
+    source_ = nullptr;
     floatsValid_ = false;
     pixels_.clear();
     Touch();
     return true;
 }
 
+const std::vector<std::uint8_t>& Texture2D::appliedPixels() const {
+    Restore();
+    return applied_;
+}
+
+void Texture2D::SetPixelSource(PixelSource source) { source_ = std::move(source); }
+
+void Texture2D::ReleaseUploadedPixels() const {
+    if (!source_ || released_) return;
+    std::vector<std::uint8_t>().swap(applied_);
+    std::vector<Color>().swap(pixels_);
+    floatsValid_ = false;
+    released_ = true;
+}
+
+void Texture2D::Restore() const {
+    if (!released_) return;
+    released_ = false;
+    applied_ = source_();
+    const std::size_t want = static_cast<std::size_t>(width_) * height_ * 4;
+    if (applied_.size() != want) {
+        if (!applied_.empty())
+            Log::Warning("Texture2D \"" + name + "\": its pixels came back as " + std::to_string(applied_.size()) +
+                         " bytes for " + std::to_string(width_) + "x" + std::to_string(height_) + "; blank");
+        applied_.assign(want, 0);
+    }
+}
+
 void Texture2D::Apply() {
     EnsureFloats();
+    source_ = nullptr;
     applied_.resize(pixels_.size() * 4);
     for (std::size_t i = 0; i < pixels_.size(); ++i) {
         applied_[i * 4] = ToByte(pixels_[i].r);
@@ -112,6 +152,8 @@ void Texture2D::Resize(int width, int height) {
     width_ = SaneSize(width, "width");
     height_ = SaneSize(height, "height");
     applied_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
+    released_ = false;
+    source_ = nullptr;
     floatsValid_ = false;
     pixels_.clear();
     Touch();

@@ -101,27 +101,35 @@ TEST_F(GraphicsQualityTest, AMissingOrBadStoredValueIsOneLineAndAuto) {
 }
 
 TEST_F(GraphicsQualityTest, AutoStepsDownUntilSixtyHertzHoldsThenStays) {
+    // A phase's frames repeat its pattern of frame times (ms) through the warm-up and the window.
+    using Pattern = std::vector<float>;
     struct Case {
         const char* name;
-        std::vector<float> phases;  // ms per frame at high, medium, low
+        std::vector<Pattern> phases;  // at high, medium, low
         std::vector<GraphicsPreset> steps;
         GraphicsPreset settled;
     } cases[] = {
-        {"a fast device keeps high", {8.0f}, {GraphicsPreset::High}, GraphicsPreset::High},
-        {"vsync's 16.7 ms holds", {16.7f}, {GraphicsPreset::High}, GraphicsPreset::High},
-        {"medium holds", {25.0f, 15.0f}, {GraphicsPreset::Medium, GraphicsPreset::Medium}, GraphicsPreset::Medium},
-        {"low is the floor", {40.0f, 33.0f, 30.0f}, {GraphicsPreset::Medium, GraphicsPreset::Low, GraphicsPreset::Low},
-         GraphicsPreset::Low},
+        {"a fast device keeps high", {{8.0f}}, {GraphicsPreset::High}, GraphicsPreset::High},
+        {"vsync's 16.7 ms holds", {{16.7f}}, {GraphicsPreset::High}, GraphicsPreset::High},
+        {"vsync's timer jitter holds", {{15.9f, 17.4f}}, {GraphicsPreset::High}, GraphicsPreset::High},
+        {"frames just over a refresh do not hold", {{17.5f}, {12.0f}},
+         {GraphicsPreset::Medium, GraphicsPreset::Medium}, GraphicsPreset::Medium},
+        {"a median just over a refresh does not hold", {{16.2f, 16.8f, 17.0f, 17.8f}, {14.0f}},
+         {GraphicsPreset::Medium, GraphicsPreset::Medium}, GraphicsPreset::Medium},
+        {"a missed refresh in every five frames does not hold", {{16.7f, 16.7f, 16.7f, 16.7f, 33.3f}, {16.7f}},
+         {GraphicsPreset::Medium, GraphicsPreset::Medium}, GraphicsPreset::Medium},
+        {"medium holds", {{25.0f}, {15.0f}}, {GraphicsPreset::Medium, GraphicsPreset::Medium}, GraphicsPreset::Medium},
+        {"low is the floor", {{40.0f}, {33.0f}, {30.0f}},
+         {GraphicsPreset::Medium, GraphicsPreset::Low, GraphicsPreset::Low}, GraphicsPreset::Low},
     };
     const int phase = AutoQuality::kWarmupFrames + AutoQuality::kWindowFrames;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AutoQuality a;
         std::vector<GraphicsPreset> steps;
-        for (float ms : c.phases) {
-            const auto s = Feed(a, phase, ms);
-            steps.insert(steps.end(), s.begin(), s.end());
-        }
+        for (const Pattern& pattern : c.phases)
+            for (int i = 0; i < phase; ++i)
+                if (a.Feed(pattern[static_cast<std::size_t>(i) % pattern.size()])) steps.push_back(a.current());
         EXPECT_EQ(steps, c.steps);
         EXPECT_TRUE(a.settled());
         EXPECT_EQ(a.current(), c.settled);

@@ -268,10 +268,11 @@ TEST_F(PhysicsTest, RaysFromInsideABodyPassOutOfIt) {
     EXPECT_EQ(all[2].collider()->gameObject().name(), "ground");
 }
 
-// Rays are answered through the world's own grids (short ones over a few cells, longer ones
-// walked cell by cell), or by Bullet's trees: along the same line all must find the same point on
-// a bumpy mesh, on a turned compound of many boxes and on a turned box, and every collider along
-// it; and a short ray from inside a static box passes out of it.
+// Short rays (a wheel's) are answered through the world's own grids, long ones by Bullet's trees
+// (the world still answering its boxes exactly), and with the world's own answers off, by Bullet
+// alone: along the same line all must find the same point on a bumpy mesh, on a turned compound
+// of many boxes and on a turned box, and every collider along it; and a short ray from inside a
+// static box passes out of it.
 TEST_F(PhysicsTest, ShortAndLongRaysAlongOneLineFindTheSamePoint) {
     // 24 x 24 quads of 2 units, heights from a fixed pattern, at an offset and turned about y.
     std::vector<Vector3> v;
@@ -301,8 +302,7 @@ TEST_F(PhysicsTest, ShortAndLongRaysAlongOneLineFindTheSamePoint) {
     GameObject* block = Box("block", Vector3(40, 1, 0), Vector3(3, 2, 4));
     block->transform().SetRotation(Math::EulerToQuaternion(Vector3(0, 30, 20)));
 
-    // A long ray from well above, slanting 40 units across: the grids are walked for it, and
-    // Bullet's trees give the same.
+    // A long ray from well above, slanting 40 units across: Bullet walks its trees for it.
     int compared = 0;
     for (float cx : {-40.0f, -33.0f, -5.3f, 0.0f, 4.1f, 9.7f, 17.2f, 40.0f, 40.7f})
         for (float cz : {-12.4f, -1.0f, 0.35f, 6.6f, 15.9f})

@@ -403,8 +403,8 @@ TEST_F(ContextWindowTest, TheGpuTallyCountsEachResourceByItsKindAndGivesBackWhat
     EXPECT_EQ(m.total(), m.buffers + m.textures + m.fontAtlases + m.shadowMap + m.targetColor + m.targetDepth);
     EXPECT_EQ(Render::gpuBytes(), m.total());
 
-    // Meshes: 32 bytes a vertex, 16-bit indices up to 65,536 vertices and 32-bit ones past it; the
-    // two draw the same picture.
+    // Meshes: 20 bytes a vertex and 8 for its uv (the plane has no colours), 16-bit indices up to
+    // 65,536 vertices and 32-bit ones past it; the two draw the same picture.
     q.samples = 0;
     q.shadowTaps = 0;
     Render::SetQuality(q);
@@ -421,7 +421,7 @@ TEST_F(ContextWindowTest, TheGpuTallyCountsEachResourceByItsKindAndGivesBackWhat
         const long long before = Render::gpuMemory().buffers;
         shown[i] = RenderOneFrame();
         m = Render::gpuMemory();
-        EXPECT_EQ(m.buffers - before, vertices * 32 + indices * (vertices <= 65536 ? 2 : 4));
+        EXPECT_EQ(m.buffers - before, vertices * 28 + indices * (vertices <= 65536 ? 2 : 4));
         EXPECT_EQ(m.targetColor, 0) << "no multisampling: the picture's target goes back";
         EXPECT_EQ(m.targetDepth, 0);
         EXPECT_EQ(m.shadowMap, 0) << "shadows off: the map goes back";

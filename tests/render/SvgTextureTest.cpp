@@ -1,4 +1,5 @@
-// SVG art to textures: fit and centring, the row order, the cache and a missing file.
+// SVG art to textures: fit and centring, the row order, the cache and a missing file, and art
+// that lets its bytes go once uploaded.
 #include "engine/core/Log.h"
 #include "engine/render/SvgTexture.h"
 #include "tests/support/EngineReset.h"
@@ -174,3 +175,45 @@ TEST_F(SvgTextureTest, ArtPastItsBudgetIsLeftBlankAndTheArtAfterItStillComes) {
 }
 
 }  // namespace
+
+TEST_F(SvgTextureTest, ArtFromAFileLetsItsBytesGoOnceUploadedAndDrawsThemAgainWhenNeeded) {
+    if (!SvgTexture::available()) GTEST_SKIP() << "no SDL2_image in this build";
+    const auto dir = std::filesystem::temp_directory_path() / "courier-svg-release-test";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "art.svg").string();
+    std::ofstream(path) << kSvg;
+
+    auto file = SvgTexture::Load(path, 40, 20);
+    const std::vector<std::uint8_t> drawn = file->appliedPixels();
+    const auto version = file->version();
+    // What the renderer does after uploading it: the bytes go, the texture is unchanged to it.
+    file->ReleaseUploadedPixels();
+    EXPECT_FALSE(file->pixelsInMemory());
+    EXPECT_EQ(file->version(), version) << "no new upload";
+    // A new GL context (or a read) needs them: drawn again from the file, the same pixels.
+    EXPECT_EQ(file->appliedPixels(), drawn);
+    EXPECT_TRUE(file->pixelsInMemory());
+    EXPECT_GT(file->GetPixel(5, 5).r, 0.9f);
+
+    // The file gone by then: blank, one log line, nothing else lost.
+    file->ReleaseUploadedPixels();
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(file->appliedPixels(), std::vector<std::uint8_t>(40u * 20u * 4u, 0));
+    EXPECT_TRUE(engine::Log::Contains("SVG: cannot read " + path));
+
+    // Edited pixels are no longer the file's drawing, and art from text has no file: both keep them.
+    auto edited = SvgTexture::Load(path + "-none", 4, 4);
+    EXPECT_FALSE(edited->hasPixelSource()) << "a missing file's blank texture has nothing to draw again";
+    std::filesystem::create_directories(dir);
+    std::ofstream(path) << kSvg;
+    auto again = SvgTexture::Load(path, 16, 8);
+    ASSERT_TRUE(again->hasPixelSource());
+    again->SetPixel(0, 0, engine::Color(1, 1, 1, 1));
+    EXPECT_FALSE(again->hasPixelSource());
+    again->ReleaseUploadedPixels();
+    EXPECT_TRUE(again->pixelsInMemory());
+    auto text = SvgTexture::FromText(kSvg, 16, 8, "text");
+    text->ReleaseUploadedPixels();
+    EXPECT_TRUE(text->pixelsInMemory());
+    std::filesystem::remove_all(dir);
+}

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -136,10 +137,58 @@ TEST_F(WindowTest, VehicleCastsAShadowOnTheGround) {
     const Vector3 base = s.vehicle->transform().position();
     const Vector3 shadowed = base + Vector3(1.2f, -0.75f, -0.5f);
     const Vector3 lit = base + Vector3(-1.2f, -0.75f, -0.5f);
-    const Image img = Frame();
-    const float ls = Luma(At(img, s.mainCamera->WorldToScreenPoint(shadowed)));
-    const float ll = Luma(At(img, s.mainCamera->WorldToScreenPoint(lit)));
-    EXPECT_LT(ls, ll * 0.8f) << "shadowed " << ls << " lit " << ll;
+    // The soft four-tap edge and the hard one-tap edge both cast it; no taps casts none.
+    for (int taps : {4, 1, 0}) {
+        SCOPED_TRACE(taps);
+        RenderQuality q = Render::quality();
+        q.shadowTaps = taps;
+        Render::SetQuality(q);
+        const Image img = Frame();
+        const float ls = Luma(At(img, s.mainCamera->WorldToScreenPoint(shadowed)));
+        const float ll = Luma(At(img, s.mainCamera->WorldToScreenPoint(lit)));
+        if (taps > 0) {
+            EXPECT_LT(ls, ll * 0.8f) << "shadowed " << ls << " lit " << ll;
+        } else {
+            EXPECT_NEAR(ls, ll, ll * 0.05f) << "no shadows: both spots lit alike";
+        }
+    }
+}
+
+TEST_F(WindowTest, EachFogModeShadesALitQuadByItsFormula) {
+    // A white lit quad 10 units in front of the camera, lit by the ambient light alone, fogged to
+    // black: the centre pixel is 255 times the fog's factor at that distance.
+    Camera* cam = BlackOrthoCamera();
+    cam->orthographic = false;
+    GameObject* quad = GameObject::Create("quad");
+    quad->transform().SetLocalScale({8, 8, 1});
+    quad->AddComponent<MeshFilter>(Mesh::Quad());
+    quad->AddComponent<MeshRenderer>(Material::Create("Standard"));
+    RenderSettings::SetAmbientLight(Color(1, 1, 1, 1));
+    RenderSettings::SetAmbientIntensity(1.0f);
+    RenderSettings::SetFogColor(Color(0, 0, 0, 1));
+    RenderSettings::SetFogStartDistance(5.0f);
+    RenderSettings::SetFogEndDistance(15.0f);
+    RenderSettings::SetFogDensity(0.05f);
+    struct Case {
+        const char* name;
+        bool fog;
+        FogMode mode;
+        float factor;
+    } cases[] = {
+        {"no fog", false, FogMode::Linear, 1.0f},
+        {"linear", true, FogMode::Linear, 0.5f},
+        {"exponential", true, FogMode::Exponential, std::exp(-0.5f)},
+        {"squared", true, FogMode::ExponentialSquared, std::exp(-0.25f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderSettings::SetFog(c.fog);
+        RenderSettings::SetFogMode(c.mode);
+        const Image img = Frame();
+        const std::uint8_t* px = img.At(img.width / 2, img.height / 2);
+        EXPECT_NEAR(px[0], 255.0f * c.factor, 3.0f);
+        EXPECT_EQ(px[0], px[2]);
+    }
 }
 
 TEST_F(WindowTest, TwoDShadersOnAKnownTexture) {

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 
@@ -45,21 +46,23 @@ struct Vertex {
     float r, g, b, a;
 };
 
-// A mesh's vertex in its GPU buffer (32 bytes): position and uv as floats, the normal as
-// normalised shorts, the colour as bytes (what the 8-bit picture can show of it). The shaders read
-// the same attributes as from `Vertex`.
-struct MeshVertex {
-    float px, py, pz;
-    std::int16_t nx, ny, nz, pad;
-    float u, v;
-    std::uint8_t r, g, b, a;
+// A mesh's vertex in its GPU buffer: the position as floats and the normal as normalised shorts
+// (20 bytes), then the uv as floats and the colour as bytes (what the 8-bit picture can show of it)
+// only when the mesh has them; without, the shaders read the attributes' constant values, (0, 0)
+// and white, as a mesh without them always drew. The shaders read the same attributes as from
+// `Vertex`.
+struct MeshLayout {
+    bool uv = false, color = false;
+    std::size_t stride() const { return 20 + (uv ? 8 : 0) + (color ? 4 : 0); }
+    std::size_t colorOffset() const { return 20 + (uv ? 8 : 0); }
+    bool operator==(const MeshLayout&) const = default;
 };
-static_assert(sizeof(MeshVertex) == 32);
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
     GLenum indexType = GL_UNSIGNED_INT;  // 16-bit indices where the vertices allow
+    MeshLayout layout;
     long long bytes = 0;
     std::uint64_t version = 0;
     std::shared_ptr<LifeToken> token;
@@ -130,8 +133,17 @@ private:
     // Built when first used, or one a frame after the first frame (see EndFrame): start-up compiles
     // only what the splash draws with.
     const Program& ProgramOf(ProgramKind kind);
+    bool Built(ProgramKind kind) const;
     Program programs_[static_cast<int>(ProgramKind::Count)];
     bool programFailed_[static_cast<int>(ProgramKind::Count)] = {};
+    // The lit program is built per shadow filter (no shadow, one tap, four taps) and fog mode
+    // (none, linear, exponential, squared), so a fragment runs only the branch its frame uses;
+    // the views' draws use the variant of `litVariant_`, and only the variants asked for are built.
+    static constexpr int kLitVariants = 3 * 4;
+    static int LitVariant(int shadowTaps, int fogMode);
+    Program lit_[kLitVariants];
+    bool litFailed_[kLitVariants] = {};
+    int litVariant_ = LitVariant(4, 1);
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
     std::unordered_map<std::uint64_t, GpuTexture> textures_;
     GLuint white_ = 0;
@@ -152,7 +164,7 @@ private:
         return t.face == FontFace::Display && displayOk_ ? &displayAtlas_ : &atlas_;
     }
     std::vector<Vertex> scratch_;
-    std::vector<MeshVertex> meshScratch_;
+    std::vector<std::uint8_t> meshScratch_;
     std::vector<GLuint> indexScratch_;
     std::vector<std::uint16_t> shortIndexScratch_;
     std::vector<Vector3> normalScratch_;
@@ -193,6 +205,8 @@ GLBackend::~GLBackend() {
     for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
     for (Program& p : programs_)
         if (p.id) glDeleteProgram(p.id);
+    for (Program& p : lit_)
+        if (p.id) glDeleteProgram(p.id);
     if (white_) glDeleteTextures(1, &white_);
     if (streamVao_) glDeleteVertexArrays(1, &streamVao_);
     if (streamVbo_) glDeleteBuffers(1, &streamVbo_);
@@ -217,20 +231,27 @@ void SetupVertexLayout() {
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
 }
 
-void SetupMeshVertexLayout() {
+void SetupMeshVertexLayout(const MeshLayout& l) {
+    const auto stride = static_cast<GLsizei>(l.stride());
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, px)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_SHORT, GL_TRUE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, nx)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, u)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex),
-                          reinterpret_cast<void*>(offsetof(MeshVertex, r)));
+    glVertexAttribPointer(1, 3, GL_SHORT, GL_TRUE, stride, reinterpret_cast<void*>(std::size_t{12}));
+    if (l.uv) {
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(std::size_t{20}));
+    } else {
+        glDisableVertexAttribArray(2);
+    }
+    if (l.color) {
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(l.colorOffset()));
+    } else {
+        glDisableVertexAttribArray(3);
+    }
 }
 
 std::int16_t Snorm16(float x) { return static_cast<std::int16_t>(std::lround(std::clamp(x, -1.0f, 1.0f) * 32767.0f)); }
-std::uint8_t Unorm8(float x) { return static_cast<std::uint8_t>(std::lround(std::clamp(x, 0.0f, 1.0f) * 255.0f)); }
 
 bool GLBackend::Init() {
     es_ = Window::isEs();
@@ -245,6 +266,10 @@ bool GLBackend::Init() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    // What a mesh without uv or colours reads for them (its buffer leaves them out).
+    glVertexAttrib4f(2, 0, 0, 0, 1);
+    glVertexAttrib4f(3, 1, 1, 1, 1);
 
     glGenVertexArrays(1, &streamVao_);
     glGenBuffers(1, &streamVbo_);
@@ -263,16 +288,36 @@ bool GLBackend::Init() {
     return true;
 }
 
+int GLBackend::LitVariant(int shadowTaps, int fogMode) {
+    const int taps = shadowTaps >= 4 ? 2 : shadowTaps >= 1 ? 1 : 0;
+    return taps * 4 + std::clamp(fogMode, 0, 3);
+}
+
 const Program& GLBackend::ProgramOf(ProgramKind kind) {
     const int i = static_cast<int>(kind);
+    const bool lit = kind == ProgramKind::Lit;
+    Program& p = lit ? lit_[litVariant_] : programs_[i];
+    bool& failed = lit ? litFailed_[litVariant_] : programFailed_[i];
     // A program that did not build said why once (BuildProgram logs the driver's words); its draws
     // then draw nothing.
-    if (!programs_[i].id && !programFailed_[i]) {
-        if (!gl::BuildProgram(kind, es_, programs_[i])) programFailed_[i] = true;
+    if (!p.id && !failed) {
+        std::string defines;
+        if (lit) {
+            const int taps[3] = {0, 1, 4};
+            defines = "#define SHADOW_TAPS " + std::to_string(taps[litVariant_ / 4]) + "\n#define FOG " +
+                      std::to_string(litVariant_ % 4) + "\n";
+        }
+        if (!gl::BuildProgram(kind, es_, p, defines)) failed = true;
         boundProgram_ = 0;  // building leaves no program bound
         glUseProgram(0);
     }
-    return programs_[i];
+    return p;
+}
+
+bool GLBackend::Built(ProgramKind kind) const {
+    const int i = static_cast<int>(kind);
+    if (kind == ProgramKind::Lit) return lit_[litVariant_].id || litFailed_[litVariant_];
+    return programs_[i].id || programFailed_[i];
 }
 
 void GLBackend::UseProgram(const Program& p) {
@@ -323,53 +368,73 @@ const GpuMesh* GLBackend::MeshFor(const Mesh& m) {
         glGenBuffers(1, &g.vbo);
         glGenBuffers(1, &g.ibo);
         glBindVertexArray(g.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        SetupMeshVertexLayout();
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
         g.token = m.lifeToken();
     }
     const auto& v = m.vertices();
     const auto& uv = m.uv();
     const auto& col = m.colors();
+    const auto& col32 = m.colors32();
     const std::size_t n = v.size();
-    const bool hasUV = uv.size() == n, hasCol = col.size() == n;
+    const bool hasUV = uv.size() == n, hasCol = col.size() == n, hasCol32 = col32.size() == n;
     const std::vector<Vector3>* nrm = &m.normals();
     if (nrm->size() != n) {
         // Lit shading needs normals: derive smooth ones without touching the mesh.
         Mesh::SmoothNormals(v, m.triangles(), normalScratch_);
         nrm = &normalScratch_;
     }
-    meshScratch_.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        MeshVertex& o = meshScratch_[i];
-        o.px = v[i].x, o.py = v[i].y, o.pz = v[i].z;
-        o.nx = Snorm16((*nrm)[i].x), o.ny = Snorm16((*nrm)[i].y), o.nz = Snorm16((*nrm)[i].z), o.pad = 0;
-        o.u = hasUV ? uv[i].x : 0.0f, o.v = hasUV ? uv[i].y : 0.0f;
-        const Color c = hasCol ? col[i] : Color(1, 1, 1, 1);
-        o.r = Unorm8(c.r), o.g = Unorm8(c.g), o.b = Unorm8(c.b), o.a = Unorm8(c.a);
-    }
     const auto& tris = m.triangles();
+    const MeshLayout layout{hasUV, hasCol || hasCol32};
+    const std::size_t stride = layout.stride();
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(MeshVertex)), meshScratch_.data(), GL_STATIC_DRAW);
-    std::size_t indexBytes = 0;
-    if (n <= 65536) {
-        shortIndexScratch_.assign(tris.begin(), tris.end());
-        indexBytes = shortIndexScratch_.size() * sizeof(std::uint16_t);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexBytes), shortIndexScratch_.data(),
-                     GL_STATIC_DRAW);
-        g.indexType = GL_UNSIGNED_SHORT;
-    } else {
-        indexScratch_.assign(tris.begin(), tris.end());
-        indexBytes = indexScratch_.size() * sizeof(GLuint);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexBytes), indexScratch_.data(), GL_STATIC_DRAW);
-        g.indexType = GL_UNSIGNED_INT;
+    if (!g.version || !(g.layout == layout)) SetupMeshVertexLayout(layout);
+    g.layout = layout;
+    // Filled a slice at a time, so the copy on the way up stays small however big the mesh.
+    constexpr std::size_t kSlice = 4096;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * stride), nullptr, GL_STATIC_DRAW);
+    meshScratch_.resize(std::min(n, kSlice) * stride);
+    for (std::size_t first = 0; first < n; first += kSlice) {
+        const std::size_t count = std::min(kSlice, n - first);
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t i = first + k;
+            std::uint8_t* o = meshScratch_.data() + k * stride;
+            std::memcpy(o, &v[i], 12);
+            const std::int16_t nn[4] = {Snorm16((*nrm)[i].x), Snorm16((*nrm)[i].y), Snorm16((*nrm)[i].z), 0};
+            std::memcpy(o + 12, nn, 8);
+            if (layout.uv) std::memcpy(o + 20, &uv[i], 8);
+            if (layout.color) {
+                const Color32 c = hasCol32 ? col32[i] : Color32(col[i]);
+                std::memcpy(o + layout.colorOffset(), &c, 4);
+            }
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * stride), static_cast<GLsizeiptr>(count * stride),
+                        meshScratch_.data());
+    }
+    g.indexType = n <= 65536 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+    const std::size_t indexSize = g.indexType == GL_UNSIGNED_SHORT ? sizeof(std::uint16_t) : sizeof(GLuint);
+    const std::size_t indexBytes = tris.size() * indexSize;
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexBytes), nullptr, GL_STATIC_DRAW);
+    for (std::size_t first = 0; first < tris.size(); first += 3 * kSlice) {
+        const std::size_t count = std::min(3 * kSlice, tris.size() - first);
+        const void* data = nullptr;
+        if (g.indexType == GL_UNSIGNED_SHORT) {
+            shortIndexScratch_.assign(tris.begin() + static_cast<std::ptrdiff_t>(first),
+                                      tris.begin() + static_cast<std::ptrdiff_t>(first + count));
+            data = shortIndexScratch_.data();
+        } else {
+            indexScratch_.assign(tris.begin() + static_cast<std::ptrdiff_t>(first),
+                                 tris.begin() + static_cast<std::ptrdiff_t>(first + count));
+            data = indexScratch_.data();
+        }
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(first * indexSize),
+                        static_cast<GLsizeiptr>(count * indexSize), data);
     }
     glBindVertexArray(0);
     g.indexCount = static_cast<GLsizei>(tris.size());
     g.version = m.version();
     bufferBytes_ -= g.bytes;
-    g.bytes = static_cast<long long>(n * sizeof(MeshVertex) + indexBytes);
+    g.bytes = static_cast<long long>(n * stride + indexBytes);
     bufferBytes_ += g.bytes;
     return &g;
 }
@@ -401,6 +466,7 @@ GLuint GLBackend::TextureFor(const Texture* t) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     g.version = t2->version();
+    t2->ReleaseUploadedPixels();  // kept only if they cannot be made again
     textureBytes_ -= g.bytes;
     // A full mipmap chain adds a third.
     g.bytes = static_cast<long long>(t2->width()) * t2->height() * 4 * (mips ? 4 : 3) / 3;
@@ -443,14 +509,19 @@ void GLBackend::BeginFrame(const FrameDescription& frame) {
     glDepthMask(GL_TRUE);
     depthWrite_ = 1;
     glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
     PreparePicture(false);
     if (!offscreen_) {
         // Not needed this frame: its memory goes back.
         ReleaseTarget(picture_);
         ReleaseTarget(resolvedTarget_);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
     }
+    // The resolve covers the whole window's colour; the interface views drawn there after it still
+    // need a clear depth.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, picture_.fbo);
 }
 
 void GLBackend::PreparePicture(bool always) {
@@ -581,7 +652,9 @@ void GLBackend::ReleaseTarget(Target& t) {
 }
 
 void GLBackend::BindDestination(bool scene3D) {
-    if (offscreen_ && !resolved_ && (scene3D || pictureScale_ >= 1.0f || warmingUp_)) {
+    // Interface views go to the window after the resolve: their art is smooth already, and
+    // multisampling their large blended quads would cost as much as a part of the 3D picture.
+    if (offscreen_ && !resolved_ && (scene3D || warmingUp_)) {
         glBindFramebuffer(GL_FRAMEBUFFER, picture_.fbo);
         return;
     }
@@ -629,6 +702,8 @@ void GLBackend::AbandonContext() {
     textures_.clear();
     for (Program& p : programs_) p = Program{};
     for (bool& failed : programFailed_) failed = false;
+    for (Program& p : lit_) p = Program{};
+    for (bool& failed : litFailed_) failed = false;
     white_ = streamVao_ = streamVbo_ = 0;
     shadowFbo_ = shadowTex_ = 0;
     picture_ = Target{};
@@ -873,6 +948,7 @@ void GLBackend::RenderView(const ViewDescription& view, const DrawList& list) {
     const Vector3 camPos = view.position;
     const float fogMode = frame_.fog ? static_cast<float>(frame_.fogMode) : 0.0f;
     const float shadowStrength = shadowed ? frame_.sunShadowStrength : 0.0f;
+    litVariant_ = LitVariant(shadowStrength > 0.0f ? frame_.shadowTaps : 0, static_cast<int>(fogMode));
     bool programPrepared[static_cast<int>(ProgramKind::Count)] = {};
 
     const Material* boundMaterial = nullptr;
@@ -914,7 +990,6 @@ void GLBackend::RenderView(const ViewDescription& view, const DrawList& list) {
                 glUniformMatrix4fv(p.shadowMat, 1, GL_FALSE, glm::value_ptr(shadowMat_));
                 glUniform1f(p.shadowTexel, shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
                 glUniform1f(p.shadowNormalOffset, 1.5f * shadowTexelWorld_);
-                glUniform1f(p.shadowTaps, static_cast<float>(frame_.shadowTaps));
                 glActiveTexture(GL_TEXTURE2);
                 glBindTexture(GL_TEXTURE_2D, shadowTex_);
                 glActiveTexture(GL_TEXTURE0);
@@ -1048,7 +1123,7 @@ void GLBackend::EndFrame() {
     // From the second frame on (the first is shown as soon as it can be), one program a frame is
     // built before anything asks for it.
     for (int i = 0; i < static_cast<int>(ProgramKind::Count) && frames_ > 1; ++i)
-        if (!programs_[i].id && !programFailed_[i]) {
+        if (!Built(static_cast<ProgramKind>(i))) {
             ProgramOf(static_cast<ProgramKind>(i));
             break;
         }

@@ -10,8 +10,8 @@ namespace engine::gl {
 
 namespace {
 
-GLuint Compile(GLenum type, const char* body, const char* what, bool es) {
-    const std::string src = std::string(es ? shaders::kPrefixEs : shaders::kPrefixDesktop) + body;
+GLuint Compile(GLenum type, const char* body, const char* what, bool es, const std::string& defines) {
+    const std::string src = std::string(es ? shaders::kPrefixEs : shaders::kPrefixDesktop) + defines + body;
     const char* p = src.c_str();
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &p, nullptr);
@@ -32,7 +32,7 @@ GLuint Compile(GLenum type, const char* body, const char* what, bool es) {
 
 }  // namespace
 
-bool BuildProgram(ProgramKind kind, bool es, Program& out) {
+bool BuildProgram(ProgramKind kind, bool es, Program& out, const std::string& defines) {
     const char* vs = nullptr;
     const char* fs = nullptr;
     const char* what = "";
@@ -44,8 +44,8 @@ bool BuildProgram(ProgramKind kind, bool es, Program& out) {
         case ProgramKind::Depth: vs = shaders::kDepthVert; fs = shaders::kDepthFrag; what = "shadow"; break;
         case ProgramKind::Count: return false;
     }
-    const GLuint v = Compile(GL_VERTEX_SHADER, vs, what, es);
-    const GLuint f = Compile(GL_FRAGMENT_SHADER, fs, what, es);
+    const GLuint v = Compile(GL_VERTEX_SHADER, vs, what, es, defines);
+    const GLuint f = Compile(GL_FRAGMENT_SHADER, fs, what, es, defines);
     if (!v || !f) {
         if (v) glDeleteShader(v);
         if (f) glDeleteShader(f);
@@ -90,7 +90,6 @@ bool BuildProgram(ProgramKind kind, bool es, Program& out) {
     out.shadowStrength = U("uShadowStrength");
     out.shadowTexel = U("uShadowTexel");
     out.shadowNormalOffset = U("uShadowNormalOffset");
-    out.shadowTaps = U("uShadowTaps");
     out.invViewProj = U("uInvViewProj");
     out.skyTop = U("uSkyTop");
     out.skyHorizon = U("uSkyHorizon");

@@ -14,14 +14,14 @@ struct Program {
     GLint subTex = -1, subColor = -1, subST = -1, blend = -1, alphaCut = -1;
     GLint sunDir = -1, sunColor = -1, ambient = -1, camPos = -1, fogColor = -1, fog = -1;
     GLint shadowMap = -1, shadowMat = -1, shadowStrength = -1, shadowTexel = -1, shadowNormalOffset = -1;
-    GLint shadowTaps = -1;
     GLint invViewProj = -1, skyTop = -1, skyHorizon = -1, skyGround = -1, skyExponent = -1;
 };
 
 enum class ProgramKind { Lit, Unlit, Multi, Sky, Depth, Count };
 
 // Compiles and links one program behind the version line and precisions of the context (ES or
-// desktop); false with the driver's log in the game log.
-bool BuildProgram(ProgramKind kind, bool es, Program& out);
+// desktop) and `defines` (#define lines choosing a variant of its sources); false with the
+// driver's log in the game log.
+bool BuildProgram(ProgramKind kind, bool es, Program& out, const std::string& defines = {});
 
 }  // namespace engine::gl

@@ -1,4 +1,12 @@
 // Lit surfaces: texture x colour x vertex colour, ambient plus sun with its shadow map, then fog.
+// The back end builds one program per shadow filter and fog mode, so no fragment pays for the
+// others: SHADOW_TAPS 0 (no shadows), 1 or 4; FOG 0 (none), 1 linear, 2 exponential, 3 squared.
+#ifndef SHADOW_TAPS
+#define SHADOW_TAPS 4
+#endif
+#ifndef FOG
+#define FOG 1
+#endif
 uniform sampler2D uMainTex;
 uniform vec4 uColor;
 uniform vec3 uSunDir;
@@ -10,35 +18,40 @@ uniform vec4 uFog;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
 uniform float uShadowTexel;
-uniform float uShadowTaps;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
+#if SHADOW_TAPS > 0
 in vec4 vShadow;
+#endif
 layout(location = 0) out vec4 oColor;
 // Four hardware-filtered compares (2x2 texels each) half a texel apart: a smooth 3x3-texel edge
-// with no stair steps at the cost of four lookups (one where the quality asks for less). The bias grows as the sun grazes the face; the
-// shadow fades out before the map's edge, so the map's border never shows as it follows the camera.
+// with no stair steps; one compare gives a harder edge for a quarter of the lookups. The bias grows
+// as the sun grazes the face; the shadow fades out before the map's edge, so the map's border never
+// shows as it follows the camera.
 float Shadow(float ndl) {
+#if SHADOW_TAPS > 0
     if (uShadowStrength <= 0.0 || ndl <= 0.0) return 1.0;
     vec3 p = vShadow.xyz / vShadow.w;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float slope = sqrt(max(1.0 - ndl * ndl, 0.0)) / max(ndl, 0.2);
     float ref = p.z - 0.0003 - 0.0006 * slope;
+#if SHADOW_TAPS == 1
+    float lit = texture(uShadowMap, vec3(p.xy, ref));
+#else
     float h = 0.5 * uShadowTexel;
-    float lit;
-    if (uShadowTaps < 2.0) {
-        lit = texture(uShadowMap, vec3(p.xy, ref));
-    } else {
-        lit = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-h, -h), ref)) +
-                      texture(uShadowMap, vec3(p.xy + vec2(h, -h), ref)) +
-                      texture(uShadowMap, vec3(p.xy + vec2(-h, h), ref)) +
-                      texture(uShadowMap, vec3(p.xy + vec2(h, h), ref)));
-    }
+    float lit = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-h, -h), ref)) +
+                        texture(uShadowMap, vec3(p.xy + vec2(h, -h), ref)) +
+                        texture(uShadowMap, vec3(p.xy + vec2(-h, h), ref)) +
+                        texture(uShadowMap, vec3(p.xy + vec2(h, h), ref)));
+#endif
     vec2 edge = min(p.xy, 1.0 - p.xy);
     float fade = clamp(min(edge.x, edge.y) * 6.0, 0.0, 1.0);
     return mix(1.0, lit, uShadowStrength * fade);
+#else
+    return 1.0;
+#endif
 }
 void main() {
     vec4 base = texture(uMainTex, vUV) * uColor * vColor;
@@ -46,13 +59,16 @@ void main() {
     if (!gl_FrontFacing) n = -n;
     float ndl = max(dot(n, -uSunDir), 0.0);
     vec3 c = base.rgb * (uAmbient + uSunColor * ndl * Shadow(ndl));
-    if (uFog.w > 0.5) {
-        float dist = length(vWorld - uCamPos);
-        float f;
-        if (uFog.w < 1.5) f = clamp((uFog.y - dist) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-        else if (uFog.w < 2.5) f = exp(-uFog.z * dist);
-        else f = exp(-(uFog.z * dist) * (uFog.z * dist));
-        c = mix(uFogColor.rgb, c, f);
-    }
+#if FOG > 0
+    float dist = length(vWorld - uCamPos);
+#if FOG == 1
+    float f = clamp((uFog.y - dist) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+#elif FOG == 2
+    float f = exp(-uFog.z * dist);
+#else
+    float f = exp(-(uFog.z * dist) * (uFog.z * dist));
+#endif
+    c = mix(uFogColor.rgb, c, f);
+#endif
     oColor = vec4(c, base.a);
 }

@@ -1,17 +1,12 @@
 // The sky: a gradient from the ground through the horizon to the top, by view direction.
-uniform mat4 uInvViewProj;
-uniform vec3 uCamPos;
 uniform vec4 uSkyTop;
 uniform vec4 uSkyHorizon;
 uniform vec4 uSkyGround;
 uniform float uSkyExponent;
-in vec2 vNdc;
+in vec3 vDir;
 layout(location = 0) out vec4 oColor;
 void main() {
-    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-    float y = dir.y;
+    float y = normalize(vDir).y;
     vec3 c;
     if (y >= 0.0) c = mix(uSkyHorizon.rgb, uSkyTop.rgb, pow(y, max(uSkyExponent, 0.01)));
     else c = mix(uSkyHorizon.rgb, uSkyGround.rgb, clamp(-y * 6.0, 0.0, 1.0));

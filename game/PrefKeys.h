@@ -4,6 +4,7 @@
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/PrefsStore.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -62,6 +63,30 @@ struct PrefKey {
             engine::PlayerPrefs::SetString(name, value);
         return true;
     }
+};
+
+// A key read every frame: keeps the value it read until the store next changes.
+template <class T>
+class FramePref {
+public:
+    constexpr explicit FramePref(PrefKey<T> key, T fallback = T()) : key_(key), fallback_(fallback) {}
+
+    const T& Get() const {
+        const std::uint64_t now = engine::PrefsStore::revision();
+        if (!read_ || now != revision_) {
+            value_ = key_.Get(fallback_);
+            revision_ = now;
+            read_ = true;
+        }
+        return value_;
+    }
+
+private:
+    PrefKey<T> key_;
+    T fallback_;
+    mutable T value_{};
+    mutable std::uint64_t revision_ = 0;
+    mutable bool read_ = false;
 };
 
 namespace PrefKeys {

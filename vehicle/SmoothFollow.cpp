@@ -26,11 +26,11 @@ void SmoothFollow::LateUpdate() {
     if (!t || !cam || DriveState::levelStopped || DriveState::paused) return;
 
     const float dt = engine::Time::deltaTime();
-    const float wantedYaw = t->eulerAngles().y;
+    const float wantedYaw = engine::Math::QuaternionYaw(t->rotation());
     const Vector3 targetPos = t->position();
     const float wantedHeight = targetPos.y + height;
 
-    const float yaw = MixAngle(cam->eulerAngles().y, wantedYaw, rotationDamping * dt);
+    const float yaw = MixAngle(engine::Math::QuaternionYaw(cam->rotation()), wantedYaw, rotationDamping * dt);
     const float camHeight = Mix(cam->position().y, wantedHeight, heightDamping * dt);
 
     Vector3 pos = targetPos - (engine::Math::AngleAxis(yaw, Vector3(0, 1, 0)) * Vector3(0, 0, 1)) * distance;

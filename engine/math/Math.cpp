@@ -44,7 +44,8 @@ Quaternion EulerToQuaternion(const Vector3& d) {
 
 namespace {
 float Wrap360(float deg) {
-    float r = std::fmod(deg, 360.0f);
+    // Within one turn either way fmod returns its argument unchanged.
+    float r = deg > -360.0f && deg < 360.0f ? deg : std::fmod(deg, 360.0f);
     if (r < 0) r += 360.0f;
     if (r >= 360.0f) r -= 360.0f;
     return r;
@@ -65,6 +66,14 @@ Vector3 QuaternionToEuler(const Quaternion& q) {
         y = std::atan2(-m[0][2], m[0][0]);
     }
     return {Wrap360(x * Rad2Deg), Wrap360(y * Rad2Deg), Wrap360(z * Rad2Deg)};
+}
+
+float QuaternionYaw(const Quaternion& q) {
+    // QuaternionToEuler's y, without the other two angles.
+    const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+    const float sx = Clamp(-m[2][1], -1.0f, 1.0f);
+    const float y = std::fabs(sx) < 0.99999f ? std::atan2(m[2][0], m[2][2]) : std::atan2(-m[0][2], m[0][0]);
+    return Wrap360(y * Rad2Deg);
 }
 
 Quaternion LookRotation(const Vector3& forward, const Vector3& up) {

@@ -39,6 +39,8 @@ float MoveTowards(float current, float target, float maxDelta);
 Quaternion EulerToQuaternion(const Vector3& degrees);
 // Read back in [0, 360) on every axis.
 Vector3 QuaternionToEuler(const Quaternion& q);
+// QuaternionToEuler(q).y, for less.
+float QuaternionYaw(const Quaternion& q);
 Quaternion AngleAxis(float degrees, const Vector3& axis);
 // Rotation whose +z points along `forward` and whose +y is as close to `up` as possible.
 Quaternion LookRotation(const Vector3& forward, const Vector3& up = Vector3(0, 1, 0));

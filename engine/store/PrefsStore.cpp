@@ -535,9 +535,17 @@ struct PrefsStore::Impl {
 PrefsStore::PrefsStore() : impl_(std::make_unique<Impl>()) {}
 PrefsStore::~PrefsStore() { Close(); }
 
+namespace {
+std::atomic<std::uint64_t> storeRevision{0};
+void Changed() { storeRevision.fetch_add(1, std::memory_order_relaxed); }
+}  // namespace
+
+std::uint64_t PrefsStore::revision() { return storeRevision.load(std::memory_order_relaxed); }
+
 PrefsOpenResult PrefsStore::Open(const std::string& dir) {
     Close();
     std::lock_guard lock(impl_->guard);
+    Changed();
     return impl_->Open(dir);
 }
 
@@ -554,6 +562,7 @@ bool PrefsStore::Close() {
     }
     impl_->CloseDb();
     impl_->Clear();
+    Changed();
     return ok;
 }
 
@@ -593,6 +602,7 @@ bool PrefsStore::GetKind(std::string_view key, PrefKind& kind) const {
 void PrefsStore::SetInt(std::string_view key, int value) {
     std::lock_guard lock(impl_->guard);
     impl_->Put(key, value);
+    Changed();
 }
 
 bool PrefsStore::SetFloat(std::string_view key, float value) {
@@ -602,12 +612,14 @@ bool PrefsStore::SetFloat(std::string_view key, float value) {
     }
     std::lock_guard lock(impl_->guard);
     impl_->Put(key, value);
+    Changed();
     return true;
 }
 
 void PrefsStore::SetString(std::string_view key, std::string_view value) {
     std::lock_guard lock(impl_->guard);
     impl_->Put(key, std::string(value));
+    Changed();
 }
 
 bool PrefsStore::DeleteKey(std::string_view key) {
@@ -616,6 +628,7 @@ bool PrefsStore::DeleteKey(std::string_view key) {
     if (it == impl_->values.end()) return false;
     impl_->values.erase(it);
     impl_->MarkDirty(key);
+    Changed();
     return true;
 }
 
@@ -624,6 +637,7 @@ void PrefsStore::DeleteAll() {
     impl_->values.clear();
     impl_->dirty.clear();
     impl_->clearAll = true;
+    Changed();
 }
 
 bool PrefsStore::Save() {

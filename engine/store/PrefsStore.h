@@ -4,6 +4,7 @@
 #include "engine/store/PrefTypes.h"
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,6 +66,10 @@ public:
     // Every key with its kind and value as text, sorted by key. Floats print in the
     // shortest form that reads back to the same float.
     std::vector<PrefEntry> Keys() const;
+
+    // Moves on whenever a value may have changed (a write, a delete, an open or a close) in any
+    // store of the process, so a reader may keep a value it read until this moves.
+    static std::uint64_t revision();
 
 private:
     struct Impl;

@@ -13,11 +13,20 @@ Transform::Transform() = default;
 Transform::~Transform() = default;
 
 void Transform::MarkDirty() {
+    positionKept_ = false;
     // A dirty transform's descendants are all dirty already, so the walk can stop there.
     if (dirty_) return;
     dirty_ = true;
     ++stamp_;
     for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::MarkTurned() {
+    // The world translation is the parent's matrix times the local position, which a turn or a
+    // scale of its own leaves alone: a sprite turned to the camera every frame keeps it.
+    const bool known = !dirty_ || positionKept_;
+    MarkDirty();
+    positionKept_ = known;
 }
 
 void Transform::UpdateWorld() const {
@@ -53,11 +62,11 @@ void Transform::SetLocalPosition(const Vector3& p) {
 }
 void Transform::SetLocalRotation(const Quaternion& q) {
     localRotation_ = glm::normalize(q);
-    MarkDirty();
+    MarkTurned();
 }
 void Transform::SetLocalScale(const Vector3& s) {
     localScale_ = s;
-    MarkDirty();
+    MarkTurned();
 }
 
 const Matrix4x4& Transform::localToWorldMatrix() const {
@@ -66,7 +75,10 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
 }
 Matrix4x4 Transform::worldToLocalMatrix() const { return WorldInverse(); }
 
-Vector3 Transform::position() const { return Vector3(localToWorldMatrix()[3]); }
+Vector3 Transform::position() const {
+    if (dirty_ && positionKept_) return Vector3(world_[3]);
+    return Vector3(localToWorldMatrix()[3]);
+}
 const Quaternion& Transform::rotation() const {
     UpdateWorld();
     return worldRotation_;

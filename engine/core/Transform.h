@@ -84,6 +84,8 @@ public:
 private:
     friend class Scene;
     void MarkDirty();
+    // Its own rotation or scale changed: its world position stands.
+    void MarkTurned();
     void UpdateWorld() const;
     const Matrix4x4& WorldInverse() const;
 
@@ -94,6 +96,8 @@ private:
     std::vector<Transform*> children_;
 
     mutable bool dirty_ = true;
+    // While dirty: world_'s translation is still exact (only its own rotation or scale changed since).
+    bool positionKept_ = false;
     std::uint32_t stamp_ = 0;  // counts the times it turned dirty
     mutable Matrix4x4 world_{1};
     mutable Quaternion worldRotation_{1, 0, 0, 0};

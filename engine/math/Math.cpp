@@ -6,9 +6,6 @@
 
 namespace engine::Math {
 
-float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
-float Mix(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 Vector3 Mix(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * Clamp01(t); }
 
 float Repeat(float t, float length) {

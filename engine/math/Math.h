@@ -19,10 +19,10 @@ inline constexpr float Deg2Rad = PI / 180.0f;
 inline constexpr float Rad2Deg = 180.0f / PI;
 inline constexpr float Epsilon = 1.17549435e-38f;
 
-float Clamp(float v, float lo, float hi);
-float Clamp01(float v);
+inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
 // a + (b - a) * t with t clamped to [0, 1].
-float Mix(float a, float b, float t);
+inline float Mix(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 Vector3 Mix(const Vector3& a, const Vector3& b, float t);
 // Like Mix, for degrees, along the shorter arc.
 float MixAngle(float a, float b, float t);

@@ -64,6 +64,9 @@ struct ColliderProxy {
     RayKind rayKind = RayKind::None;
     std::vector<RayPiece> rayPieces;
     RayGrid rayGrid;          // over the pieces in world x-z, or the triangles in the mesh's own x-z
+    // A mesh's world-to-local transform, kept for the pose it was made at (a static mesh stays put).
+    mutable btTransform meshToLocal, meshToLocalAt;
+    mutable bool meshToLocalKept = false;
     // A static trigger of many boxes (the exit volume): its overlap with bodies of boxes is found
     // by World::FindVolumePairs, not by Bullet's compound pair (see VolumeFilter).
     bool volume = false;
@@ -485,7 +488,12 @@ bool World::RayStatic(const ColliderProxy& p, const btVector3& from, const btVec
     }
     // A mesh: the ray in the mesh's own frame, as Bullet puts it there.
     const btTransform& world = p.object->getWorldTransform();
-    const btTransform toLocal = world.inverse();
+    if (!p.meshToLocalKept || std::memcmp(&p.meshToLocalAt, &world, sizeof(btTransform)) != 0) {
+        p.meshToLocal = world.inverse();
+        p.meshToLocalAt = world;
+        p.meshToLocalKept = true;
+    }
+    const btTransform& toLocal = p.meshToLocal;
     const btVector3 lf = toLocal * from;
     const btVector3 lt = toLocal * to;
     const float* v = p.meshVertices.data();

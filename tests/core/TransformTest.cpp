@@ -93,6 +93,59 @@ TEST(Euler, RoundTripsReadBackInRange) {
     ExpectNear(Math::QuaternionToEuler(Math::EulerToQuaternion({-10, -20, -30})), {350, 340, 330}, 1e-3f);
 }
 
+TEST(Euler, TheYawAloneIsTheYawOfAllThree) {
+    const Vector3 table[] = {{0, 0, 0},   {10, 20, 30},  {-10, -20, -30}, {89.9f, 45, 0}, {90, 30, 10},
+                             {270, 60, 5}, {80, 200, 300}, {0, 359.99f, 0}, {180, 90, 180}};
+    for (const Vector3& e : table) {
+        const Quaternion q = Math::EulerToQuaternion(e);
+        EXPECT_EQ(Math::QuaternionYaw(q), Math::QuaternionToEuler(q).y) << e.x << "," << e.y << "," << e.z;
+    }
+}
+
+TEST_F(Hierarchy, ATurnOfItsOwnKeepsThePositionAndAnythingElseMovesIt) {
+    Transform& p = parent->transform();
+    Transform& c = child->transform();
+    Transform& g = GameObject::Create("grandchild", &c)->transform();
+    c.SetLocalPosition({0.3f, 1.7f, -2.9f});
+    g.SetLocalPosition({1.1f, 0.2f, 0.7f});
+    struct Step {
+        const char* what;
+        void (*change)(Transform& p, Transform& c, Transform& g);
+    };
+    const Step steps[] = {
+        {"child turns", [](Transform&, Transform& c, Transform&) { c.SetLocalEulerAngles({10, 33, 5}); }},
+        {"child turns again", [](Transform&, Transform& c, Transform&) { c.SetRotation(Math::AngleAxis(71, {0, 1, 0})); }},
+        {"child scales", [](Transform&, Transform& c, Transform&) { c.SetLocalScale({3, 1, 0.5f}); }},
+        {"parent moves", [](Transform& p, Transform&, Transform&) { p.SetLocalPosition({-4, 2, 9}); }},
+        {"child turns, parent turns", [](Transform& p, Transform& c, Transform&) {
+             c.SetLocalEulerAngles({0, 12, 0});
+             p.SetLocalEulerAngles({5, 60, 0});
+         }},
+        {"child turns, then moves", [](Transform&, Transform& c, Transform&) {
+             c.SetLocalEulerAngles({0, 99, 0});
+             c.SetLocalPosition({2, 0, 1});
+         }},
+        {"child moves, then turns", [](Transform&, Transform& c, Transform&) {
+             c.SetLocalPosition({-1, 3, 0});
+             c.SetLocalEulerAngles({0, 7, 0});
+         }},
+        {"parent scales, child turns", [](Transform& p, Transform& c, Transform&) {
+             p.SetLocalScale({1, 2, 3});
+             c.SetLocalEulerAngles({0, 250, 0});
+         }},
+        {"child leaves its parent", [](Transform&, Transform& c, Transform&) { c.SetParent(nullptr, true); }},
+        {"child turns at the root", [](Transform&, Transform& c, Transform&) { c.SetLocalEulerAngles({0, 3, 0}); }},
+        {"child comes back", [](Transform& p, Transform& c, Transform&) { c.SetParent(&p, false); }},
+    };
+    for (const Step& s : steps) {
+        s.change(p, c, g);
+        // Read before anything refreshes the matrices, then against a full refresh: exactly equal.
+        const Vector3 seenChild = c.position(), seenGrandchild = g.position();
+        EXPECT_EQ(seenChild, Vector3(c.localToWorldMatrix()[3])) << s.what;
+        EXPECT_EQ(seenGrandchild, Vector3(g.localToWorldMatrix()[3])) << s.what;
+    }
+}
+
 TEST(Euler, AppliesZThenXThenY) {
     // z first: (1,0,0) -> (0,1,0); then x 90: (0,1,0) -> (0,0,1); then y 90: (0,0,1) -> (1,0,0).
     ExpectNear(Math::EulerToQuaternion({90, 90, 90}) * Vector3(1, 0, 0), {1, 0, 0});

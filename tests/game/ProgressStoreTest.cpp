@@ -224,3 +224,30 @@ TEST_F(ProgressStoreTest, ATypedKeyReadsItsKindAndTellsAValueOfAnotherKind) {
     EXPECT_EQ(held, engine::PrefKind::Int);
     EXPECT_FALSE(PrefKeys::SteeringSensitivity.Set(std::numeric_limits<float>::quiet_NaN()));
 }
+
+TEST_F(ProgressStoreTest, AKeyReadEveryFrameSeesEveryChangeToTheStore) {
+    FramePref<int> mode{PrefKeys::GameControl, 7};
+    EXPECT_EQ(mode.Get(), 7);  // missing: the fallback
+    struct Step {
+        const char* what;
+        void (*change)();
+        int expect;
+    };
+    const Step steps[] = {
+        {"set", [] { PrefKeys::GameControl.Set(2); }, 2},
+        {"set again", [] { PrefKeys::GameControl.Set(1); }, 1},
+        {"another key", [] { PrefKeys::GameControlSide.Set(1); }, 1},
+        {"written as a float", [] { engine::PlayerPrefs::SetFloat("GameControl", 2.0f); }, 7},
+        {"set back", [] { PrefKeys::GameControl.Set(0); }, 0},
+        {"deleted", [] { PrefKeys::GameControl.Delete(); }, 7},
+        {"set once more", [] { PrefKeys::GameControl.Set(2); }, 2},
+        {"all deleted", [] { engine::PlayerPrefs::DeleteAll(); }, 7},
+        {"set after the wipe", [] { PrefKeys::GameControl.Set(1); }, 1},
+        {"store closed", [] { engine::PlayerPrefs::Close(); }, 7},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        EXPECT_EQ(mode.Get(), s.expect) << s.what;
+        EXPECT_EQ(mode.Get(), s.expect) << s.what << ", read twice";
+    }
+}

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace courier {
 
@@ -145,7 +146,11 @@ void Animation2D::UpdateUVs(const engine::Rect& r) {
 
 void Animation2D::SetFrameSize(const engine::Rect& ptRect, const engine::Vector2& framePos) {
     LayOut(ptRect, framePos, vertices);
-    if (annMesh) annMesh->SetVertices(std::span<const engine::Vector3>(vertices));  // bounds follow
+    if (!annMesh) return;
+    // Frames of one sheet are mostly the same size: the quad often stands as it is.
+    const std::vector<engine::Vector3>& held = annMesh->vertices();
+    if (held.size() == vertices.size() && std::memcmp(held.data(), vertices.data(), sizeof(vertices)) == 0) return;
+    annMesh->SetVertices(std::span<const engine::Vector3>(vertices));  // bounds follow
 }
 
 void Animation2D::SetColor(const engine::Color& c) {

@@ -1,6 +1,7 @@
 // Sprite sheets: the engine's PNG decoder (engine/render/Image.h) and the fringe fix.
 #include "sprite/SpriteSheet.h"
 
+#include "engine/core/Log.h"
 #include "engine/io/Assets.h"
 
 #include "engine/render/Image.h"
@@ -93,18 +94,21 @@ bool SpriteSheet::Size(const std::string& path, int& width, int& height, std::st
     return SizeOf(path, file.bytes, width, height, why);
 }
 
-std::shared_ptr<engine::Texture2D> SpriteSheet::Load(const std::string& path, std::string& why) {
+namespace {
+
+// The sheet's pixels as a texture holds them (rows from the bottom, colours bled into the clear
+// texels), or empty with `why`.
+std::vector<std::uint8_t> SheetPixels(const std::string& path, int& w, int& h, std::string& why) {
     const engine::FileBytes file = engine::Assets::Read(path, engine::FileLimits::kImage);
     if (!file) {
         why = file.error;
-        return nullptr;
+        return {};
     }
-    int w = 0, h = 0;
-    if (!SizeOf(path, file.bytes, w, h, why)) return nullptr;
+    if (!SizeOf(path, file.bytes, w, h, why)) return {};
     engine::Image image;
     if (std::string reason; !engine::DecodePng(file.bytes, image, reason)) {
         why = "cannot decode " + path + (reason.empty() ? std::string() : " (" + reason + ")");
-        return nullptr;
+        return {};
     }
     w = image.width;
     h = image.height;
@@ -114,12 +118,31 @@ std::shared_ptr<engine::Texture2D> SpriteSheet::Load(const std::string& path, st
     for (int y = 0; y < h; ++y)
         std::memcpy(&px[static_cast<std::size_t>(h - 1 - y) * row], &image.rgba[static_cast<std::size_t>(y) * row], row);
     BleedColours(px, w, h);
+    return px;
+}
 
+}  // namespace
+
+std::shared_ptr<engine::Texture2D> SpriteSheet::Load(const std::string& path, std::string& why) {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> px = SheetPixels(path, w, h, why);
+    if (px.empty()) return nullptr;
     auto tex = engine::Texture2D::Create(w, h);
-    tex->LoadRawTextureData(px);
+    tex->LoadRawTextureData(std::move(px));
     tex->SetWrapMode(engine::TextureWrapMode::Clamp);
     tex->SetFilterMode(engine::FilterMode::Bilinear);
     tex->name = path;
+    // The file can give the pixels again, so they need not stay once the renderer has them.
+    tex->SetPixelSource([path, w, h] {
+        int w2 = 0, h2 = 0;
+        std::string why2;
+        std::vector<std::uint8_t> again = SheetPixels(path, w2, h2, why2);
+        if (again.empty() || w2 != w || h2 != h) {
+            engine::Log::Warning("Sprites: " + (why2.empty() ? path + " changed size" : why2) + "; drawn again blank");
+            return std::vector<std::uint8_t>();
+        }
+        return again;
+    });
     return tex;
 }
 

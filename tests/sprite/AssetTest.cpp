@@ -106,6 +106,15 @@ TEST_F(AssetTest, TheShippedSpritesLoadAndMatchTheirDescriptions) {
         const auto tex = asset->Materials[0]->mainTexture();
         ASSERT_NE(tex, nullptr);
         EXPECT_GT(tex->width(), 0);
+        // Once uploaded the sheet's bytes may go: the file gives the same ones again.
+        if (const auto* sheet = dynamic_cast<const engine::Texture2D*>(tex.get())) {
+            const std::vector<std::uint8_t> loaded = sheet->appliedPixels();
+            sheet->ReleaseUploadedPixels();
+            EXPECT_FALSE(sheet->pixelsInMemory());
+            EXPECT_EQ(sheet->appliedPixels(), loaded);
+        } else {
+            ADD_FAILURE() << "a sheet is a Texture2D";
+        }
         EXPECT_EQ(AnimationAssetLoader::Load(std::string("sprites/") + name + ".json"), asset) << "shared while in use";
     }
     auto van = AnimationAssetLoader::Load("sprites/courier-van.json");

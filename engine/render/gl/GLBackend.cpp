@@ -1,5 +1,5 @@
 // The OpenGL back end: cached GPU meshes and textures, a sun shadow map, sky, lit/unlit/2D programs,
-// text from the glyph atlas and the GUI pass. Draws follow the draw list's state-sorted order.
+// text from the glyph atlas and the GUI pass. Draws follow the draw list's order (opaque nearest first).
 #include "engine/render/gl/GLBackendFactory.h"
 
 #include "engine/core/Log.h"

@@ -133,6 +133,8 @@ void RegisterContextLossCommand() {
 // background do not count.
 struct HitchWatch {
     double longestMs = 0;
+    std::string longestScene;      // where the longest frame was drawn
+    std::int64_t longestFrame = 0;  // its Time::frameCount
     int loadsSeen = -1;
     bool pausedSeen = true;  // the first frame's delta measures nothing
 };
@@ -142,13 +144,18 @@ void WatchHitches() {
     const int loads = engine::SceneManager::loadCount();
     const bool loaded = loads != g_hitch.loadsSeen;
     const bool paused = engine::Application::isPaused();
-    if (!loaded && !g_hitch.pausedSeen && !paused)
-        g_hitch.longestMs = std::max(g_hitch.longestMs, 1000.0 * engine::Time::unscaledDeltaTime());
+    const double ms = 1000.0 * engine::Time::unscaledDeltaTime();
+    if (!loaded && !g_hitch.pausedSeen && !paused && ms > g_hitch.longestMs) {
+        g_hitch.longestMs = ms;
+        g_hitch.longestScene = engine::SceneManager::activeSceneName();
+        g_hitch.longestFrame = engine::Time::frameCount() - 1;
+    }
     g_hitch.loadsSeen = loads;
     g_hitch.pausedSeen = paused;
 }
 
-// `print-hitch`: prints `hitch-ms-max MS` and starts counting again.
+// `print-hitch`: prints `hitch-ms-max MS (SCENE, frame N)`, where the longest frame was, and starts
+// counting again.
 void RegisterHitchCommand() {
     using engine::ScriptedFeed;
     ScriptedFeed::RegisterCommand("print-hitch", [](const ScriptedFeed::Args& a, std::string& e) -> ScriptedFeed::Executor {
@@ -157,7 +164,9 @@ void RegisterHitchCommand() {
             return {};
         }
         return [](ScriptedFeed::Context& c) {
-            c.Out() << "hitch-ms-max " << g_hitch.longestMs << std::endl;
+            c.Out() << "hitch-ms-max " << g_hitch.longestMs;
+            if (g_hitch.longestMs > 0) c.Out() << " (" << g_hitch.longestScene << ", frame " << g_hitch.longestFrame << ")";
+            c.Out() << std::endl;
             g_hitch.longestMs = 0;
             return ScriptedFeed::Step::Next;
         };

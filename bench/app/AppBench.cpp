@@ -114,7 +114,7 @@ bool RunOnce(Run& run) {
 }
 
 // The scripted loop in a window, splash to a level and home: the longest frame outside a scene load.
-bool RunLoop(double& hitchMs) {
+bool RunLoop(double& hitchMs, std::string& where) {
     char dir[] = "/tmp/courier-bench-loop-XXXXXX";
     if (!mkdtemp(dir)) return false;
     const std::string script = std::string(dir) + "/loop.txt";
@@ -160,6 +160,9 @@ bool RunLoop(double& hitchMs) {
         return false;
     }
     hitchMs = std::atof(out.c_str() + at + 13);
+    // "(scene, frame N)" after the figure, when the game names where it was.
+    const auto open = out.find('(', at), close = out.find(')', at), eol = out.find('\n', at);
+    where = open < eol && close < eol ? out.substr(open + 1, close - open - 1) : "";
     return true;
 }
 
@@ -183,8 +186,9 @@ int main() {
     std::vector<double> hitches;
     for (int i = 0; i < 3; ++i) {
         double h = 0;
-        if (!RunLoop(h)) return 1;
-        std::printf("loop run %d: longest frame outside a scene load %.1f ms\n", i + 1, h);
+        std::string where;
+        if (!RunLoop(h, where)) return 1;
+        std::printf("loop run %d: longest frame outside a scene load %.1f ms (%s)\n", i + 1, h, where.c_str());
         hitches.push_back(h);
     }
     bench::PrintFigure("hitch-ms-max", bench::Median(hitches), "ms");

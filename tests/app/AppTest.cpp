@@ -255,3 +255,12 @@ TEST_F(AppTest, AScriptSendsTheAppAwayMidDriveWaitsThirtySecondsAndBringsItBack)
     EXPECT_NE(r.err.find("app-pause: the app is already paused; nothing changes"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("app-resume: the app is not paused; nothing changes"), std::string::npos) << r.err;
 }
+
+TEST_F(AppTest, PrintHitchNamesWhereTheLongestFrameWas) {
+    // Headless frames all last the virtual 1/60 s: the first one measured (the first frame) is named.
+    const std::string script =
+        Write("s.txt", "print-hitch\nwait-frames 5\nprint-hitch\nprint-hitch\nquit\n");
+    const Result r = Run({"--headless", "--scene", "placeholder", "--script", script, "--data-dir", data});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "hitch-ms-max 0\nhitch-ms-max 16.6667 (placeholder, frame 1)\nhitch-ms-max 0\n");
+}

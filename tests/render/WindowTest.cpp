@@ -162,7 +162,7 @@ TEST_F(WindowTest, EachFogModeShadesALitQuadByItsFormula) {
     GameObject* quad = GameObject::Create("quad");
     quad->transform().SetLocalScale({8, 8, 1});
     quad->AddComponent<MeshFilter>(Mesh::Quad());
-    quad->AddComponent<MeshRenderer>(Material::Create("Standard"));
+    auto* renderer = quad->AddComponent<MeshRenderer>(Material::Create("Standard"));
     RenderSettings::SetAmbientLight(Color(1, 1, 1, 1));
     RenderSettings::SetAmbientIntensity(1.0f);
     RenderSettings::SetFogColor(Color(0, 0, 0, 1));
@@ -189,6 +189,16 @@ TEST_F(WindowTest, EachFogModeShadesALitQuadByItsFormula) {
         EXPECT_NEAR(px[0], 255.0f * c.factor, 3.0f);
         EXPECT_EQ(px[0], px[2]);
     }
+    // A textured material is drawn with its texture: red, fogged the same.
+    auto red = Material::Create("Standard");
+    red->SetMainTexture(Texture2D::Solid(Color(1, 0, 0, 1)));
+    renderer->SetSharedMaterial(red);
+    RenderSettings::SetFog(true);
+    RenderSettings::SetFogMode(FogMode::Linear);
+    const Image img = Frame();
+    const std::uint8_t* px = img.At(img.width / 2, img.height / 2);
+    EXPECT_NEAR(px[0], 127.5f, 3.0f);
+    EXPECT_EQ(px[2], 0);
 }
 
 TEST_F(WindowTest, TwoDShadersOnAKnownTexture) {

@@ -1,5 +1,5 @@
 // The OpenGL back end: cached GPU meshes and textures, a sun shadow map, sky, lit/unlit/2D programs,
-// text from the glyph atlas and the GUI pass. Draws follow the draw list's state-sorted order.
+// text from the glyph atlas and the GUI pass. Draws follow the draw list's order (opaque nearest first).
 #include "engine/render/gl/GLBackendFactory.h"
 
 #include "engine/core/Log.h"
@@ -136,14 +136,15 @@ private:
     bool Built(ProgramKind kind) const;
     Program programs_[static_cast<int>(ProgramKind::Count)];
     bool programFailed_[static_cast<int>(ProgramKind::Count)] = {};
-    // The lit program is built per shadow filter (no shadow, one tap, four taps) and fog mode
-    // (none, linear, exponential, squared), so a fragment runs only the branch its frame uses;
-    // the views' draws use the variant of `litVariant_`, and only the variants asked for are built.
-    static constexpr int kLitVariants = 3 * 4;
-    static int LitVariant(int shadowTaps, int fogMode);
+    // The lit program is built per shadow filter (no shadow, one tap, four taps), fog mode (none,
+    // linear, exponential, squared) and whether the material has a texture, so a fragment runs
+    // only what its draw uses; draws use the variant of `litVariant_`, and only the variants asked
+    // for are built.
+    static constexpr int kLitVariants = 2 * 3 * 4;
+    static int LitVariant(int shadowTaps, int fogMode, bool textured);
     Program lit_[kLitVariants];
     bool litFailed_[kLitVariants] = {};
-    int litVariant_ = LitVariant(4, 1);
+    int litVariant_ = LitVariant(4, 1, false);
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
     std::unordered_map<std::uint64_t, GpuTexture> textures_;
     GLuint white_ = 0;
@@ -288,9 +289,9 @@ bool GLBackend::Init() {
     return true;
 }
 
-int GLBackend::LitVariant(int shadowTaps, int fogMode) {
+int GLBackend::LitVariant(int shadowTaps, int fogMode, bool textured) {
     const int taps = shadowTaps >= 4 ? 2 : shadowTaps >= 1 ? 1 : 0;
-    return taps * 4 + std::clamp(fogMode, 0, 3);
+    return (textured ? 12 : 0) + taps * 4 + std::clamp(fogMode, 0, 3);
 }
 
 const Program& GLBackend::ProgramOf(ProgramKind kind) {
@@ -304,8 +305,8 @@ const Program& GLBackend::ProgramOf(ProgramKind kind) {
         std::string defines;
         if (lit) {
             const int taps[3] = {0, 1, 4};
-            defines = "#define SHADOW_TAPS " + std::to_string(taps[litVariant_ / 4]) + "\n#define FOG " +
-                      std::to_string(litVariant_ % 4) + "\n";
+            defines = "#define SHADOW_TAPS " + std::to_string(taps[litVariant_ % 12 / 4]) + "\n#define FOG " +
+                      std::to_string(litVariant_ % 4) + "\n#define TEXTURED " + (litVariant_ >= 12 ? "1" : "0") + "\n";
         }
         if (!gl::BuildProgram(kind, es_, p, defines)) failed = true;
         boundProgram_ = 0;  // building leaves no program bound
@@ -948,8 +949,10 @@ void GLBackend::RenderView(const ViewDescription& view, const DrawList& list) {
     const Vector3 camPos = view.position;
     const float fogMode = frame_.fog ? static_cast<float>(frame_.fogMode) : 0.0f;
     const float shadowStrength = shadowed ? frame_.sunShadowStrength : 0.0f;
-    litVariant_ = LitVariant(shadowStrength > 0.0f ? frame_.shadowTaps : 0, static_cast<int>(fogMode));
-    bool programPrepared[static_cast<int>(ProgramKind::Count)] = {};
+    const int litPlain = LitVariant(shadowStrength > 0.0f ? frame_.shadowTaps : 0, static_cast<int>(fogMode), false);
+    static const int idMainTex = Material::PropertyToID("_MainTex");
+    // Per program kind, and per lit variant after them.
+    bool programPrepared[static_cast<int>(ProgramKind::Count) + kLitVariants] = {};
 
     const Material* boundMaterial = nullptr;
     std::uint64_t boundMaterialVersion = 0;
@@ -968,6 +971,7 @@ void GLBackend::RenderView(const ViewDescription& view, const DrawList& list) {
         if (kind == ShaderKind::Standard) pk = ProgramKind::Lit;
         else if (kind == ShaderKind::AlphaMulti) pk = ProgramKind::Multi;
         else if (kind == ShaderKind::Skybox) continue;  // a sky material on an object draws nothing
+        if (pk == ProgramKind::Lit) litVariant_ = litPlain + (it.material->GetTexturePtr(idMainTex) ? 12 : 0);
         const Program& p = ProgramOf(pk);
         if (current != &p) {
             UseProgram(p);
@@ -975,7 +979,7 @@ void GLBackend::RenderView(const ViewDescription& view, const DrawList& list) {
             boundMaterial = nullptr;
             lastReceive = -1;
         }
-        const int pi = static_cast<int>(pk);
+        const int pi = pk == ProgramKind::Lit ? static_cast<int>(ProgramKind::Count) + litVariant_ : static_cast<int>(pk);
         if (!programPrepared[pi]) {
             programPrepared[pi] = true;
             glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));

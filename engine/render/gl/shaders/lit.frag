@@ -1,11 +1,15 @@
 // Lit surfaces: texture x colour x vertex colour, ambient plus sun with its shadow map, then fog.
-// The back end builds one program per shadow filter and fog mode, so no fragment pays for the
-// others: SHADOW_TAPS 0 (no shadows), 1 or 4; FOG 0 (none), 1 linear, 2 exponential, 3 squared.
+// The back end builds one program per shadow filter, fog mode and texture, so no fragment pays for
+// the others: SHADOW_TAPS 0 (no shadows), 1 or 4; FOG 0 (none), 1 linear, 2 exponential,
+// 3 squared; TEXTURED 0 (the material has no _MainTex) or 1.
 #ifndef SHADOW_TAPS
 #define SHADOW_TAPS 4
 #endif
 #ifndef FOG
 #define FOG 1
+#endif
+#ifndef TEXTURED
+#define TEXTURED 1
 #endif
 uniform sampler2D uMainTex;
 uniform vec4 uColor;
@@ -54,7 +58,11 @@ float Shadow(float ndl) {
 #endif
 }
 void main() {
+#if TEXTURED
     vec4 base = texture(uMainTex, vUV) * uColor * vColor;
+#else
+    vec4 base = uColor * vColor;
+#endif
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     float ndl = max(dot(n, -uSunDir), 0.0);

@@ -39,6 +39,8 @@ std::size_t MeshBytes(const std::shared_ptr<engine::Mesh>& m) {
 
 constexpr int kTapeCells = 24;
 constexpr float kTileSize = 60.0f;  // world units a scenery tile covers, each way
+// The grass's pieces are larger: it is only a few triangles per square, and each piece is a draw.
+constexpr float kGroundTileSize = 240.0f;
 
 engine::Quaternion Yaw(float deg) { return engine::Math::AngleAxis(deg, Vector3(0, 1, 0)); }
 
@@ -95,7 +97,9 @@ std::size_t CourseArt::cachedCount() { return Cache().size(); }
 std::size_t CourseArt::cachedBytes() {
     std::size_t bytes = 0;
     for (const auto& [path, art] : Cache()) {
-        for (const auto* m : {&art->ground, &art->road, &art->markings, &art->gate, &art->tape, &art->tyre, &art->mast,
+        for (const auto* layer : {&art->ground, &art->road, &art->markings})
+            for (const auto& m : *layer) bytes += MeshBytes(m);
+        for (const auto* m : {&art->gate, &art->tape, &art->tyre, &art->mast,
                               &art->rotor, &art->board, &art->parcel, &art->conveyors, &art->water, &art->bridges})
             bytes += MeshBytes(*m);
         for (const SceneryTile& t : art->scenery) bytes += MeshBytes(t.mesh) + t.solids.size() * sizeof(t.solids[0]);
@@ -110,15 +114,17 @@ void CourseArt::Make() {
 
     MeshBuilder g;
     course.BuildGround(g);
-    ground = g.ToMesh("Ground");
+    ground = g.ToTiles("Ground", kGroundTileSize);
     // The grass's top at height 0, a metre deep.
-    const engine::Bounds& grass = ground->bounds();
+    engine::Bounds grass;
+    grass.SetMinMax(g.vertices().front(), g.vertices().front());
+    for (const Vector3& v : g.vertices()) grass.Encapsulate(v);
     groundSize = Vector3(grass.size().x, 1.0f, grass.size().z);
     groundCenter = Vector3(grass.center.x, -0.5f, grass.center.z);
 
     MeshBuilder r;
     course.BuildRoad(r);
-    road = r.ToMesh("Road");
+    road = r.ToTiles("Road", kTileSize);
     roadVertices = r.vertices();
     roadIndices = r.indices();
 
@@ -126,7 +132,7 @@ void CourseArt::Make() {
     MeshBuilder m;
     course.BuildMarkings(m);
     course.BuildFinishStripes(m, layout.finishLine.distance - 3.0f, 2.0f);
-    markings = m.ToMesh("Markings");
+    markings = m.ToTiles("Markings", kTileSize);
 
     // The finish gate: two posts and a chequered banner; the tape hangs between the posts.
     const float span = 2.0f * course.HalfWidthAt(layout.finishLine.distance) + 1.6f;

@@ -36,7 +36,10 @@ public:
     std::shared_ptr<const CourseGeometry> geometry;
     std::string source;  // the file it came from
 
-    std::shared_ptr<engine::Mesh> ground, road, markings, gate, tape, tyre, mast, rotor, board, parcel, conveyors;
+    // Grass, road and markings cut into squares (MeshBuilder::ToTiles), so the pieces out of view
+    // or beyond the draw distance are left out; drawn in that order, each layer over the last.
+    std::vector<std::shared_ptr<engine::Mesh>> ground, road, markings;
+    std::shared_ptr<engine::Mesh> gate, tape, tyre, mast, rotor, board, parcel, conveyors;
     // The road's triangles, for its collider; the grass is flat, so a box stands for it (rays
     // meet a box for far less than a triangle tree).
     std::vector<engine::Vector3> roadVertices;

@@ -2,6 +2,9 @@
 #include "content/MeshBuilder.h"
 
 #include <cmath>
+#include <map>
+#include <unordered_map>
+#include <utility>
 
 namespace courier {
 
@@ -161,6 +164,45 @@ std::shared_ptr<engine::Mesh> MeshBuilder::ToMesh(const char* name) const {
     m->SetTriangles(std::move(tris));
     // No normals kept: the renderer derives the same smooth ones when it uploads the mesh.
     return m;
+}
+
+std::vector<std::shared_ptr<engine::Mesh>> MeshBuilder::ToTiles(const char* name, float size) const {
+    std::vector<Vector3> normals;
+    const std::vector<int> all(indices_.begin(), indices_.end());
+    engine::Mesh::SmoothNormals(vertices_, all, normals);
+    struct Piece {
+        std::vector<Vector3> vertices, normals;
+        std::vector<engine::Color32> colours;
+        std::vector<int> triangles;
+        std::unordered_map<std::uint32_t, int> index;  // the whole surface's vertex -> the piece's
+    };
+    std::map<std::pair<int, int>, Piece> pieces;
+    for (std::size_t i = 0; i + 2 < indices_.size(); i += 3) {
+        const Vector3 mid = (vertices_[indices_[i]] + vertices_[indices_[i + 1]] + vertices_[indices_[i + 2]]) / 3.0f;
+        Piece& p = pieces[{static_cast<int>(std::floor(mid.x / size)), static_cast<int>(std::floor(mid.z / size))}];
+        for (std::size_t k = i; k < i + 3; ++k) {
+            const std::uint32_t v = indices_[k];
+            const auto [at, fresh] = p.index.try_emplace(v, static_cast<int>(p.vertices.size()));
+            if (fresh) {
+                p.vertices.push_back(vertices_[v]);
+                p.normals.push_back(normals[v]);
+                p.colours.emplace_back(colours_[v]);
+            }
+            p.triangles.push_back(at->second);
+        }
+    }
+    std::vector<std::shared_ptr<engine::Mesh>> out;
+    out.reserve(pieces.size());
+    for (auto& [key, p] : pieces) {
+        auto m = engine::Mesh::Create();
+        m->name = name;
+        m->SetVertices(std::move(p.vertices));
+        m->SetNormals(std::move(p.normals));
+        m->SetColors32(std::move(p.colours));
+        m->SetTriangles(std::move(p.triangles));  // every index names one of the piece's own vertices
+        out.push_back(std::move(m));
+    }
+    return out;
 }
 
 }  // namespace courier

@@ -44,6 +44,10 @@ public:
     void Append(const MeshBuilder& part, const engine::Vector3& at, const engine::Quaternion& rotation, float scale = 1.0f);
 
     std::shared_ptr<engine::Mesh> ToMesh(const char* name) const;
+    // The same triangles cut into squares of `size` world units on the ground (each triangle goes to
+    // the square its centre is in), so the renderer can leave out the squares it doesn't see. Each
+    // piece keeps the normals of the whole surface, so the cuts shade as no seam at all.
+    std::vector<std::shared_ptr<engine::Mesh>> ToTiles(const char* name, float size) const;
 
     const std::vector<engine::Vector3>& vertices() const { return vertices_; }
     const std::vector<std::uint32_t>& indices() const { return indices_; }

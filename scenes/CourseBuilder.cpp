@@ -99,8 +99,32 @@ void Obstacles(engine::Transform* parent, const CourseArt& art) {
 // Flat surfaces cast no shadow worth drawing into the shadow map.
 void Flat(GameObject* go) { go->GetComponent<engine::MeshRenderer>()->castShadows = false; }
 
-void Scenery(engine::Transform* parent, const CourseArt& art) {
-    auto* far = parent->gameObject().AddComponent<FarScenery>();
+// The road lies 3 cm over the grass and its markings 1.2 cm over the road, closer than the depth
+// buffer tells apart far away: each layer's pieces go in a later queue, so they are drawn after
+// every piece of the layer beneath, wherever the camera is.
+std::shared_ptr<engine::Material> LayerMaterial(int layer) {
+    static std::weak_ptr<engine::Material> shared[2];
+    if (auto m = shared[layer - 1].lock()) return m;
+    auto m = std::make_shared<engine::Material>(*VertexColourMaterial());
+    m->SetRenderQueue(engine::RenderQueue::Geometry + layer);
+    shared[layer - 1] = m;
+    return m;
+}
+
+// One layer of the course surface: its pieces under `holder`, left out when out of view and, with
+// `far`, beyond the draw distance.
+void Layer(GameObject* holder, const std::vector<std::shared_ptr<engine::Mesh>>& pieces, int layer, bool shadows,
+           FarScenery* far) {
+    for (const auto& mesh : pieces) {
+        GameObject* go = Drawn(holder->name().c_str(), &holder->transform(), mesh);
+        auto* r = go->GetComponent<engine::MeshRenderer>();
+        if (layer > 0) r->SetSharedMaterial(LayerMaterial(layer));
+        r->castShadows = shadows;
+        if (far) far->Add(*r);
+    }
+}
+
+void Scenery(engine::Transform* parent, const CourseArt& art, FarScenery* far) {
     for (const CourseArt::SceneryTile& tile : art.scenery) {
         GameObject* go = Drawn("Scenery", parent, tile.mesh);
         if (!tile.solids.empty()) go->AddComponent<engine::CompoundCollider>(tile.solids);
@@ -157,17 +181,23 @@ void Props(engine::Transform* parent, const CourseArt& art) {
 void BuildCourse(GameObject& parent, const CourseArt& art) {
     engine::Transform* p = &parent.transform();
     parent.AddComponent<CourseInfo>(art.geometry);
-    GameObject* ground = Drawn("Ground", p, art.ground);
+    auto* far = parent.AddComponent<FarScenery>();
+    // Colliders stay whole; only the drawn surface is in pieces.
+    GameObject* ground = GameObject::Create("Ground", p);
     ground->AddComponent<engine::BoxCollider>(art.groundCenter, art.groundSize);
-    Flat(ground);
-    Drawn("Road", p, art.road)->AddComponent<engine::MeshCollider>()->SetMesh(art.roadVertices, art.roadIndices);
-    Flat(Drawn("Markings", p, art.markings));
+    // The grass past the fog's end still meets the sky in fog colour; the sky itself is not, so the
+    // grass is kept to the horizon.
+    Layer(ground, art.ground, 0, false, nullptr);
+    GameObject* road = GameObject::Create("Road", p);
+    road->AddComponent<engine::MeshCollider>()->SetMesh(art.roadVertices, art.roadIndices);
+    Layer(road, art.road, 1, true, nullptr);
+    Layer(GameObject::Create("Markings", p), art.markings, 2, false, far);
     Finish(p, art);
     GoldTyres(p, art);
     Exit(p, art);
     Props(p, art);
     Obstacles(p, art);
-    Scenery(p, art);
+    Scenery(p, art, far);
     AddCourseSprites(parent, art);
 }
 

@@ -116,16 +116,16 @@ TEST_F(SceneTest, TheCourseCacheKeepsTheLastTwoCoursesWhateverWasVisited) {
     const std::string file = CourseTable::Load(engine::AssetPath("courses/levels.json")).CourseFile(0, 5);
     const auto kept = CourseArt::Get(engine::AssetPath("courses/" + file), "");
     Gameplay();
-    const auto* road = level->levelsZone0[5]->transform().Find("Road")->gameObject().GetComponent<engine::MeshFilter>();
-    EXPECT_EQ(road->sharedMesh(), kept->road);
+    const auto* road = level->levelsZone0[5]->transform().Find("Road")->GetChild(0)->gameObject().GetComponent<engine::MeshFilter>();
+    EXPECT_EQ(road->sharedMesh(), kept->road.front());
 }
 
 TEST_F(SceneTest, AReloadOfTheSameLevelReusesItsMeshes) {
     Gameplay(2, 0);
-    const auto* road = level->levelsZone0[0]->transform().Find("Road")->gameObject().GetComponent<engine::MeshFilter>();
+    const auto* road = level->levelsZone0[0]->transform().Find("Road")->GetChild(0)->gameObject().GetComponent<engine::MeshFilter>();
     const auto mesh = road->sharedMesh();
     Tap("controlsUI/btnReset");
     Bind();
-    const auto* again = level->levelsZone0[0]->transform().Find("Road")->gameObject().GetComponent<engine::MeshFilter>();
+    const auto* again = level->levelsZone0[0]->transform().Find("Road")->GetChild(0)->gameObject().GetComponent<engine::MeshFilter>();
     EXPECT_EQ(again->sharedMesh(), mesh);
 }

@@ -218,7 +218,7 @@ void CoursePilot::Update() {
     std::size_t found = cursor_;
     for (int k = -4; k < 24; ++k) {
         long i = static_cast<long>(cursor_) + k;
-        if (loop) i = (i % static_cast<long>(n) + static_cast<long>(n)) % static_cast<long>(n);
+        if (loop && (i < 0 || i >= static_cast<long>(n))) i = (i % static_cast<long>(n) + static_cast<long>(n)) % static_cast<long>(n);
         if (i < 0 || i >= static_cast<long>(n)) continue;
         const Vector3 d = samples[static_cast<std::size_t>(i)].center - p;
         const float d2 = d.x * d.x + d.z * d.z;

@@ -101,9 +101,12 @@ TEST_F(TestDriveTest, TheCourseHoldsWhatTheGameLooksUp) {
     for (auto* mc : engine::FindObjectsOfType<engine::MeshCollider>()) {
         const std::string& name = mc->gameObject().name();
         EXPECT_GT(mc->triangleCount(), 100) << name;
-        EXPECT_EQ(mc->gameObject().GetComponent<engine::MeshFilter>()->sharedMesh()->triangles().size(),
-                  mc->indices().size())
-            << name << ": the render mesh and the collider are the same triangles";
+        // The road is drawn in pieces, its children.
+        std::size_t drawn = 0;
+        const engine::Transform& t = mc->transform();
+        for (int i = 0; i < t.childCount(); ++i)
+            drawn += t.GetChild(i)->gameObject().GetComponent<engine::MeshFilter>()->sharedMesh()->triangles().size();
+        EXPECT_EQ(drawn, mc->indices().size()) << name << ": the render mesh and the collider are the same triangles";
     }
     EXPECT_NE(engine::GameObject::Find("Ground"), nullptr);
     EXPECT_NE(engine::GameObject::Find("Road"), nullptr);

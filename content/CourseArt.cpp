@@ -39,8 +39,9 @@ std::size_t MeshBytes(const std::shared_ptr<engine::Mesh>& m) {
 
 constexpr int kTapeCells = 24;
 constexpr float kTileSize = 60.0f;  // world units a scenery tile covers, each way
-// The grass's pieces are larger: it is only a few triangles per square, and each piece is a draw.
-constexpr float kGroundTileSize = 240.0f;
+// The course surface's squares: each piece is a draw, and only the markings are left out by
+// distance, so the grass (a few triangles a square) and the road are cut coarser.
+constexpr float kGroundTileSize = 480.0f, kRoadTileSize = 240.0f, kMarkingTileSize = 120.0f;
 
 engine::Quaternion Yaw(float deg) { return engine::Math::AngleAxis(deg, Vector3(0, 1, 0)); }
 
@@ -124,7 +125,7 @@ void CourseArt::Make() {
 
     MeshBuilder r;
     course.BuildRoad(r);
-    road = r.ToTiles("Road", kTileSize);
+    road = r.ToTiles("Road", kRoadTileSize);
     roadVertices = r.vertices();
     roadIndices = r.indices();
 
@@ -132,7 +133,7 @@ void CourseArt::Make() {
     MeshBuilder m;
     course.BuildMarkings(m);
     course.BuildFinishStripes(m, layout.finishLine.distance - 3.0f, 2.0f);
-    markings = m.ToTiles("Markings", kTileSize);
+    markings = m.ToTiles("Markings", kMarkingTileSize);
 
     // The finish gate: two posts and a chequered banner; the tape hangs between the posts.
     const float span = 2.0f * course.HalfWidthAt(layout.finishLine.distance) + 1.6f;

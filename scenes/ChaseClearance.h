@@ -12,7 +12,6 @@
 #include "vehicle/SmoothFollow.h"
 
 #include <cmath>
-#include <vector>
 
 namespace courier {
 
@@ -33,20 +32,14 @@ public:
         const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
         if (length < 1e-3f) return;
         const engine::Ray ray(from, d);
-        engine::Physics::RaycastAll(ray, hits_, length + margin);
-        for (const engine::RaycastHit& hit : hits_) {
-            // The vehicle, its load and the course's trigger volumes are no walls.
-            const engine::Collider* c = hit.collider();
-            if (!c || c->isTrigger() || hit.rigidbody()) continue;
+        // The vehicle, its load and the course's trigger volumes are no walls: the nearest solid
+        // static collider is.
+        engine::RaycastHit hit;
+        if (engine::Physics::RaycastStaticSolid(ray.origin, ray.direction, hit, length + margin))
             transform().SetPosition(ray.GetPoint(std::max(0.0f, hit.distance - margin)));
-            break;  // nearest first
-        }
     }
 
     const char* typeName() const override { return "ChaseClearance"; }
-
-private:
-    std::vector<engine::RaycastHit> hits_;
 };
 
 }  // namespace courier

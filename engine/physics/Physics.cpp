@@ -267,7 +267,7 @@ void CastRay(World& w, const btVector3& from, const btVector3& to, btCollisionWo
 }
 
 bool ClosestHit(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance, int layerMask,
-                bool staticOnly) {
+                bool staticOnly, bool solidOnly = false) {
     Vector3 dir;
     float length = 0.0f;
     if (!PrepareRay(origin, direction, maxDistance, dir, length)) return false;
@@ -276,6 +276,7 @@ bool ClosestHit(const Vector3& origin, const Vector3& direction, RaycastHit& hit
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
     ClosestRay cb(*w, layerMask, from, to);
     cb.staticOnly = staticOnly;
+    if (solidOnly) cb.mask.triggers = false;
     CastRay(*w, from, to, cb, cb.own);
     if (!cb.collider) return false;
     hit.distance = cb.m_closestHitFraction * length;
@@ -296,6 +297,11 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHi
 bool Physics::RaycastStatic(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                             int layerMask) {
     return ClosestHit(origin, direction, hit, maxDistance, layerMask, true);
+}
+
+bool Physics::RaycastStaticSolid(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                                 int layerMask) {
+    return ClosestHit(origin, direction, hit, maxDistance, layerMask, true, true);
 }
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask) {

@@ -65,6 +65,10 @@ public:
     // are passed through (a replayed ghost's wheels, which must not stand on the player's car).
     static bool RaycastStatic(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                               float maxDistance = Infinity, int layerMask = DefaultRaycastLayers);
+    // The same, passing triggers through as well whatever queriesHitTriggers says: the nearest
+    // solid static collider, at the distance RaycastAll gives it.
+    static bool RaycastStaticSolid(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                                   float maxDistance = Infinity, int layerMask = DefaultRaycastLayers);
 
     // Every collider along the ray, one hit each (its nearest), nearest first; equal distances
     // keep the colliders' creation order.

@@ -129,6 +129,48 @@ TEST_F(PhysicsTest, TriggersAreHitUnlessQueriesSkipThem) {
     EXPECT_EQ(hit.collider()->gameObject().name(), "solid");
 }
 
+TEST_F(PhysicsTest, TheNearestSolidStaticColliderIsTheFirstSuchHitOfAllHits) {
+    // Along a chase camera's line: a trigger, a body, a collider that follows it, then scenery.
+    Ground();
+    Box("trigger", Vector3(0, 6, 0), Vector3(4, 1, 4))->GetComponent<Collider>()->SetIsTrigger(true);
+    Rigidbody* rb = DynamicBox("car", Vector3(0, 4, 0), 10.0f, Vector3(2, 1, 2));
+    Box("load", Vector3(0, 5, 0), Vector3(1, 0.5f, 1), &rb->transform());
+    Box("wall", Vector3(3, 2, 0), Vector3(1, 4, 6));
+    Physics::SyncTransforms();
+    struct Case {
+        const char* what;
+        Vector3 from, to;
+    };
+    const Case cases[] = {
+        {"down through all to the ground", {0.2f, 10, 0.1f}, {0.2f, -1, 0.1f}},
+        {"slanted into the wall", {-1, 7, 0}, {5, 0.5f, 0.3f}},
+        {"short, stops in the body", {0, 8, 0}, {0, 4.2f, 0}},
+        {"beside everything", {20, 5, 20}, {21, -1, 22}},
+        {"long, along the ground", {-40, 0.5f, -3}, {40, 0.5f, 2}},
+    };
+    for (bool triggers : {true, false}) {
+        Physics::SetQueriesHitTriggers(triggers);
+        for (const Case& c : cases) {
+            const Vector3 d = c.to - c.from;
+            const Ray ray(c.from, d);
+            const float length = glm::length(d);
+            const RaycastHit* first = nullptr;
+            const std::vector<RaycastHit> all = Physics::RaycastAll(ray, length);
+            for (const RaycastHit& h : all)
+                if (!h.collider()->isTrigger() && !h.rigidbody()) {
+                    first = &h;
+                    break;
+                }
+            RaycastHit hit;
+            const bool got = Physics::RaycastStaticSolid(ray.origin, ray.direction, hit, length);
+            ASSERT_EQ(got, first != nullptr) << c.what;
+            if (!got) continue;
+            EXPECT_EQ(hit.collider(), first->collider()) << c.what;
+            EXPECT_EQ(hit.distance, first->distance) << c.what;  // exactly
+        }
+    }
+}
+
 TEST_F(PhysicsTest, MovedStaticCollidersAreSeenByRaysOfTheNextFrame) {
     GameObject* box = Box("box", Vector3(0, 0, 0));
     RaycastHit hit;

@@ -158,15 +158,9 @@ void CoursePilot::TurnWheel(float wantedAngle) {
     engine::Input::FeedTouchMove(wheel_.id, wheel_.at);
 }
 
-namespace {
-// Read every frame.
-FramePref<float> sensitivityNow{PrefKeys::SteeringSensitivity};
-FramePref<int> controlModeNow{PrefKeys::GameControl};
-}  // namespace
-
 void CoursePilot::Steer(float wanted, float current, int mode) {
     controls* hud = hud_.get();
-    const float sens = sensitivityNow.Get();
+    const float sens = PrefKeys::SteeringSensitivityNow.Get();
     switch (mode) {
         case 0: {
             const bool right = current < wanted - 0.05f, left = current > wanted + 0.05f;
@@ -242,7 +236,7 @@ void CoursePilot::Update() {
     const Car* car = car_.get();
     const float current = car ? car->steeringInput : 0.0f;
     const float wanted = std::fabs(errDeg) < deadBandDeg ? 0.0f : std::clamp(errDeg / 10.0f, -1.0f, 1.0f);
-    const int mode = controlModeNow.Get();
+    const int mode = PrefKeys::GameControlNow.Get();
     Steer(wanted, current, mode);
 
     if (!holdThrottle) return;

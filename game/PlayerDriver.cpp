@@ -32,12 +32,6 @@ void PlayerDriver::Start() {
     if (!objGamePlay) engine::Log::Error("Car: no gameplay on \"scriptObject\"");
 }
 
-namespace {
-// Read every step.
-FramePref<float> sensitivityNow{PrefKeys::SteeringSensitivity};
-FramePref<int> controlModeNow{PrefKeys::GameControl};
-}  // namespace
-
 void PlayerDriver::ReadInput(CarInput& in) {
     controls* ui = objControls.get();
     in.accelerate = ui && ui->isAccelerate;
@@ -49,8 +43,8 @@ void PlayerDriver::ReadInput(CarInput& in) {
     in.deviceOrientation = engine::Input::deviceOrientation();
     in.screenOrientation = engine::Screen::orientation();
     in.wheelAngle = objStrControl ? objStrControl->wheelAngle : 0.0f;
-    in.sensitivity = sensitivityNow.Get();
-    in.controlMode = controlModeNow.Get();
+    in.sensitivity = PrefKeys::SteeringSensitivityNow.Get();
+    in.controlMode = PrefKeys::GameControlNow.Get();
     // In the macOS editor the keyboard axes stand in for the buttons, the tilt and the throttle.
     in.keyboardAxes = engine::Application::platform() == engine::RuntimePlatform::OSXEditor;
     in.steerAxis = in.keyboardAxes ? engine::Input::GetAxis("Horizontal") : 0.0f;

@@ -104,6 +104,9 @@ inline constexpr PrefKey<int> GameControl{"GameControl"};
 inline constexpr PrefKey<int> GameControlSide{"GameControlSide"};
 // Steering sensitivity, in steps of 0.5.
 inline constexpr PrefKey<float> SteeringSensitivity{"SteeringSensitivity"};
+// The two read every frame by the HUD, the car's driver and the autopilot, cached as one.
+inline FramePref<int> GameControlNow{GameControl};
+inline FramePref<float> SteeringSensitivityNow{SteeringSensitivity};
 
 // Keys of this build beyond the save format (older saves lack them; a missing one reads as its default).
 // The graphics setting: "low", "medium", "high" or "auto" (missing: auto).

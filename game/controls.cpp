@@ -345,11 +345,6 @@ void controls::Update() {
     if (IsDesktopPlatform()) DesktopKeys();
 }
 
-namespace {
-// Read every frame.
-FramePref<int> gameControlNow{PrefKeys::GameControl};
-}  // namespace
-
 void controls::DesktopKeys() {
     // G works the gear button through its own handler.
     if (Input::GetKeyDown(KeyCode::G) && trGear) {
@@ -364,7 +359,7 @@ void controls::DesktopKeys() {
 
     const bool leftHeld = Input::GetKey(KeyCode::LeftArrow) || Input::GetKey(KeyCode::A);
     const bool rightHeld = Input::GetKey(KeyCode::RightArrow) || Input::GetKey(KeyCode::D);
-    if (gameControlNow.Get() == 1) {
+    if (PrefKeys::GameControlNow.Get() == 1) {
         // No accelerometer on a desktop: the keys lean a virtual device, and its reading reaches
         // the car as a phone's sensor would.
         const float want = rightHeld == leftHeld ? 0.0f : rightHeld ? kTiltMaxDeg : -kTiltMaxDeg;
@@ -378,7 +373,7 @@ void controls::DesktopKeys() {
 
     // In wheel mode they turn the on-screen wheel.
     if (SteeringControl* wheel = objStrControl.get())
-        wheel->keySteer = gameControlNow.Get() == 2 ? (rightHeld == leftHeld ? 0.0f : rightHeld ? 1.0f : -1.0f) : 0.0f;
+        wheel->keySteer = PrefKeys::GameControlNow.Get() == 2 ? (rightHeld == leftHeld ? 0.0f : rightHeld ? 1.0f : -1.0f) : 0.0f;
 
     // The keys also act exactly like pressing and releasing the on-screen left and right buttons.
     if (Input::GetKeyDown(KeyCode::LeftArrow) || Input::GetKeyDown(KeyCode::A)) {

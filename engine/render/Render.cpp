@@ -134,6 +134,15 @@ bool Any3D(const std::vector<Camera*>& cameras) {
     return std::any_of(cameras.begin(), cameras.end(), [](const Camera* c) { return !c->orthographic; });
 }
 
+// Each of s.cameras (gathered already) into `frame`, in their drawing order.
+void DrawCameras(State& s, const FrameDescription& frame) {
+    const bool shadows = s.backend->drawsShadows();
+    for (Camera* c : s.cameras) {
+        s.list.Build(*c);
+        s.backend->RenderView(DescribeView(*c, frame, shadows, s.casters), s.list);
+    }
+}
+
 // A scene loaded at the end of this frame, after its cameras were drawn, is drawn once off screen
 // before its first shown frame: the uploads and the driver's first use of each program, target and
 // the multisampled resolve (tens of milliseconds on a software driver) fall in the load's frame,
@@ -145,12 +154,8 @@ void WarmUpNewScene(State& s) {
     Camera::GetAllCameras(s.cameras);
     if (!Any3D(s.cameras)) return;
     const FrameDescription f = DescribeFrame(s.quality);
-    const bool shadows = s.backend->drawsShadows();
     s.backend->BeginWarmUp(f);
-    for (Camera* c : s.cameras) {
-        s.list.Build(*c);
-        s.backend->RenderView(DescribeView(*c, f, shadows, s.casters), s.list);
-    }
+    DrawCameras(s, f);
     s.backend->EndWarmUp();
 }
 
@@ -284,11 +289,7 @@ void Render::RenderCameras() {
     s.loadsDrawn = SceneManager::loadCount();
     Camera::GetAllCameras(s.cameras);
     OpenFrame(s, Any3D(s.cameras));
-    const bool shadows = s.backend->drawsShadows();
-    for (Camera* c : s.cameras) {
-        s.list.Build(*c);
-        s.backend->RenderView(DescribeView(*c, s.frame, shadows, s.casters), s.list);
-    }
+    DrawCameras(s, s.frame);
 }
 
 void Render::BeginGUI() { GUI::BeginFrame(); }

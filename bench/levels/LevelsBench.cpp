@@ -219,17 +219,22 @@ struct Drive {
 
 int g_vehicle = 0, g_level = 0;
 
+// No scene, fresh game values, and the busiest course chosen as the level selection would.
+void SelectBusiest() {
+    engine::SceneManager::Reset();
+    courier::RegisterScenes();
+    courier::ResetSharedState();
+    courier::PrefKeys::selectedcar.Set(g_vehicle);
+    courier::menu::selectedLevel = g_level;
+    courier::menu::selectedType = 1;
+}
+
 // The level from its start, the autopilot at the wheel; `preset` null: auto, which measures the
 // first frames and steps down until it holds 60 Hz, then the measured frames run at its pick.
 Drive RunLevel(const GraphicsPreset* preset, GraphicsPreset* autoPick = nullptr) {
     // Every drive from the same start: no scene, fresh game values.
-    engine::SceneManager::Reset();
-    courier::RegisterScenes();
-    courier::ResetSharedState();
+    SelectBusiest();
     peakBytes.store(liveBytes.load());
-    courier::PrefKeys::selectedcar.Set(g_vehicle);
-    courier::menu::selectedLevel = g_level;
-    courier::menu::selectedType = 1;
     if (preset) {
         engine::Render::SetQuality(GraphicsQuality::QualityOf(*preset));
     } else {
@@ -296,12 +301,7 @@ Drive RunLevel(const GraphicsPreset* preset, GraphicsPreset* autoPick = nullptr)
 // as DIR/preset-NAME.png: the same picture from run to run, to compare a preset before and after
 // a change to the renderer.
 bool Shot(GraphicsPreset preset, const std::string& path) {
-    engine::SceneManager::Reset();
-    courier::RegisterScenes();
-    courier::ResetSharedState();
-    courier::PrefKeys::selectedcar.Set(g_vehicle);
-    courier::menu::selectedLevel = g_level;
-    courier::menu::selectedType = 1;
+    SelectBusiest();
     engine::Render::SetQuality(GraphicsQuality::QualityOf(preset));
     if (!engine::SceneManager::LoadSceneNow("gameplay")) return false;
     for (int i = 0; i < 30; ++i) engine::FrameLoop::RunFrame(1.0f / 60);
@@ -428,11 +428,7 @@ int main() {
     // its vertex work on this thread and hide the game's cost). Shadow casters are not gathered for
     // it, as no shadow is drawn.
     engine::Render::Install(engine::RenderBackendKind::Null);
-    courier::RegisterScenes();
-    courier::ResetSharedState();
-    courier::PrefKeys::selectedcar.Set(g_vehicle);
-    courier::menu::selectedLevel = g_level;
-    courier::menu::selectedType = 1;
+    SelectBusiest();
     std::vector<double> cpu;
     if (engine::SceneManager::LoadSceneNow("gameplay")) {
         engine::FrameLoop::RunFrame(1.0f / 60);

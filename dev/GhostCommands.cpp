@@ -61,6 +61,23 @@ bool CurrentRun(GhostFile& out, std::string& why) {
 
 }  // namespace
 
+void StartHeadlessDrive() {
+    engine::Input::Install();
+    engine::Render::Install(engine::RenderBackendKind::Null);
+    engine::Audio::Init(engine::AudioMode::Null);
+    engine::Physics::Install();
+    engine::Tween::Install();
+}
+
+void StopHeadlessDrive() {
+    engine::SceneManager::Reset();
+    engine::Tween::Shutdown();
+    engine::Physics::Shutdown();
+    engine::Audio::Shutdown();
+    engine::Render::Shutdown();
+    engine::Input::Shutdown();
+}
+
 int RunReplayCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.size() != 1) {
         err << "usage: courier-drive replay FILE\n";
@@ -75,11 +92,7 @@ int RunReplayCommand(const std::vector<std::string>& args, std::ostream& out, st
         return 1;
     }
 
-    engine::Input::Install();
-    engine::Render::Install(engine::RenderBackendKind::Null);
-    engine::Audio::Init(engine::AudioMode::Null);
-    engine::Physics::Install();
-    engine::Tween::Install();
+    StartHeadlessDrive();
     RegisterScenes();
     menu::selectedType = ghost.type;
     menu::gameMode = ghost.type == 1 ? GameMode::Adult : GameMode::Kids;
@@ -121,12 +134,7 @@ int RunReplayCommand(const std::vector<std::string>& args, std::ostream& out, st
     }
     (code == 0 ? out : (line.find("finish at") == 0 ? out : err)) << "replay " << path << ": " << line << '\n';
 
-    engine::SceneManager::Reset();
-    engine::Tween::Shutdown();
-    engine::Physics::Shutdown();
-    engine::Audio::Shutdown();
-    engine::Render::Shutdown();
-    engine::Input::Shutdown();
+    StopHeadlessDrive();
     engine::FrameLoop::ClearHooks();
     return code;
 }

@@ -14,6 +14,11 @@ namespace courier {
 // usage. Runs on a fresh engine; the save is not opened.
 int RunReplayCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
+// The subsystems a headless drive needs (input, the null renderer and sound, physics, tweens),
+// started and stopped as the replay does it; the ghost benchmark drives the same way.
+void StartHeadlessDrive();
+void StopHeadlessDrive();
+
 // `record FILE`: writes the current run's inputs so far, as a ghost file, to FILE (the rest of
 // the line). Fails the script outside the driving screen or when the file can't be written.
 // Call before a script is loaded.

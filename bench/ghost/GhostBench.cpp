@@ -7,6 +7,7 @@
 #include "bench/Figures.h"
 #include "content/CourseTable.h"
 #include "dev/CoursePilot.h"
+#include "dev/GhostCommands.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
@@ -132,11 +133,7 @@ int main(int argc, char** argv) {
     std::string dir = (std::filesystem::temp_directory_path() / "bench-ghost-XXXXXX").string();
     if (!mkdtemp(dir.data())) return 2;
     engine::PlayerPrefs::Open(dir);
-    engine::Input::Install();
-    engine::Render::Install(engine::RenderBackendKind::Null);
-    engine::Audio::Init(engine::AudioMode::Null);
-    engine::Physics::Install();
-    engine::Tween::Install();
+    courier::StartHeadlessDrive();
     courier::CommonFunctions::savePlayerData();
 
     int code = bench::RunWithFigures(argc, argv, {{"BM_RecordStep", "record-step-ns", "ns"}});
@@ -169,12 +166,7 @@ int main(int argc, char** argv) {
     bench::PrintFigure("ghost-draw-calls", with.calls - without.calls, "draws");
     bench::PrintFigure("vehicle-draw-calls", without.calls - noVehicle.calls, "draws");
 
-    engine::SceneManager::Reset();
-    engine::Tween::Shutdown();
-    engine::Physics::Shutdown();
-    engine::Audio::Shutdown();
-    engine::Render::Shutdown();
-    engine::Input::Shutdown();
+    courier::StopHeadlessDrive();
     engine::PlayerPrefs::Close();
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/Assets.h"
 #include "engine/io/FileRead.h"
+#include "engine/io/FileWrite.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/PrefsStore.h"
 #include "game/PrefKeys.h"
@@ -11,7 +12,6 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 namespace courier {
@@ -118,22 +118,8 @@ bool GhostFile::Decode(const std::string& s, std::string& why) {
 }
 
 bool GhostFile::Save(const std::string& path) const {
-    const std::string text = Encode();
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        if (!out) {
-            engine::Log::Warning("Ghost " + path + ": cannot be written; the run is not kept as a ghost");
-            std::remove(tmp.c_str());
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        engine::Log::Warning("Ghost " + path + ": cannot be written (" + ec.message() + "); the run is not kept as a ghost");
-        std::remove(tmp.c_str());
+    if (const std::string error = engine::ReplaceFile(path, Encode()); !error.empty()) {
+        engine::Log::Warning("Ghost " + path + ": cannot be written (" + error + "); the run is not kept as a ghost");
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 #include "engine/io/FileWrite.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -25,6 +26,21 @@ std::string WriteFile(const std::string& path, std::string_view bytes) {
     }
     // Some file systems report a failed write only at close.
     if (::close(fd) != 0) return std::strerror(errno);
+    return {};
+}
+
+std::string ReplaceFile(const std::string& path, std::string_view bytes) {
+    // Per process: two games on one save folder never write into each other's temporary file.
+    const std::string temp = path + ".tmp" + std::to_string(::getpid());
+    if (std::string error = WriteFile(temp, bytes); !error.empty()) {
+        ::unlink(temp.c_str());
+        return error;
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        const std::string error = std::strerror(errno);
+        ::unlink(temp.c_str());
+        return error;
+    }
     return {};
 }
 

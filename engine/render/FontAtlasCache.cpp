@@ -6,12 +6,10 @@
 #include "engine/io/FileWrite.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
-#include <unistd.h>
 
 namespace engine {
 
@@ -229,18 +227,7 @@ bool FontAtlasCache::Load(const std::string& path, std::uint64_t key, FontAtlasD
 }
 
 std::string FontAtlasCache::Store(const std::string& path, const FontAtlasData& atlas, std::uint64_t key) {
-    // Per process: two games on one save folder never write into each other's temporary file.
-    const std::string temp = path + ".tmp" + std::to_string(::getpid());
-    if (std::string error = WriteFile(temp, Encode(atlas, key)); !error.empty()) {
-        ::unlink(temp.c_str());
-        return error;
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        const std::string error = std::strerror(errno);
-        ::unlink(temp.c_str());
-        return error;
-    }
-    return {};
+    return ReplaceFile(path, Encode(atlas, key));
 }
 
 }  // namespace engine

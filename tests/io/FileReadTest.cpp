@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -110,4 +112,23 @@ TEST_F(FileReadTest, AWriteThatFailsSaysWhy) {
     EXPECT_EQ(engine::WriteFile("/dev/full", std::string(10, 'x')), "No space left on device");
     ASSERT_EQ(engine::WriteFile(At("ok.bin"), "abc"), "");
     EXPECT_EQ(ReadFile(At("ok.bin"), kSmall).bytes, "abc");
+}
+
+// A replace that fails leaves the old file as it was and no temporary file beside it.
+TEST_F(FileReadTest, AReplaceIsWholeOrNothing) {
+    ASSERT_EQ(engine::ReplaceFile(At("save.bin"), "old"), "");
+    ASSERT_EQ(engine::ReplaceFile(At("save.bin"), "new bytes"), "");
+    EXPECT_EQ(ReadFile(At("save.bin"), kSmall).bytes, "new bytes");
+
+    // A folder in the file's place: the rename fails after the temporary file was written.
+    fs::create_directory(At("taken"));
+    fs::create_directory(At("taken/inside"));
+    EXPECT_NE(engine::ReplaceFile(At("taken"), "x"), "");
+    EXPECT_TRUE(fs::is_directory(At("taken")));
+    EXPECT_NE(engine::ReplaceFile(At("no/such/folder/f"), "x"), "");
+
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"save.bin", "taken"}));
 }

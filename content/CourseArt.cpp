@@ -117,9 +117,8 @@ void CourseArt::Make() {
     course.BuildGround(g);
     ground = g.ToTiles("Ground", kGroundTileSize);
     // The grass's top at height 0, a metre deep.
-    engine::Bounds grass;
-    grass.SetMinMax(g.vertices().front(), g.vertices().front());
-    for (const Vector3& v : g.vertices()) grass.Encapsulate(v);
+    engine::Bounds grass = ground.empty() ? engine::Bounds() : ground.front()->bounds();
+    for (const auto& piece : ground) grass.Encapsulate(piece->bounds());
     groundSize = Vector3(grass.size().x, 1.0f, grass.size().z);
     groundCenter = Vector3(grass.center.x, -0.5f, grass.center.z);
 

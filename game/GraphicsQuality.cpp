@@ -99,7 +99,7 @@ engine::RenderQuality GraphicsQuality::QualityOf(GraphicsPreset p) {
     switch (p) {
         case GraphicsPreset::Low:
             q.samples = 0;
-            q.renderScale = 0.75f;
+            q.renderScale = 0.625f;
             q.shadowTaps = 0;
             q.shadowResolution = 0;
             q.drawDistance = 0.5f;

@@ -56,7 +56,7 @@ TEST_F(GraphicsQualityTest, EachPresetIsStoredAndHandedToTheRenderer) {
     } cases[] = {
         {GraphicsPreset::High, "high", 4, 1.0f, 4},
         {GraphicsPreset::Medium, "medium", 2, 1.0f, 1},
-        {GraphicsPreset::Low, "low", 0, 0.75f, 0},
+        {GraphicsPreset::Low, "low", 0, 0.625f, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);

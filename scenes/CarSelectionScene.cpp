@@ -388,8 +388,8 @@ void LevelPopup(carselection& screen, const std::vector<std::string>& names) {
     const float u = 1.0f / kPopup;  // world units on screen to the popup's units
 
     UiKit::Shade("shade", c, Vector3(0, 0, 0.3f), Vector2(40 * u, 12 * u));
-    UiKit::Picture("panel", c, Vector3(0, kPanelY * u, 0.2f), Vector2(kPanel.x * u, kPanel.y * u), Vector3(1, 1, 1),
-                   "panel_pause", shown);
+    UiKit::Panel("panel", c, Vector3(0, kPanelY * u, 0.2f), Vector2(kPanel.x * u, kPanel.y * u), Vector3(1, 1, 1),
+                 "panel_pause", shown);
     UiKit::Label("title", c, Vector3(-1.75f * u, 3.3f * u, 0), "Choose a level", 0.6f * u, UiKit::kInk);
     // Whose levels these are, on a badge inside the panel's top right corner, and in which mode
     // (progress is kept per mode) on a chip in the mode card's colour beside it.

@@ -152,7 +152,7 @@ void PausePopup(controls& hud, engine::Transform* root, engine::Camera* cam) {
     hud.popupSettings = popup;
     engine::Transform* p = &popup->transform();
     UiKit::Shade("shade", p, At(0, 0, 0.3f), Vector2(40, 12));
-    UiKit::Picture("panel", p, At(0, kPauseY, 0.2f), kPausePanel, Vector3(1, 1, 1), "panel_pause");
+    UiKit::Panel("panel", p, At(0, kPauseY, 0.2f), kPausePanel, Vector3(1, 1, 1), "panel_pause");
     UiKit::Label("title", p, At(0, 3.85f, 0), "Paused", 0.75f, kInk);
 
     hud.arrMats[0] = UiKit::Art("pill_selected", Vector2(kPill.x, kPill.y));
@@ -222,7 +222,7 @@ GameObject* ResultPopup(const char* name, engine::Transform* root, const char* t
     engine::Transform* p = &popup->transform();
     const Vector2 onScreen(1, kShown);
     UiKit::Shade("shade", p, At(0, -0.2f / kShown, 0.3f), Vector2(40, 12.0f / kShown));
-    UiKit::Picture("panel", p, At(0, 0, 0.2f), kResultPanel, Vector3(1, 1, 1), "panel_result", onScreen);
+    UiKit::Panel("panel", p, At(0, 0, 0.2f), kResultPanel, Vector3(1, 1, 1), "panel_result", onScreen);
     UiKit::Picture("emblem", p, At(-4.4f, kResultTitleY - 0.3f, 0.1f), Vector2(1.6f, 1.6f / kShown), Vector3(1, 1, 1), emblem,
                    onScreen);
     engine::TextMesh* t = UiKit::Label("title", p, At(0.4f, kResultTitleY, 0), title, 0.8f, kInk);

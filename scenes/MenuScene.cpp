@@ -122,7 +122,7 @@ void ModePopup(menu& m) {
     GameObject* popup = Root("popupGameMode", Vector3(0, 0, -2));
     engine::Transform* p = &popup->transform();
     Veil(p);
-    UiKit::Picture("panel", p, Vector3(0, 0, 0.2f), kModePanel, Vector3(1, 1, 1), "panel_pause");
+    UiKit::Panel("panel", p, Vector3(0, 0, 0.2f), kModePanel, Vector3(1, 1, 1), "panel_pause");
     constexpr float kTitleY = 2.8f;
     UiKit::Label("title", p, Vector3(0, kTitleY, 0), "Who is driving?", 0.66f, UiKit::kInk);
 
@@ -159,7 +159,7 @@ LeaderboardOverlay* Leaderboards(menu& m, engine::AudioSource* click) {
     popup->SetLayer(UiKit::kLayer);
     engine::Transform* p = &popup->transform();
     Veil(p);
-    UiKit::Picture("panel", p, Vector3(0, 0, 0.2f), kPanel, Vector3(1, 1, 1), "panel_pause");
+    UiKit::Panel("panel", p, Vector3(0, 0, 0.2f), kPanel, Vector3(1, 1, 1), "panel_pause");
     UiKit::Label("title", p, Vector3(0, 3.35f, 0), "Leaderboards", 0.66f, UiKit::kInk);
 
     const char* heads[LeaderboardOverlay::kBoards] = {"Adult", "Kids"};
@@ -216,14 +216,15 @@ void CourierVan(engine::Transform* ui) {
 
 void QueueMenuArt(std::vector<std::function<void()>>& jobs) {
     const std::pair<const char*, Vector2> art[] = {
-        {"menu_backdrop", kBackdrop},    {"panel_pause", kPanel},           {"panel_pause", kModePanel},
-        {"title_ribbon", kRibbon},
+        {"menu_backdrop", kBackdrop},    {"title_ribbon", kRibbon},
         {"card_adult", Flat(kCardScale)}, {"card_kids", Flat(kCardScale)},  {"board_column", kColumn},
         {"btn_play", Flat(kPlayScale)},  {"btn_sound_on", Flat(kRoundScale)}, {"btn_sound_off", Flat(kRoundScale)},
         {"btn_leaderboard", Flat(kRoundScale)}, {"btn_moregames", Flat(kRoundScale)}, {"btn_rate", Flat(kRoundScale)},
         {"btn_plain", kPrivacy},         {"trophy", kTrophy},                {"btn_close", Vector2(kClose, kClose)},
     };
     for (const auto& [name, size] : art) jobs.emplace_back([name = name, size = size] { UiKit::Art(name, size); });
+    jobs.emplace_back([] { UiKit::PanelArt("panel_pause", kPanel); });
+    jobs.emplace_back([] { UiKit::PanelArt("panel_pause", kModePanel); });
     UiKit::QueueKitArt(jobs);
     QueuePromotionPanelArt(jobs);
 }

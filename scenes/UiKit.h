@@ -43,6 +43,15 @@ public:
     static engine::GameObject* Picture(const std::string& objectName, engine::Transform* parent, const engine::Vector3& local,
                                        const engine::Vector2& meshSize, const engine::Vector3& scale, const std::string& art,
                                        const engine::Vector2& onScreen = engine::Vector2(1, 1));
+    // A frame's art (a popup's panel), like Picture, drawn as a nine-slice: its corners and edges,
+    // `corner` world units deep on screen, at their pixel size and the flat middle stretched, so the
+    // same picture holds a fraction of the bytes. The art must be the same all along its middle.
+    static constexpr float kPanelCorner = 1.05f;
+    static std::shared_ptr<engine::Material> PanelArt(const std::string& name, const engine::Vector2& worldSize,
+                                                      float corner = kPanelCorner);
+    static engine::GameObject* Panel(const std::string& objectName, engine::Transform* parent, const engine::Vector3& local,
+                                     const engine::Vector2& meshSize, const engine::Vector3& scale, const std::string& art,
+                                     const engine::Vector2& onScreen = engine::Vector2(1, 1), float corner = kPanelCorner);
     // Makes an object a touch target hit by the interface camera's ray: a thin trigger box the size
     // of its quad (so the collider switch makes it inert) and a target with no box of its own.
     static ObserverCollider* Touchable(engine::GameObject& go, const engine::Vector2& meshSize);

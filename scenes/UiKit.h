@@ -5,6 +5,7 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
+#include "engine/math/Rect.h"
 #include "engine/render/Material.h"
 #include "engine/render/TextMesh.h"
 
@@ -97,6 +98,10 @@ public:
     // The kit's own pictures (the loading panel's, the veil) drawn ahead, one job each.
     static void QueueKitArt(std::vector<std::function<void()>>& jobs);
 
+    // The rectangle of `size` about `centre` (world units): a popup's outline for HudResize.
+    static engine::Rect Outline(const engine::Vector2& centre, const engine::Vector2& size) {
+        return engine::Rect(centre.x - 0.5f * size.x, centre.y - 0.5f * size.y, size.x, size.y);
+    }
     // Pixels per world unit of the interface camera on today's screen.
     static float PixelsPerUnit();
     // Forgets the kept materials and meshes (tests).

@@ -19,8 +19,9 @@ public:
     // A piece covering more cells than this is not listed in them.
     static constexpr int kBigPiece = 64;
 
-    // Boxes (x0, z0, x1, z1) per piece, four floats each.
-    void Build(const std::vector<float>& boxes) {
+    // Boxes (x0, z0, x1, z1) per piece, four floats each; the cells are sized for queries about
+    // `queryExtent` across.
+    void Build(const std::vector<float>& boxes, float queryExtent = kQueryExtent) {
         cells_.clear();
         items_.clear();
         big_.clear();
@@ -79,7 +80,7 @@ public:
             }
             // A query a quarter unit across (a wheel's ray, slightly tilted) meets more cells,
             // and the same pieces again in each, the finer they are.
-            const double spill = 1.0 + kQueryExtent / cell;
+            const double spill = 1.0 + queryExtent / cell;
             const double load = ((occupied > 0.0 ? listed / occupied : 0.0) + big) * spill * spill;
             if (bestCell == 0.0f || load < bestLoad) bestCell = cell, bestLoad = load;
         }
@@ -115,13 +116,13 @@ public:
     bool empty() const { return nx_ == 0; }
 
     // Calls f(piece) for every piece listed in the cells the x-z box touches; false (and no calls)
-    // for an empty grid or a box over more than kMaxQueryCells cells.
+    // for an empty grid or a box over more than `maxCells` cells.
     template <class F>
-    bool Visit(float x0, float z0, float x1, float z1, F&& f) const {
+    bool Visit(float x0, float z0, float x1, float z1, F&& f, int maxCells = kMaxQueryCells) const {
         if (nx_ == 0) return false;
         int a, b, c, e;
         const bool inside = Range(x0, z0, x1, z1, a, b, c, e);
-        if (inside && (b - a + 1) * (e - c + 1) > kMaxQueryCells) return false;
+        if (inside && (b - a + 1) * (e - c + 1) > maxCells) return false;
         for (std::uint32_t i : big_) f(i);
         if (!inside) return true;  // beyond the grid: only the big pieces may reach
         for (int j = c; j <= e; ++j)

@@ -51,6 +51,54 @@ std::string NameOf(const Component& c) { return "'" + c.gameObject().name() + "'
 
 btTransform MakeTransform(const Vector3& p, const Quaternion& q) { return btTransform(ToBt(q), ToBt(p)); }
 
+// Whether a ray hit on triangle (a, b, c) may lie over the x-z rectangle. Bullet's triangle test
+// accepts points up to 1e-4 of the triangle's height beyond each edge, in its plane: inside the
+// triangle grown about its incentre by 1 + 1e-4 * perimeter / shortest edge (taken twice here),
+// which projects to x-z as the same growth of the projected triangle. That triangle is tested
+// against the rectangle widened by the box's pad (separating axes, in double); a degenerate
+// triangle reaches every cell of its box.
+bool TriangleReachesRect(const float* a, const float* b, const float* c, float x0, float z0, float x1, float z1) {
+    const double p[3][3] = {{a[0], a[1], a[2]}, {b[0], b[1], b[2]}, {c[0], c[1], c[2]}};
+    auto len = [&](int i, int j) {
+        const double dx = p[j][0] - p[i][0], dy = p[j][1] - p[i][1], dz = p[j][2] - p[i][2];
+        return std::sqrt(dx * dx + dy * dy + dz * dz);
+    };
+    const double ea = len(1, 2), eb = len(2, 0), ec = len(0, 1);  // opposite a, b, c
+    const double perimeter = ea + eb + ec, shortest = std::min({ea, eb, ec});
+    if (!(shortest > 1e-9 * perimeter)) return true;
+    const double grow = 1.0 + 2e-4 * perimeter / shortest;
+    if (grow > 2.0) return true;
+    double x[3], z[3];
+    double minX = 1e300, maxX = -1e300, minZ = 1e300, maxZ = -1e300;
+    const double ix = (ea * p[0][0] + eb * p[1][0] + ec * p[2][0]) / perimeter;
+    const double iz = (ea * p[0][2] + eb * p[1][2] + ec * p[2][2]) / perimeter;
+    for (int k = 0; k < 3; ++k) {
+        minX = std::min(minX, p[k][0]);
+        maxX = std::max(maxX, p[k][0]);
+        minZ = std::min(minZ, p[k][2]);
+        maxZ = std::max(maxZ, p[k][2]);
+        x[k] = ix + grow * (p[k][0] - ix);
+        z[k] = iz + grow * (p[k][2] - iz);
+    }
+    // The pad the triangle's box was widened by.
+    const double pad = 2e-4 * std::max(maxX - minX, maxZ - minZ) + 1e-5;
+    const double rx0 = x0 - pad, rz0 = z0 - pad, rx1 = x1 + pad, rz1 = z1 + pad;
+    const double cornersX[4] = {rx0, rx1, rx1, rx0}, cornersZ[4] = {rz0, rz0, rz1, rz1};
+    for (int k = 0; k < 3; ++k) {
+        const int j = (k + 1) % 3, o = (k + 2) % 3;
+        // The edge's normal in x-z; the rectangle is apart when all its corners lie beyond the
+        // edge, on the side away from the third vertex.
+        const double nx = z[j] - z[k], nz = x[k] - x[j];
+        const double side = nx * (x[o] - x[k]) + nz * (z[o] - z[k]);
+        if (side == 0.0) return true;  // edge-on in x-z: the box test decides
+        bool apart = true;
+        for (int q = 0; q < 4 && apart; ++q)
+            apart = (nx * (cornersX[q] - x[k]) + nz * (cornersZ[q] - z[k])) * side < 0.0;
+        if (apart) return false;
+    }
+    return true;
+}
+
 void AddBox(std::vector<Piece>& out, const Vector3& half, const Vector3& pos, const Quaternion& rot) {
     const Vector3 h = glm::max(half, Vector3(kMinHalfExtent));
     Piece p;
@@ -316,7 +364,8 @@ public:
             boxes[4 * i + 2] = hi.x();
             boxes[4 * i + 3] = hi.z();
         }
-        g.grid.Build(boxes, 4.0f);
+        // Every cell of each triangle's box: the test below works from the bounds.
+        g.grid.Build(boxes, [](std::size_t, float, float, float, float) { return true; }, 4.0f);
     }
 
 private:
@@ -995,7 +1044,14 @@ void World::BuildRayPieces(ColliderProxy& p) {
             const float pad = 2e-4f * std::max(x1 - x0, z1 - z0) + 1e-5f;
             boxes.insert(boxes.end(), {x0 - pad, z0 - pad, x1 + pad, z1 + pad});
         }
-        p.rayGrid.Build(boxes);
+        // A cell of a triangle's box is listed only where the triangle, grown by that tolerance,
+        // reaches it: a long thin triangle across a road covers few of the cells its box does.
+        p.rayGrid.Build(boxes, [&](std::size_t i, float cx0, float cz0, float cx1, float cz1) {
+            return TriangleReachesRect(&p.meshVertices[3 * static_cast<std::size_t>(p.meshIndices[3 * i])],
+                                                   &p.meshVertices[3 * static_cast<std::size_t>(p.meshIndices[3 * i + 1])],
+                                                   &p.meshVertices[3 * static_cast<std::size_t>(p.meshIndices[3 * i + 2])],
+                                                   cx0, cz0, cx1, cz1);
+        });
         p.rayKind = ColliderProxy::RayKind::Mesh;
         return;
     }

@@ -159,8 +159,12 @@ public:
 private:
     static constexpr std::size_t kBuckets = 4096;
     static int CellOf(float v) {
-        const float c = std::floor(v / kCell);
-        return c < -1e6f ? -1000000 : c > 1e6f ? 1000000 : static_cast<int>(c);
+        const float c = v / kCell;
+        if (!(c > -1e6f)) return -1000000;
+        if (c > 1e6f) return 1000000;
+        // floor, without the library call: truncation, one down for negative fractions.
+        const int i = static_cast<int>(c);
+        return c < static_cast<float>(i) ? i - 1 : i;
     }
     static std::size_t Bucket(int x, int z) {
         const auto h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(z) * 19349663u;
@@ -557,10 +561,13 @@ bool World::VisitNear(const btVector3& from, const btVector3& to, F&& f) const {
     lo.setMin(to);
     hi.setMax(to);
     // The segment against an object's broadphase box: slabs, as the broadphase's ray walk does.
+    // Boxes and spheres that the exact tests here answer (RayStatic's pieces, RayBody's) need
+    // only the boxes to overlap: the segment's own test against each piece turns the rest away.
     const btVector3 d = to - from;
-    auto crosses = [&](const btBroadphaseProxy* h) {
+    auto crosses = [&](const btBroadphaseProxy* h, bool exactPieces) {
         if (!h) return false;
         if (!TestAabbAgainstAabb2(lo, hi, h->m_aabbMin, h->m_aabbMax)) return false;
+        if (exactPieces) return true;
         btScalar t0 = 0, t1 = 1;
         for (int k = 0; k < 3; ++k) {
             if (btFabs(d[k]) < btScalar(1e-12)) {
@@ -576,14 +583,16 @@ bool World::VisitNear(const btVector3& from, const btVector3& to, F&& f) const {
         return true;
     };
     auto visit = [&](const ColliderProxy& p) {
-        if (p.inWorld && crosses(p.object->getBroadphaseHandle())) f(*p.object);
+        if (p.inWorld && crosses(p.object->getBroadphaseHandle(), p.rayKind == ColliderProxy::RayKind::Pieces))
+            f(*p.object);
     };
     const bool near = index_.Visit(lo.x(), lo.z(), hi.x(), hi.z(), visit);
     if (!near) return false;
     for (const ColliderProxy* p : followers_)
-        if (p->inWorld && crosses(p->object->getBroadphaseHandle())) f(*p->object);
+        if (p->inWorld && crosses(p->object->getBroadphaseHandle(), false)) f(*p->object);
     for (const auto& b : bodies_)
-        if (b->inWorld && crosses(b->rb->getBroadphaseHandle())) f(*b->rb);
+        if (b->inWorld && crosses(b->rb->getBroadphaseHandle(), b->rayPieces.size() == b->childOwner.size()))
+            f(*b->rb);
     return true;
 }
 

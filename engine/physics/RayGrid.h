@@ -19,9 +19,16 @@ public:
     // A piece covering more cells than this is not listed in them.
     static constexpr int kBigPiece = 64;
 
-    // Boxes (x0, z0, x1, z1) per piece, four floats each; the cells are sized for queries about
-    // `queryExtent` across.
-    void Build(const std::vector<float>& boxes, float queryExtent = kQueryExtent) {
+    // Boxes (x0, z0, x1, z1) per piece, four floats each.
+    void Build(const std::vector<float>& boxes) {
+        Build(boxes, [](std::size_t, float, float, float, float) { return true; });
+    }
+    // The same, listing piece i in a cell of its box only where reaches(i, x0, z0, x1, z1) says
+    // it may reach that cell's x-z rectangle (a sliver triangle's box covers cells it never
+    // touches). It must answer true wherever a ray could hit the piece. The cells are sized for
+    // queries about `queryExtent` across.
+    template <class R>
+    void Build(const std::vector<float>& boxes, R&& reaches, float queryExtent = kQueryExtent) {
         cells_.clear();
         items_.clear();
         big_.clear();
@@ -66,6 +73,10 @@ public:
                 listed += covered;
                 for (int j = c; j <= e; ++j)
                     for (int k = a; k <= b; ++k) {
+                        if (!Reaches(reaches, i, k, j)) {
+                            listed -= 1.0;
+                            continue;
+                        }
                         char& u = used[Index(k, j)];
                         occupied += u ? 0.0 : 1.0;
                         u = 1;
@@ -99,7 +110,8 @@ public:
                 continue;
             }
             for (int j = c; j <= e; ++j)
-                for (int k = a; k <= b; ++k) ++cells_[Index(k, j) + 1];
+                for (int k = a; k <= b; ++k)
+                    if (Reaches(reaches, i, k, j)) ++cells_[Index(k, j) + 1];
         }
         for (std::size_t i = 1; i < cells_.size(); ++i) cells_[i] += cells_[i - 1];
         items_.resize(cells_.back());
@@ -109,7 +121,8 @@ public:
             int a, b, c, e;
             Range(boxes[4 * i], boxes[4 * i + 1], boxes[4 * i + 2], boxes[4 * i + 3], a, b, c, e);
             for (int j = c; j <= e; ++j)
-                for (int k = a; k <= b; ++k) items_[fill[Index(k, j)]++] = static_cast<std::uint32_t>(i);
+                for (int k = a; k <= b; ++k)
+                    if (Reaches(reaches, i, k, j)) items_[fill[Index(k, j)]++] = static_cast<std::uint32_t>(i);
         }
     }
 
@@ -134,6 +147,14 @@ public:
     }
 
 private:
+    // Whether piece i may reach cell (x, z), asked with the cell's rectangle widened by a hundredth
+    // of a cell each way: a query's cells come from rounded coordinates.
+    template <class R>
+    bool Reaches(R& reaches, std::size_t i, int x, int z) const {
+        const float cell = 1.0f / inv_, margin = 0.01f * cell;
+        const float cx0 = x0_ + static_cast<float>(x) * cell, cz0 = z0_ + static_cast<float>(z) * cell;
+        return reaches(i, cx0 - margin, cz0 - margin, cx0 + cell + margin, cz0 + cell + margin);
+    }
     void Shape(float cell, float w, float d) {
         inv_ = 1.0f / cell;
         nx_ = std::clamp(static_cast<int>(w * inv_) + 1, 1, 4097);

@@ -1,8 +1,9 @@
 // The GL context: ES 3.0 and desktop draw the same picture, multisampling shows on both, the render
 // scale keeps the interface sharp, a lost context is rebuilt to the same frame on every screen, and
-// the GPU tally counts what the back end holds.
+// the GPU tally counts what the back end holds, and the swap interval follows the screen's vsync.
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
@@ -365,6 +366,39 @@ TEST_F(ContextWindowTest, ALostContextIsRebuiltToTheSameFrameOnEveryScreen) {
 }
 
 }  // namespace
+
+TEST_F(ContextWindowTest, SuspendedVsyncTakesEffectAtTheNextSwapAndOnANewContext) {
+    OpenWindow();
+    auto refusals = [] {
+        int n = 0;
+        for (const std::string& line : Log::History()) n += line.find("Window: swap interval") != std::string::npos;
+        return n;
+    };
+    if (!Window::SetVsync(true) || Window::swapInterval() != 1) {
+        // A display without vsync (Xvfb): the refusal is said once, not at every swap.
+        const int before = refusals();
+        for (bool suspended : {true, false, false, true, false}) {
+            Screen::SuspendVsync(suspended);
+            for (int i = 0; i < 3; ++i) Window::Swap();
+        }
+        EXPECT_LE(refusals() - before, 4) << "one line per change of what is asked (four), at most";
+        GTEST_SKIP() << "this display has no vsync to suspend";
+    }
+    Screen::SuspendVsync(true);
+    EXPECT_EQ(Window::swapInterval(), 1) << "until the next swap";
+    Window::Swap();
+    EXPECT_EQ(Window::swapInterval(), 0);
+    // A context made again (the app back from the background) presents as the screen asks.
+    ASSERT_TRUE(Render::RestoreContext());
+    EXPECT_EQ(Window::swapInterval(), 0);
+    Screen::SuspendVsync(false);
+    Window::Swap();
+    EXPECT_EQ(Window::swapInterval(), 1) << "the window's own setting comes back";
+    ASSERT_TRUE(Render::RestoreContext());
+    EXPECT_EQ(Window::swapInterval(), 1);
+    Window::SetVsync(false);
+    EXPECT_EQ(Window::swapInterval(), 0);
+}
 
 TEST_F(ContextWindowTest, TheGpuTallyCountsEachResourceByItsKindAndGivesBackWhatAFrameNoLongerNeeds) {
     OpenWindow();

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/render/Render.h"
 #include "engine/render/TextMesh.h"
+#include "effects/CoveredStrip.h"
 #include "game/CommonFunctions.h"
 #include "game/GraphicsQuality.h"
 #include "game/SteeringControl.h"
@@ -486,4 +487,42 @@ TEST_F(SceneTest, TheProgressStripMeasuresTheWayAlongTheCentreLineAtStartMiddleA
     Frames(2);
     EXPECT_EQ(strip->ghostFraction(), -1.0f) << "no ghost, no mark";
     EXPECT_EQ(Object("controlsUI/progressStrip/ghostMarker"), nullptr);
+}
+
+// A record that falls is told once, by the ribbon, which lands with room between the title and the
+// scores; the record line under the time then gives the times only. A first clear shows no ribbon.
+TEST_F(SceneTest, TheClearedPopupSaysNewBestOnceWithRoomAroundTheRibbon) {
+    for (const bool beaten : {true, false}) {
+        SCOPED_TRACE(beaten ? "a record falls" : "a first clear");
+        engine::PlayerPrefs::DeleteAll();
+        menu::selectedType = 1;
+        if (beaten) {
+            engine::PlayerPrefs::SetInt("record/type1/zone0/level0/time", 99000);
+            engine::PlayerPrefs::SetInt("record/type1/zone0/level0/tier", 4);
+        }
+        engine::PlayerPrefs::SetInt("selectedcar", 0);
+        Gameplay(0, 0);
+        level->showLevelCleared();  // the clock never ran: 00:00.00 beats any record
+        Frames(240);                // the count, the stamp and the ribbon have landed
+        engine::GameObject* popup = level->popupLevelCleared.get();
+        std::vector<engine::TextMesh*> texts;
+        popup->GetComponentsInChildren<engine::TextMesh>(texts);
+        int said = 0;
+        for (const engine::TextMesh* t : texts)
+            for (std::size_t at = t->text.find("New best!"); at != std::string::npos; at = t->text.find("New best!", at + 1)) ++said;
+        EXPECT_EQ(said, beaten ? 1 : 0);
+        EXPECT_EQ(level->tmBest->text, beaten ? "Best 00:00.00  (was 01:39.00)" : "Best 00:00.00");
+        engine::GameObject* ribbon = level->newBest.get();
+        ASSERT_NE(ribbon, nullptr);
+        EXPECT_EQ(ribbon->activeInHierarchy(), beaten);
+        if (!beaten) continue;
+        engine::Rect r, title, score, total;
+        ASSERT_TRUE(CoveredStrip::ScreenRect(*ribbon, r));
+        ASSERT_TRUE(CoveredStrip::ScreenRect(popup->transform().Find("title")->gameObject(), title));
+        ASSERT_TRUE(CoveredStrip::ScreenRect(level->tmScore->gameObject(), score));
+        ASSERT_TRUE(CoveredStrip::ScreenRect(level->tmTotalScore->gameObject(), total));
+        constexpr float kRoom = 16.0f;  // pixels of a 720-pixel screen on each side of the ribbon
+        EXPECT_GE(title.yMin() - r.yMax(), kRoom);
+        EXPECT_GE(r.yMin() - std::max(score.yMax(), total.yMax()), kRoom);
+    }
 }

@@ -29,13 +29,7 @@ std::vector<std::pair<std::string, std::shared_ptr<CourseArt>>>& Cache() {
     return cache;
 }
 
-std::size_t MeshBytes(const std::shared_ptr<engine::Mesh>& m) {
-    if (!m) return 0;
-    return m->vertices().size() * sizeof(engine::Vector3) + m->normals().size() * sizeof(engine::Vector3) +
-           m->uv().size() * sizeof(engine::Vector2) + m->colors().size() * sizeof(engine::Color) +
-           m->colors32().size() * sizeof(engine::Color32) +
-           m->triangles().size() * sizeof(int);
-}
+std::size_t MeshBytes(const std::shared_ptr<engine::Mesh>& m) { return m ? m->dataBytes() : 0; }
 
 constexpr int kTapeCells = 24;
 constexpr float kTileSize = 60.0f;  // world units a scenery tile covers, each way
@@ -86,6 +80,7 @@ std::shared_ptr<const CourseArt> CourseArt::Get(const std::string& path, const s
         }
     }
     art->Make();
+    art->KeepSources();
     if (cache.size() >= kCached) cache.erase(cache.begin());
     cache.emplace_back(path, art);
     return art;
@@ -103,10 +98,51 @@ std::size_t CourseArt::cachedBytes() {
         for (const auto* m : {&art->gate, &art->tape, &art->tyre, &art->mast,
                               &art->rotor, &art->board, &art->parcel, &art->conveyors, &art->water, &art->bridges})
             bytes += MeshBytes(*m);
-        for (const SceneryTile& t : art->scenery) bytes += MeshBytes(t.mesh) + t.solids.size() * sizeof(t.solids[0]);
+        for (const SceneryTile& t : art->scenery)
+            bytes += MeshBytes(t.mesh) + MeshBytes(t.simple) + t.solids.size() * sizeof(t.solids[0]);
         bytes += art->roadVertices.size() * sizeof(engine::Vector3) + art->roadIndices.size() * sizeof(std::uint32_t);
     }
     return bytes;
+}
+
+std::vector<std::shared_ptr<engine::Mesh>> CourseArt::OwnMeshes() const {
+    std::vector<std::shared_ptr<engine::Mesh>> all;
+    for (const auto* layer : {&ground, &road, &markings}) all.insert(all.end(), layer->begin(), layer->end());
+    for (const auto* m : {&gate, &tape, &tyre, &mast, &rotor, &board, &parcel, &conveyors, &water, &bridges})
+        if (*m) all.push_back(*m);
+    for (const SceneryTile& t : scenery) {
+        all.push_back(t.mesh);
+        all.push_back(t.simple);
+    }
+    return all;
+}
+
+void CourseArt::KeepSources() {
+    // Making the art is deterministic, so a mesh that let its CPU copy go (uploaded) gets it back
+    // the same by making the whole course's art again: once for all of its meshes, as a lost GL
+    // context needs every one of them at once.
+    struct Remake {
+        std::shared_ptr<const CourseGeometry> geometry;
+        std::vector<std::weak_ptr<engine::Mesh>> meshes;
+    };
+    auto remake = std::make_shared<Remake>();
+    remake->geometry = geometry;
+    const std::vector<std::shared_ptr<engine::Mesh>> own = OwnMeshes();
+    remake->meshes.assign(own.begin(), own.end());
+    const engine::Mesh::DataSource source = [remake](const engine::Mesh&) {
+        CourseArt again;
+        again.geometry = remake->geometry;
+        again.Make();
+        std::vector<std::shared_ptr<engine::Mesh>> fresh = again.OwnMeshes();
+        if (fresh.size() != remake->meshes.size()) {
+            engine::Log::Error("Courses: the art made again has " + std::to_string(fresh.size()) + " meshes, not " +
+                               std::to_string(remake->meshes.size()));
+            return;
+        }
+        for (std::size_t i = 0; i < fresh.size(); ++i)
+            if (const auto m = remake->meshes[i].lock(); m && !m->dataInMemory()) m->RestoreData(std::move(*fresh[i]));
+    };
+    for (const auto& m : own) m->SetDataSource(source);
 }
 
 void CourseArt::Make() {

@@ -64,6 +64,10 @@ public:
 private:
     void Make();
     void MakeScenery();
+    // The meshes made for this course alone (not the shared props'), in the order Make makes them.
+    std::vector<std::shared_ptr<engine::Mesh>> OwnMeshes() const;
+    // Gives each of them a source, so the renderer can let its CPU copy go once uploaded.
+    void KeepSources();
 };
 
 }  // namespace courier

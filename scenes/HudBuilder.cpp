@@ -129,6 +129,8 @@ constexpr float kLabelEm = 0.3f;
 const Vector3 kPillScale(2.28f, 0.66f, 1);
 const Vector2 kPill(2.5f, 0.66f);
 constexpr float kLabelIcon = 0.44f;
+// The pause popup's captions over its groups of buttons, world units on screen.
+constexpr float kCaptionEm = 0.4f;
 
 // Where an icon and its caption go on a pill `width` wide (world units on screen).
 float IconX(float width) { return -width * 0.5f + 0.2f + kLabelIcon * 0.5f + 0.06f; }
@@ -163,42 +165,50 @@ void PausePopup(controls& hud, engine::Transform* root, engine::Camera* cam) {
     hud.arrMats[5] = UiKit::Art("side1_off", Vector2(2, 1.17f));
 
     const Vector3 wide = kPillScale;
-    // The way out, on the left.
-    PopupButton(hud, p, "btnContinue", At(-3.8f, 2.5f), wide, "pill_green", "icon_play", "Continue");
-    PopupButton(hud, p, "btnRestart", At(-3.8f, 1.55f), wide, "pill_blue", "icon_restart", "Restart");
-    PopupButton(hud, p, "btnLevels", At(-3.8f, 0.6f), wide, "pill_blue", "icon_levels", "Levels");
-    PopupButton(hud, p, "btnHome", At(-3.8f, -0.35f), wide, "pill_blue", "icon_home", "Home");
-    UiKit::Label("soundCaption", p, At(-3.8f, -1.5f, 0), "Sound", 0.4f, kInk);
-    GameObject* sound = PopupButton(hud, p, "btnSound", At(-3.8f, -2.35f), wide, "pill_selected", nullptr, nullptr);
-    Overlay(sound, "on", 0, 0, Vector2(0.56f, 0.56f), "icon_sound_on");
-    Overlay(sound, "off", 0, 0, Vector2(0.56f, 0.56f), "icon_sound_off")->SetActive(false);
-    // The graphics setting under the sensitivity, a pill like the others that reads the preset.
-    UiKit::Label("graphicsCaption", p, At(1.9f, -2.45f, 0), "Graphics", 0.4f, kInk);
-    GameObject* graphics = Button("btnGraphics", p, At(1.9f, -3.14f), Vector2(kPill.x / wide.x, kPill.y / wide.y), wide,
-                                  "pill_plain", hud.popupColliders);
-    graphics->AddComponent<GraphicsSwitch>()->label = Caption(graphics, 0, GraphicsSwitch::Shown().c_str(), kLabelEm);
+    // Three columns under the title: the way out on the left, the steering mode in the middle, the
+    // pedals' side on the right; the sensitivity across the two on the right below them; and along
+    // the bottom one row of switches, each under its caption: sound, ghost, graphics.
+    PopupButton(hud, p, "btnContinue", At(-3.8f, 2.4f), wide, "pill_green", "icon_play", "Continue");
+    PopupButton(hud, p, "btnRestart", At(-3.8f, 1.35f), wide, "pill_blue", "icon_restart", "Restart");
+    PopupButton(hud, p, "btnLevels", At(-3.8f, 0.3f), wide, "pill_blue", "icon_levels", "Levels");
+    PopupButton(hud, p, "btnHome", At(-3.8f, -0.75f), wide, "pill_blue", "icon_home", "Home");
 
-    // The steering mode in the middle, the pedals' side on the right, the sensitivity below them.
-    UiKit::Label("controlCaption", p, At(0, 3.0f, 0), "Steering", 0.4f, kInk);
+    UiKit::Label("controlCaption", p, At(0, 3.0f, 0), "Steering", kCaptionEm, kInk);
     PopupButton(hud, p, "btnControl0", At(0, 2.2f), wide, "pill_plain", "icon_buttons", "Buttons");
     PopupButton(hud, p, "btnControl1", At(0, 1.3f), wide, "pill_plain", "icon_tilt", "Tilt");
     PopupButton(hud, p, "btnControl2", At(0, 0.4f), wide, "pill_plain", "icon_wheel", "Wheel");
-    UiKit::Label("sideCaption", p, At(3.8f, 3.0f, 0), "Pedals", 0.4f, kInk);
+    UiKit::Label("sideCaption", p, At(3.8f, 3.0f, 0), "Pedals", kCaptionEm, kInk);
     Button("btnSide0", p, At(3.8f, 2.0f, -0.05f), Vector2(1, 1), Vector3(2, 1.17f, 1), "side0_on", hud.popupColliders);
     Button("btnSide1", p, At(3.8f, 0.65f, -0.05f), Vector2(1, 1), Vector3(2, 1.17f, 1), "side1_off", hud.popupColliders);
-    UiKit::Label("sensitivityCaption", p, At(1.9f, -0.8f, 0), "Sensitivity", 0.4f, kInk);
-    Button("btnsensitivityminus", p, At(-0.55f, -1.75f, -0.05f), Vector2(1, 1), Vector3(0.6f, 0.6f, 1), "btn_minus",
+
+    constexpr float kBarY = -1.3f;
+    UiKit::Label("sensitivityCaption", p, At(1.9f, -0.55f, 0), "Sensitivity", kCaptionEm, kInk);
+    Button("btnsensitivityminus", p, At(-0.55f, kBarY, -0.05f), Vector2(1, 1), Vector3(0.6f, 0.6f, 1), "btn_minus",
            hud.popupColliders);
-    Button("btnsensitivityplus", p, At(4.35f, -1.75f, -0.05f), Vector2(1, 1), Vector3(0.6f, 0.6f, 1), "btn_plus",
+    Button("btnsensitivityplus", p, At(4.35f, kBarY, -0.05f), Vector2(1, 1), Vector3(0.6f, 0.6f, 1), "btn_plus",
            hud.popupColliders);
-    // The ghost switch under the sound's; centring the tilt beside the tilt mode (shown in it only).
-    PopupButton(hud, p, "btnGhost", At(-3.8f, -3.14f), wide, "pill_selected", nullptr, "Ghost");
-    // In the gap between the tilt pill and the pedal buttons, with room on both sides.
+
+    constexpr float kSwitchCaptionY = -2.05f, kSwitchY = -2.85f;
+    UiKit::Label("soundCaption", p, At(-3.8f, kSwitchCaptionY, 0), "Sound", kCaptionEm, kInk);
+    GameObject* sound = PopupButton(hud, p, "btnSound", At(-3.8f, kSwitchY), wide, "pill_selected", nullptr, nullptr);
+    Overlay(sound, "on", 0, 0, Vector2(0.56f, 0.56f), "icon_sound_on");
+    Overlay(sound, "off", 0, 0, Vector2(0.56f, 0.56f), "icon_sound_off")->SetActive(false);
+    // The ghost switch says whether the ghost is shown; the HUD sets its word.
+    UiKit::Label("ghostCaption", p, At(0, kSwitchCaptionY, 0), "Ghost", kCaptionEm, kInk);
+    PopupButton(hud, p, "btnGhost", At(0, kSwitchY), wide, "pill_selected", nullptr, "On");
+    // The graphics pill reads the preset.
+    UiKit::Label("graphicsCaption", p, At(3.8f, kSwitchCaptionY, 0), "Graphics", kCaptionEm, kInk);
+    GameObject* graphics = Button("btnGraphics", p, At(3.8f, kSwitchY), Vector2(kPill.x / wide.x, kPill.y / wide.y), wide,
+                                  "pill_plain", hud.popupColliders);
+    graphics->AddComponent<GraphicsSwitch>()->label = Caption(graphics, 0, GraphicsSwitch::Shown().c_str(), kLabelEm);
+
+    // Centring the tilt beside the tilt mode (shown in it only), in the gap between the tilt pill and
+    // the pedal buttons, with room on both sides.
     GameObject* centre = Button("btnCentre", p, At(2.04f, 1.3f, -0.05f), Vector2(1.3f / wide.x, 0.5f / wide.y), wide,
                                 "pill_blue", hud.popupColliders);
     Caption(centre, 0, "Centre", 0.24f);
     centre->SetActive(false);
-    GameObject* bar = UiKit::Picture("sensitivityBar", p, At(1.9f, -1.75f, 0.05f), Vector2(4.0f, 0.6f), Vector3(1, 1, 1),
+    GameObject* bar = UiKit::Picture("sensitivityBar", p, At(1.9f, kBarY, 0.05f), Vector2(4.0f, 0.6f), Vector3(1, 1, 1),
                                      "bar_track");
     hud.trSensitivityBar = &bar->transform();
     constexpr int kSegments = 10;  // 0 to 5 in steps of 0.5; the first-run 2.5 lights five

@@ -899,6 +899,7 @@ void World::ClearColliderObject(ColliderProxy& p) {
     p.meshVertices.clear();
     p.meshIndices.clear();
     p.contact = MeshContactGrid();
+    p.meshPlanes.clear();
     p.rayKind = ColliderProxy::RayKind::None;
     p.rayPieces.clear();
 }
@@ -1031,6 +1032,19 @@ void World::BuildRayPieces(ColliderProxy& p) {
         // Boxes of the triangles in the mesh's own x-z, widened a little for Bullet's edge tolerance.
         const std::size_t n = p.meshIndices.size() / 3;
         boxes.reserve(4 * n);
+        p.meshPlanes.resize(4 * n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const float* v[3];
+            for (int k = 0; k < 3; ++k) v[k] = &p.meshVertices[3 * static_cast<std::size_t>(p.meshIndices[3 * i + static_cast<std::size_t>(k)])];
+            btVector3 tn;
+            btScalar dist;
+            ray_detail::TrianglePlane(btVector3(v[0][0], v[0][1], v[0][2]), btVector3(v[1][0], v[1][1], v[1][2]),
+                                      btVector3(v[2][0], v[2][1], v[2][2]), tn, dist);
+            p.meshPlanes[4 * i] = tn.x();
+            p.meshPlanes[4 * i + 1] = tn.y();
+            p.meshPlanes[4 * i + 2] = tn.z();
+            p.meshPlanes[4 * i + 3] = dist;
+        }
         for (std::size_t i = 0; i < n; ++i) {
             float x0 = BT_LARGE_FLOAT, z0 = BT_LARGE_FLOAT, x1 = -BT_LARGE_FLOAT, z1 = -BT_LARGE_FLOAT;
             for (int k = 0; k < 3; ++k) {

@@ -95,6 +95,8 @@ public:
             const double load = ((occupied > 0.0 ? listed / occupied : 0.0) + big) * spill * spill;
             if (bestCell == 0.0f || load < bestLoad) bestCell = cell, bestLoad = load;
         }
+        // The trial's marks go before the lists are made: at a million cells they are a megabyte.
+        std::vector<char>().swap(used);
         Shape(bestCell, w, d);
         // Counting pass, then the lists (one allocation each). A piece over many cells (a ground
         // plane under a fine road) is kept aside and met by every query instead.
@@ -115,15 +117,19 @@ public:
         }
         for (std::size_t i = 1; i < cells_.size(); ++i) cells_[i] += cells_[i - 1];
         items_.resize(cells_.back());
-        std::vector<std::uint32_t> fill(cells_.begin(), cells_.end() - 1);
-        for (std::size_t i = 0; i < n; ++i) {
+        // Filled from each cell's end, the pieces taken last to first, so each cell's list is in
+        // piece order and cells_[c + 1] ends up at cell c's start; shifted down one, the offsets are
+        // the starts again (no second table of fill positions).
+        for (std::size_t i = n; i-- > 0;) {
             if (isBig[i]) continue;
             int a, b, c, e;
             Range(boxes[4 * i], boxes[4 * i + 1], boxes[4 * i + 2], boxes[4 * i + 3], a, b, c, e);
             for (int j = c; j <= e; ++j)
                 for (int k = a; k <= b; ++k)
-                    if (Reaches(reaches, i, k, j)) items_[fill[Index(k, j)]++] = static_cast<std::uint32_t>(i);
+                    if (Reaches(reaches, i, k, j)) items_[--cells_[Index(k, j) + 1]] = static_cast<std::uint32_t>(i);
         }
+        std::copy(cells_.begin() + 1, cells_.end(), cells_.begin());
+        cells_.back() = static_cast<std::uint32_t>(items_.size());
     }
 
     bool empty() const { return nx_ == 0; }

@@ -409,9 +409,12 @@ TEST_F(SceneTest, TheGhostSwitchIsStoredAndTheCentreButtonIsOfferedInTiltModeAnd
     engine::GameObject* centre = &Object("popupSettings")->transform().Find("btnCentre")->gameObject();
     EXPECT_EQ(SharedMaterialOf(&ghost->transform()), hud->arrMats[0]) << "ghosts are shown until switched off";
     EXPECT_FALSE(centre->activeSelf()) << "the wheel steers: nothing to centre";
+    const auto word = [ghost] { return ghost->transform().Find("caption")->gameObject().GetComponent<engine::TextMesh>()->text; };
+    EXPECT_EQ(word(), "On");
     Tap("popupSettings/btnGhost");
     EXPECT_EQ(engine::PlayerPrefs::GetInt("option/ghosts", -1), 0);
     EXPECT_EQ(SharedMaterialOf(&ghost->transform()), hud->arrMats[1]);
+    EXPECT_EQ(word(), "Off");
     Tap("popupSettings/btnGhost");
     EXPECT_EQ(engine::PlayerPrefs::GetInt("option/ghosts", -1), 1);
 
@@ -524,5 +527,47 @@ TEST_F(SceneTest, TheClearedPopupSaysNewBestOnceWithRoomAroundTheRibbon) {
         constexpr float kRoom = 16.0f;  // pixels of a 720-pixel screen on each side of the ribbon
         EXPECT_GE(title.yMin() - r.yMax(), kRoom);
         EXPECT_GE(r.yMin() - std::max(score.yMax(), total.yMax()), kRoom);
+    }
+}
+
+// The pause popup's captions are one size, none crowds a button, and no button crowds the panel's
+// frame, in every steering mode.
+TEST_F(SceneTest, ThePausePopupsCaptionsAreOneSizeAndNothingCrowdsTheFrameOrAButton) {
+    Gameplay(2, 0);
+    Tap("controlsUI/btnPause");
+    engine::Transform* popup = &Object("popupSettings")->transform();
+    const float ppu = 720.0f / 10.0f;  // pixels per world unit
+    const auto apart = [](const engine::Bounds& a, const engine::Bounds& b, float gap) {
+        return a.max().x + gap <= b.min().x || b.max().x + gap <= a.min().x || a.max().y + gap <= b.min().y ||
+               b.max().y + gap <= a.min().y;
+    };
+    for (int mode = 0; mode < 3; ++mode) {
+        SCOPED_TRACE(mode);
+        Tap("popupSettings/btnControl" + std::to_string(mode));
+        Frames(20);  // open in full
+        const engine::Bounds panel = popup->Find("panel")->gameObject().GetComponent<engine::MeshRenderer>()->bounds();
+        std::vector<std::pair<std::string, engine::Bounds>> buttons, captions;
+        float em = -1.0f;
+        for (engine::Transform* child : popup->children()) {
+            engine::GameObject& go = child->gameObject();
+            if (!go.activeInHierarchy()) continue;
+            if (go.name().rfind("btn", 0) == 0) {
+                if (auto* r = go.GetComponent<engine::MeshRenderer>()) buttons.emplace_back(go.name(), r->bounds());
+            } else if (auto* t = go.GetComponent<engine::TextMesh>(); t && go.name() != "title") {
+                captions.emplace_back(go.name(), t->bounds());
+                if (em < 0.0f) em = t->characterSize;
+                EXPECT_FLOAT_EQ(t->characterSize, em) << go.name() << " is not the size of the other captions";
+            }
+        }
+        ASSERT_GE(captions.size(), 6u);
+        // The frame and the shadow take about 20 pixels of the panel's picture at its edges.
+        const float frame = 32.0f / ppu;
+        for (const auto& [name, b] : buttons) {
+            EXPECT_GE(b.min().x - panel.min().x, frame) << name;
+            EXPECT_GE(panel.max().x - b.max().x, frame) << name;
+            EXPECT_GE(b.min().y - panel.min().y, frame) << name;
+            EXPECT_GE(panel.max().y - b.max().y, frame) << name;
+            for (const auto& [caption, c] : captions) EXPECT_TRUE(apart(b, c, 10.0f / ppu)) << name << " and " << caption;
+        }
     }
 }

@@ -250,14 +250,80 @@ std::vector<std::uint8_t> Redraw(const std::string& path, int w, int h, int bord
     return std::move(d.rgba);
 }
 
+// Run-length coding of RGBA pixels, for art that waits to be shown: a word that is a count with the
+// top bit set stands for the next pixel that many times, one without for that many pixels as they
+// are. Interface art is mostly flat colour and transparency, so a popup's art packs to a few
+// percent of its bytes.
+constexpr std::uint32_t kRun = 0x80000000u;
+
+std::vector<std::uint32_t> Pack(const std::vector<std::uint8_t>& rgba) {
+    const std::size_t n = rgba.size() / 4;
+    const auto at = [&rgba](std::size_t i) {
+        std::uint32_t p;
+        std::memcpy(&p, &rgba[i * 4], 4);
+        return p;
+    };
+    std::vector<std::uint32_t> out;
+    std::size_t literal = 0;  // where the open literal's count word is, or npos
+    bool open = false;
+    for (std::size_t i = 0; i < n;) {
+        std::size_t j = i + 1;
+        while (j < n && at(j) == at(i) && j - i < kRun - 1) ++j;
+        if (j - i >= 3) {
+            out.push_back(kRun | static_cast<std::uint32_t>(j - i));
+            out.push_back(at(i));
+            open = false;
+        } else {
+            if (!open || out[literal] >= kRun - 2) {
+                literal = out.size();
+                out.push_back(0);
+                open = true;
+            }
+            for (std::size_t k = i; k < j; ++k) out.push_back(at(k));
+            out[literal] += static_cast<std::uint32_t>(j - i);
+        }
+        i = j;
+    }
+    out.shrink_to_fit();
+    return out;
+}
+
+std::vector<std::uint8_t> Unpack(const std::vector<std::uint32_t>& packed, std::size_t bytes) {
+    std::vector<std::uint8_t> rgba(bytes);
+    std::size_t o = 0;
+    for (std::size_t i = 0; i < packed.size() && o < bytes;) {
+        const std::uint32_t word = packed[i++];
+        const std::size_t count = word & ~kRun;
+        if (word & kRun) {
+            for (std::size_t k = 0; k < count && o < bytes && i < packed.size(); ++k, o += 4) std::memcpy(&rgba[o], &packed[i], 4);
+            ++i;
+        } else {
+            for (std::size_t k = 0; k < count && o < bytes && i < packed.size(); ++k, o += 4) std::memcpy(&rgba[o], &packed[i++], 4);
+        }
+    }
+    return rgba;
+}
+
 void Put(const std::shared_ptr<Texture2D>& t, Result& r) {
     Drawn& d = r.drawn;
     if (!d.warning.empty()) Log::Warning(d.warning);
     if (!t || d.rgba.empty()) return;
+    if (r.file.empty()) {
+        t->LoadRawTextureData(std::move(d.rgba));
+        return;
+    }
+    // Art from a file waits for its first upload packed (a popup's art may wait the whole level),
+    // then needs no bytes at all: the renderer has them, and a lost GL context draws them again.
+    auto packed = std::make_shared<std::vector<std::uint32_t>>(Pack(d.rgba));
+    const std::size_t bytes = d.rgba.size();
     t->LoadRawTextureData(std::move(d.rgba));
-    // Art from a file need not keep its bytes once the renderer has them: they can be drawn again.
-    if (!r.file.empty())
-        t->SetPixelSource([path = r.file, w = r.w, h = r.h, border = r.border] { return Redraw(path, w, h, border); });
+    t->SetPixelSource([packed, bytes, path = r.file, w = r.w, h = r.h, border = r.border]() mutable {
+        if (!packed) return Redraw(path, w, h, border);
+        std::vector<std::uint8_t> rgba = Unpack(*packed, bytes);
+        packed.reset();
+        return rgba;
+    });
+    t->ReleaseUploadedPixels();
 }
 
 // Gives up on the drawing the worker is stuck on: a new worker takes the jobs still queued.

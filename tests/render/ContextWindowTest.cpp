@@ -37,6 +37,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <utility>
 #include <cstdlib>
 #include <string>
 
@@ -346,6 +348,18 @@ TEST_F(ContextWindowTest, ARenderScaleScalesThe3DViewAndKeepsTheInterfaceSharp) 
     EXPECT_EQ(sharp, 0) << "at full scale without multisampling the same edges are hard";
 }
 
+// Of the scene's meshes that can be made again (a course's), how many hold their data, and how many let it go.
+std::pair<int, int> CourseMeshesHeldAndLetGo() {
+    std::set<const Mesh*> seen;
+    int held = 0, letGo = 0;
+    for (const MeshFilter* f : FindObjectsOfType<MeshFilter>(true)) {
+        const Mesh* m = f->sharedMesh().get();
+        if (!m || !m->hasDataSource() || !seen.insert(m).second) continue;
+        (m->dataInMemory() ? held : letGo) += 1;
+    }
+    return {held, letGo};
+}
+
 TEST_F(ContextWindowTest, ALostContextIsRebuiltToTheSameFrameOnEveryScreen) {
     OpenGame();
     for (const char* scene : {"splash", "menu", "carselection", "gameplay", "testdrive"}) {
@@ -355,8 +369,16 @@ TEST_F(ContextWindowTest, ALostContextIsRebuiltToTheSameFrameOnEveryScreen) {
         const Image before = SameFrameAgain();
         const Image again = SameFrameAgain();
         ASSERT_LE(Compare(before, again).mean, 0.01) << "the same frame drawn twice is the same";
+        const bool course = std::string(scene) == "gameplay" || std::string(scene) == "testdrive";
+        // The course's meshes the renderer holds have let their CPU copies go; the rest wait for their first draw.
+        const auto [held, letGo] = CourseMeshesHeldAndLetGo();
+        if (course) {
+            EXPECT_GT(letGo, held);
+        }
         ASSERT_TRUE(Render::RestoreContext());
         const Image after = SameFrameAgain();
+        // Made again for the new context's uploads, and let go once more.
+        EXPECT_EQ(CourseMeshesHeldAndLetGo().second, letGo);
         Keep(before, std::string("context-") + scene + "-before.png");
         Keep(after, std::string("context-") + scene + "-after.png");
         const Difference d = Compare(before, after);

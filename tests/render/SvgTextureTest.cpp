@@ -306,3 +306,24 @@ TEST_F(SvgTextureTest, ANineSliceOfArtThatChangesAlongItsMiddleSaysSo) {
     EXPECT_TRUE(engine::Log::Contains("SVG: " + path + " is not the same all along its middle"));
     std::filesystem::remove_all(dir);
 }
+
+TEST_F(SvgTextureTest, ArtFromAFileWaitsForItsFirstUploadPackedAndComesOutAsDrawn) {
+    if (!SvgTexture::available()) GTEST_SKIP() << "no SDL2_image in this build";
+    const auto dir = std::filesystem::temp_directory_path() / "courier-svg-packed-test";
+    std::filesystem::create_directories(dir);
+    // Flat fills (long runs) and a gradient with a curve (pixels that differ one from the next).
+    const std::string gradient = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="30" viewBox="0 0 40 30">
+  <defs><linearGradient id="g"><stop offset="0" stop-color="#ff8000"/><stop offset="1" stop-color="#0040ff" stop-opacity="0.5"/></linearGradient></defs>
+  <circle cx="20" cy="15" r="13" fill="url(#g)"/>
+</svg>)svg";
+    for (const std::string& svg : {std::string(kSvg), gradient}) {
+        const std::string path = (dir / "art.svg").string();
+        std::ofstream(path) << svg;
+        SvgTexture::ClearCache();
+        const auto file = SvgTexture::Load(path, 123, 77);
+        EXPECT_FALSE(file->pixelsInMemory()) << "not yet uploaded: held packed";
+        const auto text = SvgTexture::FromText(svg, 123, 77, "text");
+        EXPECT_EQ(file->appliedPixels(), text->appliedPixels());
+    }
+    std::filesystem::remove_all(dir);
+}

@@ -348,6 +348,8 @@ long Physics::stepCount() { return World::Get().steps; }
 
 int Physics::simulatedBodyCount() { return World::Get().SimulatedBodies(); }
 
+long Physics::quietMeshPairSkips() { return World::Get().quietSkips(); }
+
 long Physics::bulletAllocationCount() {
     (void)allocatorSet;
     return bulletAllocations.load(std::memory_order_relaxed);

@@ -14,6 +14,7 @@
 
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btBoxBoxCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 
 #include <algorithm>
@@ -255,12 +256,271 @@ private:
 
 TriggerBoxBox::CreateFunc triggerBoxBox;
 
+// A body's compound of boxes against a static triangle mesh (the car over the road). Bullet walks
+// the mesh's tree for each box every step and turns away, one by one, the triangles the box is
+// clear of: the body rides on its wheels' rays and touches the road only in a bump. This pair first
+// proves, with a margin far above float rounding, that Bullet's step would find nothing and change
+// nothing: every box manifold is empty, each box's overlap with the mesh's bounds matches whether
+// Bullet keeps a box algorithm, and every triangle the tree could report is turned away by Bullet's
+// own tests (the box's bounds, or the box lying wholly on one side of the triangle's plane beyond
+// the contact threshold). Then the step skips Bullet's work; otherwise Bullet does all of it.
+// The triangles come from one walk over a box around the box, kept until the box leaves it.
+class QuietMeshPair final : public btCompoundCollisionAlgorithm {
+public:
+    QuietMeshPair(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a,
+                  const btCollisionObjectWrapper* b, bool swapped, QuietPairs* quiet)
+        : btCompoundCollisionAlgorithm(ci, a, b, swapped), quiet_(quiet) {}
+
+    void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b, const btDispatcherInfo& info,
+                          btManifoldResult* out) override {
+        // The pair's first test is Bullet's own: it sizes the algorithm's lists once, as it
+        // always did, so later steps allocate nothing even when Bullet takes over in a bump.
+        if (tested_ && quiet_->enabled && Quiet(a, b, out)) {
+            ++quiet_->skipped;
+            return;
+        }
+        tested_ = true;
+        btCompoundCollisionAlgorithm::processCollision(a, b, info, out);
+    }
+
+    struct CreateFunc final : btCollisionAlgorithmCreateFunc {
+        explicit CreateFunc(bool swapped) : swapped_(swapped) {}
+        QuietPairs* quiet = nullptr;
+        btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                       const btCollisionObjectWrapper* a,
+                                                       const btCollisionObjectWrapper* b) override {
+            void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(QuietMeshPair));
+            return new (mem) QuietMeshPair(ci, a, b, swapped_, quiet);
+        }
+
+    private:
+        bool swapped_;
+    };
+
+private:
+    // Far above the rounding of Bullet's float sums at these sizes (a course is a few km across).
+    static constexpr btScalar kSlack = btScalar(0.01);
+    static constexpr btScalar kPerUnit = btScalar(1e-6);
+    // A box's query meets at most this many cells of the mesh's grid; a bigger one is Bullet's.
+    static constexpr int kMaxCells = 64;
+    // How far around a box's query the kept triangles reach.
+    static constexpr float kReach = 0.75f;
+
+    struct Near {
+        bool valid = false;
+        float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};  // mesh space
+        std::vector<std::uint32_t> items;
+    };
+    // A triangle's bounds clear of the box (lo, hi).
+    static bool Apart(const MeshContactGrid::Triangle& t, const float* lo, const float* hi) {
+        return (t.lo[0] > hi[0]) | (t.hi[0] < lo[0]) | (t.lo[1] > hi[1]) | (t.hi[1] < lo[1]) | (t.lo[2] > hi[2]) |
+               (t.hi[2] < lo[2]);
+    }
+    static btScalar MaxAbs(const btVector3& v) { return btMax(btFabs(v.x()), btMax(btFabs(v.y()), btFabs(v.z()))); }
+
+public:
+    // The mesh's triangles with their bounds and planes, and a grid over them, from the same
+    // vertices Bullet reads.
+    static void Build(ColliderProxy& p) {
+        MeshContactGrid& g = p.contact;
+        g.built = true;
+        const std::size_t n = p.meshIndices.size() / 3;
+        g.triangles.resize(n);
+        std::vector<float> boxes(4 * n);
+        for (std::size_t i = 0; i < n; ++i) {
+            btVector3 v[3];
+            for (int k = 0; k < 3; ++k) {
+                const float* f = &p.meshVertices[3 * static_cast<std::size_t>(p.meshIndices[3 * i + k])];
+                v[k] = btVector3(f[0], f[1], f[2]);
+            }
+            MeshContactGrid::Triangle& t = g.triangles[i];
+            btVector3 lo = v[0], hi = v[0];
+            lo.setMin(v[1]);
+            lo.setMin(v[2]);
+            hi.setMax(v[1]);
+            hi.setMax(v[2]);
+            const btVector3 e1 = v[1] - v[0], e2 = v[2] - v[0];
+            const btVector3 c = e1.cross(e2);
+            const btScalar c2 = c.length2(), e = e1.length2() * e2.length2();
+            btVector3 normal(0, 0, 0);
+            btScalar d = 0, turn = 0;
+            // sin² of the corner angle at least 1e-4: the normal's direction is then good to well
+            // under the per-distance slack below, in Bullet's sums and in these.
+            if (c2 > btScalar(1e-4) * e && c2 > btScalar(1e-20)) {
+                normal = c / btSqrt(c2);
+                d = normal.dot(v[0]);
+                turn = btScalar(1e-5) / btSqrt(c2 / e);
+            }
+            for (int k = 0; k < 3; ++k) {
+                t.lo[k] = lo[k];
+                t.hi[k] = hi[k];
+                t.v0[k] = v[0][k];
+                t.n[k] = normal[k];
+            }
+            t.d = d;
+            t.turn = turn;
+            boxes[4 * i] = lo.x();
+            boxes[4 * i + 1] = lo.z();
+            boxes[4 * i + 2] = hi.x();
+            boxes[4 * i + 3] = hi.z();
+        }
+        // Every cell of each triangle's box: the test below works from the bounds.
+        g.grid.Build(boxes, [](std::size_t, float, float, float, float) { return true; }, 4.0f);
+    }
+
+private:
+    bool Quiet(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b, const btManifoldResult* out) {
+        const btCollisionObjectWrapper* self = m_isSwapped ? b : a;
+        const btCollisionObjectWrapper* other = m_isSwapped ? a : b;
+        if (out->m_closestPointDistanceThreshold != 0) return false;
+        const auto* compound = static_cast<const btCompoundShape*>(self->getCollisionShape());
+        const btCollisionShape* mesh = other->getCollisionShape();
+        const btCollisionObject* meshObject = other->getCollisionObject();
+        if (mesh->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE || !meshObject->isStaticObject() ||
+            meshObject->getUserIndex() != kColliderObject || other->getCollisionShape() != meshObject->getCollisionShape())
+            return false;
+        auto& proxy = *static_cast<ColliderProxy*>(meshObject->getUserPointer());
+        if (proxy.meshIndices.empty()) return false;
+        if (!proxy.contact.built) return false;
+        const MeshContactGrid& grid = proxy.contact;
+        const int n = compound->getNumChildShapes();
+        if (compound->getUpdateRevision() != m_compoundShapeRevision || compound->getDynamicAabbTree() || n == 0 ||
+            m_childCollisionAlgorithms.size() != n)
+            return false;
+        const btTransform& meshPose = other->getWorldTransform();
+        if (std::memcmp(&meshPose, &meshAt_, sizeof(btTransform)) != 0) {
+            meshAt_ = meshPose;
+            meshToLocal_ = meshPose.inverse();
+            meshIdentity_ = meshPose.getOrigin() == btVector3(0, 0, 0) && meshPose.getBasis() == btMatrix3x3::getIdentity();
+            mesh->getAabb(meshPose, meshLo_, meshHi_);
+        }
+        const btScalar meshMargin = mesh->getMargin();
+        const btTransform& body = self->getWorldTransform();
+        if (near_.size() != static_cast<std::size_t>(n)) {
+            // Room for what a car's box meets on a road, so a drive's steps allocate nothing.
+            near_.resize(static_cast<std::size_t>(n));
+            for (Near& nr : near_) nr.items.reserve(64);
+        }
+        for (int i = 0; i < n; ++i) {
+            btCollisionAlgorithm* algo = m_childCollisionAlgorithms[i];
+            const btCollisionShape* child = compound->getChildShape(i);
+            if (child->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+            const btVector3 h = static_cast<const btBoxShape*>(child)->getHalfExtentsWithMargin();
+            const btTransform world = body * compound->getChildTransform(i);
+            const btMatrix3x3& wb = world.getBasis();
+            const btVector3& wo = world.getOrigin();
+            const btScalar slack = kSlack + kPerUnit * btMax(MaxAbs(wo), MaxAbs(meshAt_.getOrigin()));
+            // The box's bounds against the mesh's, as Bullet decides whether the box keeps its algorithm.
+            btScalar depth = BT_LARGE_FLOAT;
+            for (int k = 0; k < 3; ++k) {
+                const btScalar e = btFabs(wb[k][0]) * h[0] + btFabs(wb[k][1]) * h[1] + btFabs(wb[k][2]) * h[2];
+                depth = btMin(depth, btMin(wo[k] + e - meshLo_[k], meshHi_[k] - (wo[k] - e)));
+            }
+            if (depth < -slack) {
+                if (algo) return false;
+                continue;
+            }
+            if (depth <= slack || !algo) return false;
+            manifolds_.resize(0);
+            algo->getAllContactManifolds(manifolds_);
+            if (manifolds_.size() != 1 || manifolds_[0]->getNumContacts() != 0) return false;
+            const btScalar threshold = manifolds_[0]->getContactBreakingThreshold();
+            // The box in the mesh's frame, where Bullet looks for its triangles.
+            const btTransform local = meshIdentity_ ? world : meshToLocal_ * world;
+            const btMatrix3x3& lb = local.getBasis();
+            const btVector3& c = local.getOrigin();
+            float lo[3], hi[3];
+            for (int k = 0; k < 3; ++k) {
+                const btScalar e = btFabs(lb[k][0]) * h[0] + btFabs(lb[k][1]) * h[1] + btFabs(lb[k][2]) * h[2] + meshMargin;
+                lo[k] = c[k] - e - slack;
+                hi[k] = c[k] + e + slack;
+            }
+            // The triangles whose bounds reach a box around the query, kept until the query leaves it.
+            Near& nr = near_[static_cast<std::size_t>(i)];
+            if (!nr.valid || !(lo[0] >= nr.lo[0] && lo[1] >= nr.lo[1] && lo[2] >= nr.lo[2] && hi[0] <= nr.hi[0] &&
+                               hi[1] <= nr.hi[1] && hi[2] <= nr.hi[2])) {
+                for (int k = 0; k < 3; ++k) {
+                    nr.lo[k] = lo[k] - kReach;
+                    nr.hi[k] = hi[k] + kReach;
+                }
+                nr.items.clear();
+                // A triangle over several cells is kept once.
+                if (seen_.size() != grid.triangles.size()) seen_.assign(grid.triangles.size(), 0);
+                if (++visit_ == 0) {
+                    std::fill(seen_.begin(), seen_.end(), 0);
+                    visit_ = 1;
+                }
+                auto keep = [&](std::uint32_t index) {
+                    if (seen_[index] == visit_) return;
+                    seen_[index] = visit_;
+                    if (!Apart(grid.triangles[index], nr.lo, nr.hi)) nr.items.push_back(index);
+                };
+                nr.valid = grid.grid.Visit(nr.lo[0], nr.lo[2], nr.hi[0], nr.hi[2], keep, kMaxCells);
+                if (!nr.valid) return false;
+            }
+            for (std::uint32_t index : nr.items) {
+                const MeshContactGrid::Triangle& t = grid.triangles[index];
+                if (Apart(t, lo, hi)) continue;  // Bullet's bounds test turns it away
+                if (t.turn == 0) return false;
+                const btVector3 normal(t.n[0], t.n[1], t.n[2]);
+                const btVector3 m = normal * lb;  // the normal in the box's axes
+                const btScalar r = btFabs(m.x()) * h.x() + btFabs(m.y()) * h.y() + btFabs(m.z()) * h.z();
+                const btScalar far = btFabs(c.x() - t.v0[0]) + btFabs(c.y() - t.v0[1]) + btFabs(c.z() - t.v0[2]) + r;
+                // Bullet's early out: the box wholly on one side of the plane, beyond the threshold.
+                if (!(btFabs(normal.dot(c) - t.d) - r > threshold + slack + t.turn * far)) return false;
+            }
+        }
+        return true;
+    }
+
+    QuietPairs* quiet_;
+    bool tested_ = false;
+    btTransform meshAt_ = btTransform(btMatrix3x3(0, 0, 0, 0, 0, 0, 0, 0, 0), btVector3(0, 0, 0));
+    btTransform meshToLocal_;
+    bool meshIdentity_ = false;
+    btVector3 meshLo_{0, 0, 0}, meshHi_{0, 0, 0};
+    btManifoldArray manifolds_;
+    std::vector<Near> near_;
+    std::vector<std::uint32_t> seen_;  // per triangle, the walk that last kept it
+    std::uint32_t visit_ = 0;
+};
+
+
 // Inertia of a solid piece about its own centre, in its own axes.
 Vector3 PieceInertia(const Piece& p, float mass) {
     btVector3 li(0, 0, 0);
     p.shape->calculateLocalInertia(mass, li);
     return FromBt(li);
 }
+
+// Bullet's world with two of its per-body passes cut to what this game's bodies need, with the same
+// results: no body here is swept (continuous collision is never switched on) and none has Bullet's
+// damping (Rigidbody drag is applied by World::Step), so the predictive-contact pass only resets
+// each body's hit fraction, and damping before the motion prediction multiplies by pow(1, dt) = 1.
+// A body that does have either takes Bullet's own pass.
+class StepWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void createPredictiveContacts(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+            if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0) {
+                btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+                return;
+            }
+        releasePredictiveContacts();
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1.f);
+    }
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject()) continue;
+            if (body->getLinearDamping() != 0 || body->getAngularDamping() != 0) body->applyDamping(timeStep);
+            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        }
+    }
+};
 
 }  // namespace
 
@@ -284,6 +544,7 @@ void World::AddCollider(Collider* c) {
 void World::RemoveCollider(Collider* c, bool raiseExits) {
     ColliderProxy* p = c->proxy_;
     if (!p) return;
+    if (p->volume) volumesDirty_ = true;
     RemovePairsOf(c, raiseExits);
     ClearColliderObject(*p);
     if (p->member && p->attached && p->attached->proxy_) {
@@ -389,13 +650,20 @@ void World::EnsureWorld() {
     btDefaultCollisionConstructionInfo pools;
     pools.m_defaultMaxPersistentManifoldPoolSize = 256;
     pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    pools.m_customCollisionAlgorithmMaxElementSize = static_cast<int>(std::max(sizeof(TriggerBoxBox), sizeof(QuietMeshPair)));
     config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &triggerBoxBox);
+    for (int swapped = 0; swapped < 2; ++swapped) {
+        auto create = std::make_unique<QuietMeshPair::CreateFunc>(swapped != 0);
+        create->quiet = &quiet_;
+        quietCreate_[swapped] = std::move(create);
+    }
+    dispatcher_->registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, TRIANGLE_MESH_SHAPE_PROXYTYPE, quietCreate_[0].get());
+    dispatcher_->registerCollisionCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE, quietCreate_[1].get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                          config_.get());
+    dynamics_ = std::make_unique<StepWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(&volumeFilter_);
     // Static objects sleep and are re-boxed only when they move.
     dynamics_->setForceUpdateAllAabbs(false);
@@ -420,6 +688,8 @@ void World::Shutdown() {
     }
     index_.Clear();
     followers_.clear();
+    volumes_.clear();
+    volumesDirty_ = true;
     pairs_.clear();
     scratch_.clear();
     volumePairs_.clear();
@@ -659,6 +929,7 @@ void World::ClearColliderObject(ColliderProxy& p) {
     p.meshArray.reset();
     p.meshVertices.clear();
     p.meshIndices.clear();
+    p.contact = MeshContactGrid();
     p.meshPlanes.clear();
     p.rayKind = ColliderProxy::RayKind::None;
     p.rayPieces.clear();
@@ -726,6 +997,7 @@ void World::BuildColliderObject(ColliderProxy& p) {
             static_cast<int>(mc.vertices().size()), p.meshVertices.data(), 3 * static_cast<int>(sizeof(float)));
         auto bvh = std::make_unique<btBvhTriangleMeshShape>(p.meshArray.get(), true, true);
         if (p.bakedScale == Vector3(1)) {
+            if (!p.attached) QuietMeshPair::Build(p);
             root = bvh.get();
             p.shapes.push_back(std::move(bvh));
         } else {
@@ -783,6 +1055,7 @@ void World::BuildColliderObject(ColliderProxy& p) {
 void World::BuildRayPieces(ColliderProxy& p) {
     p.rayKind = ColliderProxy::RayKind::None;
     p.rayPieces.clear();
+    if (p.volume) volumesDirty_ = true;
     p.volume = false;
     if (!p.object || p.follower) return;
     const btCollisionShape* root = p.object->getCollisionShape();
@@ -878,6 +1151,7 @@ void World::BuildRayPieces(ColliderProxy& p) {
                p.rayPieces.size() > kCompoundTreeFrom &&
                std::none_of(p.rayPieces.begin(), p.rayPieces.end(), [](const ColliderProxy::RayPiece& r) { return r.sphere; });
     if (p.volume) {
+        volumesDirty_ = true;
         p.volumeLo = p.rayPieces[0].lo;
         p.volumeHi = p.rayPieces[0].hi;
         for (const ColliderProxy::RayPiece& r : p.rayPieces) {
@@ -902,8 +1176,15 @@ bool World::VolumeFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadp
 
 void World::FindVolumePairs() {
     volumePairs_.clear();
-    for (auto& cp : colliders_) {
-        const ColliderProxy& v = *cp;
+    if (volumesDirty_) {
+        // In creation order, as the colliders are.
+        volumesDirty_ = false;
+        volumes_.clear();
+        for (auto& cp : colliders_)
+            if (cp->volume) volumes_.push_back(cp.get());
+    }
+    for (const ColliderProxy* vp : volumes_) {
+        const ColliderProxy& v = *vp;
         if (!v.volume || !v.inWorld) continue;
         for (auto& bp : bodies_) {
             const BodyProxy& b = *bp;
@@ -1100,6 +1381,7 @@ void World::Step(float dt) {
         p.preVelocity = FromBt(rb.getLinearVelocity());
     }
 
+    quiet_.enabled = settings.quietMeshPairs;
     FindVolumePairs();
     dynamics_->stepSimulation(dt, 0);
     ++steps;

@@ -31,6 +31,21 @@ enum Group : int {
 // userIndex of a collision object: what its userPointer is.
 enum ObjectKind : int { kColliderObject = 1, kBodyObject = 2 };
 
+// A static mesh's triangles as a body's boxes meet them (see QuietMeshPair in PhysicsWorld.cpp):
+// each one's bounds and plane, found through a flat grid sized for a car's box. Built on first use.
+struct MeshContactGrid {
+    struct Triangle {
+        float lo[3], hi[3];  // bounds, mesh space
+        float v0[3];
+        float n[3];          // unit normal; zero for a triangle too thin to trust its plane
+        float d;             // n · v0
+        float turn;          // bound on the direction error of Bullet's normal, per unit of distance
+    };
+    bool built = false;
+    std::vector<Triangle> triangles;
+    RayGrid grid;            // over the triangles' x-z bounds
+};
+
 struct ColliderProxy {
     Collider* collider = nullptr;
     const Transform* placed = nullptr;  // the collider's Transform (pose sync reads it for every collider)
@@ -70,6 +85,7 @@ struct ColliderProxy {
     // A mesh's world-to-local transform, kept for the pose it was made at (a static mesh stays put).
     mutable btTransform meshToLocal, meshToLocalAt;
     mutable bool meshToLocalKept = false;
+    MeshContactGrid contact;  // an unscaled mesh's, for bodies against it
     // A static trigger of many boxes (the exit volume): its overlap with bodies of boxes is found
     // by World::FindVolumePairs, not by Bullet's compound pair (see VolumeFilter).
     bool volume = false;
@@ -227,6 +243,13 @@ struct Piece {
     float volume = 0.0f;
 };
 
+// Whether bodies' boxes skip Bullet's test against a static mesh where it provably finds nothing,
+// and how many such tests were skipped.
+struct QuietPairs {
+    bool enabled = true;
+    long skipped = 0;
+};
+
 struct World {
     // The current engine's world.
     static World& Get();
@@ -273,6 +296,7 @@ struct World {
     template <class F>
     bool VisitNear(const btVector3& from, const btVector3& to, F&& f) const;
     const Vector3& appliedGravity() const { return appliedGravity_; }
+    long quietSkips() const { return quiet_.skipped; }
 
 
     bool stepping = false;
@@ -331,7 +355,13 @@ private:
         bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
     };
     VolumeFilter volumeFilter_;
+    // Bodies of boxes against static meshes skip Bullet's test when it provably finds nothing
+    // (PhysicsState::quietMeshPairs, read each step); the create functions, not swapped and swapped.
+    QuietPairs quiet_;
+    std::unique_ptr<btCollisionAlgorithmCreateFunc> quietCreate_[2];
     std::vector<Pair> volumePairs_;
+    std::vector<const ColliderProxy*> volumes_;  // the colliders that are volumes, in creation order
+    bool volumesDirty_ = true;
     std::vector<Pair> pairs_;
     std::vector<Pair> scratch_;
     std::vector<Event> events_;

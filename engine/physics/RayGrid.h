@@ -25,9 +25,10 @@ public:
     }
     // The same, listing piece i in a cell of its box only where reaches(i, x0, z0, x1, z1) says
     // it may reach that cell's x-z rectangle (a sliver triangle's box covers cells it never
-    // touches). It must answer true wherever a ray could hit the piece.
+    // touches). It must answer true wherever a ray could hit the piece. The cells are sized for
+    // queries about `queryExtent` across.
     template <class R>
-    void Build(const std::vector<float>& boxes, R&& reaches) {
+    void Build(const std::vector<float>& boxes, R&& reaches, float queryExtent = kQueryExtent) {
         cells_.clear();
         items_.clear();
         big_.clear();
@@ -90,7 +91,7 @@ public:
             }
             // A query a quarter unit across (a wheel's ray, slightly tilted) meets more cells,
             // and the same pieces again in each, the finer they are.
-            const double spill = 1.0 + kQueryExtent / cell;
+            const double spill = 1.0 + queryExtent / cell;
             const double load = ((occupied > 0.0 ? listed / occupied : 0.0) + big) * spill * spill;
             if (bestCell == 0.0f || load < bestLoad) bestCell = cell, bestLoad = load;
         }
@@ -134,13 +135,13 @@ public:
     bool empty() const { return nx_ == 0; }
 
     // Calls f(piece) for every piece listed in the cells the x-z box touches; false (and no calls)
-    // for an empty grid or a box over more than kMaxQueryCells cells.
+    // for an empty grid or a box over more than `maxCells` cells.
     template <class F>
-    bool Visit(float x0, float z0, float x1, float z1, F&& f) const {
+    bool Visit(float x0, float z0, float x1, float z1, F&& f, int maxCells = kMaxQueryCells) const {
         if (nx_ == 0) return false;
         int a, b, c, e;
         const bool inside = Range(x0, z0, x1, z1, a, b, c, e);
-        if (inside && (b - a + 1) * (e - c + 1) > kMaxQueryCells) return false;
+        if (inside && (b - a + 1) * (e - c + 1) > maxCells) return false;
         for (std::uint32_t i : big_) f(i);
         if (!inside) return true;  // beyond the grid: only the big pieces may reach
         for (int j = c; j <= e; ++j)

@@ -39,6 +39,13 @@ constexpr float kGroundTileSize = 480.0f, kRoadTileSize = 240.0f, kMarkingTileSi
 
 engine::Quaternion Yaw(float deg) { return engine::Math::AngleAxis(deg, Vector3(0, 1, 0)); }
 
+// Where a piece of scenery stands and which way it turns: facing the road from its side, then its own turn.
+void Place(const CourseGeometry& course, const CourseScenery& item, Vector3& at, engine::Quaternion& turn) {
+    at = course.SurfacePoint(item.at.distance, item.at.offset, item.at.height);
+    if (item.kind == CourseScenery::Kind::Hill || item.kind == CourseScenery::Kind::Boat) at.y = item.at.height;
+    turn = Yaw(course.At(item.at.distance).heading + (item.at.offset >= 0.0f ? -90.0f : 90.0f) + item.yaw);
+}
+
 std::vector<engine::CompoundCollider::Box> Boxes(const std::vector<ExitBox>& in) {
     std::vector<engine::CompoundCollider::Box> out;
     out.reserve(in.size());
@@ -93,7 +100,7 @@ std::size_t CourseArt::cachedCount() { return Cache().size(); }
 std::size_t CourseArt::cachedBytes() {
     std::size_t bytes = 0;
     for (const auto& [path, art] : Cache()) {
-        for (const auto* layer : {&art->ground, &art->road, &art->markings})
+        for (const auto* layer : {&art->ground, &art->groundFar, &art->road, &art->markings})
             for (const auto& m : *layer) bytes += MeshBytes(m);
         for (const auto* m : {&art->gate, &art->tape, &art->tyre, &art->mast,
                               &art->rotor, &art->board, &art->parcel, &art->conveyors, &art->water, &art->bridges})
@@ -107,13 +114,10 @@ std::size_t CourseArt::cachedBytes() {
 
 std::vector<std::shared_ptr<engine::Mesh>> CourseArt::OwnMeshes() const {
     std::vector<std::shared_ptr<engine::Mesh>> all;
-    for (const auto* layer : {&ground, &road, &markings}) all.insert(all.end(), layer->begin(), layer->end());
+    for (const auto* layer : {&ground, &groundFar, &road, &markings}) all.insert(all.end(), layer->begin(), layer->end());
     for (const auto* m : {&gate, &tape, &tyre, &mast, &rotor, &board, &parcel, &conveyors, &water, &bridges})
         if (*m) all.push_back(*m);
-    for (const SceneryTile& t : scenery) {
-        all.push_back(t.mesh);
-        all.push_back(t.simple);
-    }
+    for (const SceneryTile& t : scenery) all.push_back(t.mesh);
     return all;
 }
 
@@ -143,6 +147,30 @@ void CourseArt::KeepSources() {
             if (const auto m = remake->meshes[i].lock(); m && !m->dataInMemory()) m->RestoreData(std::move(*fresh[i]));
     };
     for (const auto& m : own) m->SetDataSource(source);
+
+    // A tile's simple form is drawn only once the tile is far (or for its shadow), so most wait the
+    // whole level for their first draw: they let their data go now and make it again when drawn,
+    // one tile's few pieces at a time (a fraction of a millisecond).
+    for (std::size_t i = 0; i < scenery.size() && i < tileItems_.size(); ++i) {
+        scenery[i].simple->SetDataSource([geometry = geometry, items = tileItems_[i]](const engine::Mesh& self) {
+            const CourseGeometry& course = *geometry;
+            std::map<std::pair<CourseScenery::Kind, int>, MeshBuilder> pieces;
+            MeshBuilder tile;
+            for (int k : items) {
+                const CourseScenery& item = course.layout().scenery[static_cast<std::size_t>(k)];
+                MeshBuilder& piece = pieces[{item.kind, item.variant}];
+                if (piece.empty()) SceneryKit::BuildSimple(item.kind, item.variant, piece);
+                Vector3 at;
+                engine::Quaternion turn;
+                Place(course, item, at, turn);
+                tile.Append(piece, at, turn, item.scale);
+            }
+            self.RestoreData(std::move(*tile.ToMesh("SceneryLow")));
+        });
+        scenery[i].simple->ReleaseUploadedData();
+    }
+    tileItems_.clear();
+    tileItems_.shrink_to_fit();
 }
 
 void CourseArt::Make() {
@@ -157,6 +185,17 @@ void CourseArt::Make() {
     for (const auto& piece : ground) grass.Encapsulate(piece->bounds());
     groundSize = Vector3(grass.size().x, 1.0f, grass.size().z);
     groundCenter = Vector3(grass.center.x, -0.5f, grass.center.z);
+    groundFar.clear();
+    for (const auto& piece : ground) {
+        // The grass is flat at height 0; in the fog's full colour a piece's own colours no longer show.
+        const engine::Bounds b = piece->bounds();
+        const auto& c32 = piece->colors32();
+        const engine::Color c = !c32.empty() ? c32[0].ToColor() : !piece->colors().empty() ? piece->colors()[0] : engine::Color(1, 1, 1, 1);
+        MeshBuilder q;
+        q.AddStrip({Vector3(b.min().x, 0, b.min().z), Vector3(b.max().x, 0, b.min().z)},
+                   {Vector3(b.min().x, 0, b.max().z), Vector3(b.max().x, 0, b.max().z)}, {c, c}, {c, c});
+        groundFar.push_back(q.ToMesh("GroundFar"));
+    }
 
     MeshBuilder r;
     course.BuildRoad(r);
@@ -255,19 +294,19 @@ void CourseArt::MakeScenery() {
     for (const CourseWater& w : layout.water) SceneryKit::Water(w, wa);
     if (!wa.empty()) water = wa.ToMesh("Water");
 
-    // Each piece faces the road from its side, then takes its own turn.
     struct Tile {
         MeshBuilder full, simple;
         std::vector<engine::CompoundCollider::Box> solids;
+        std::vector<int> items;
     };
     std::map<std::pair<int, int>, Tile> tiles;
     std::map<std::pair<CourseScenery::Kind, int>, std::pair<MeshBuilder, MeshBuilder>> pieces;
     std::vector<SceneryKit::Solid> solids;
-    for (const CourseScenery& item : layout.scenery) {
-        Vector3 at = course.SurfacePoint(item.at.distance, item.at.offset, item.at.height);
-        if (item.kind == CourseScenery::Kind::Hill || item.kind == CourseScenery::Kind::Boat) at.y = item.at.height;
-        const float yaw = course.At(item.at.distance).heading + (item.at.offset >= 0.0f ? -90.0f : 90.0f) + item.yaw;
-        const engine::Quaternion turn = Yaw(yaw);
+    for (std::size_t i = 0; i < layout.scenery.size(); ++i) {
+        const CourseScenery& item = layout.scenery[i];
+        Vector3 at;
+        engine::Quaternion turn;
+        Place(course, item, at, turn);
         auto& piece = pieces[{item.kind, item.variant}];
         if (piece.first.empty()) {
             SceneryKit::Build(item.kind, item.variant, piece.first);
@@ -276,14 +315,18 @@ void CourseArt::MakeScenery() {
         Tile& tile = tiles[{static_cast<int>(std::floor(at.x / kTileSize)), static_cast<int>(std::floor(at.z / kTileSize))}];
         tile.full.Append(piece.first, at, turn, item.scale);
         tile.simple.Append(piece.second, at, turn, item.scale);
+        tile.items.push_back(static_cast<int>(i));
         solids.clear();
         SceneryKit::Solids(item.kind, solids);
         for (const SceneryKit::Solid& s : solids)
             tile.solids.push_back({at + turn * (s.center * item.scale), s.size * item.scale, turn * Yaw(s.yaw)});
     }
     scenery.reserve(tiles.size());
-    for (auto& [key, tile] : tiles)
+    tileItems_.clear();
+    for (auto& [key, tile] : tiles) {
         scenery.push_back({tile.full.ToMesh("Scenery"), tile.simple.ToMesh("SceneryLow"), std::move(tile.solids)});
+        tileItems_.push_back(std::move(tile.items));
+    }
 }
 
 }  // namespace courier

@@ -39,6 +39,8 @@ public:
     // Grass, road and markings cut into squares (MeshBuilder::ToTiles), so the pieces out of view
     // or beyond the draw distance are left out; drawn in that order, each layer over the last.
     std::vector<std::shared_ptr<engine::Mesh>> ground, road, markings;
+    // Per grass piece, one flat quad over the same square: all that a piece wholly in the fog shows.
+    std::vector<std::shared_ptr<engine::Mesh>> groundFar;
     std::shared_ptr<engine::Mesh> gate, tape, tyre, mast, rotor, board, parcel, conveyors;
     // The road's triangles, for its collider; the grass is flat, so a box stands for it (rays
     // meet a box for far less than a triangle tree).
@@ -64,10 +66,13 @@ public:
 private:
     void Make();
     void MakeScenery();
-    // The meshes made for this course alone (not the shared props'), in the order Make makes them.
+    // The meshes made for this course alone (not the shared props' nor the tiles' simple forms), in
+    // the order Make makes them.
     std::vector<std::shared_ptr<engine::Mesh>> OwnMeshes() const;
-    // Gives each of them a source, so the renderer can let its CPU copy go once uploaded.
+    // Gives each of them a source, so the renderer can let its CPU copy go once uploaded, and the
+    // tiles' simple forms one each, letting them go until first drawn.
     void KeepSources();
+    std::vector<std::vector<int>> tileItems_;  // each tile's pieces (layout.scenery), until KeepSources
 };
 
 }  // namespace courier

@@ -362,6 +362,8 @@ private:
     QuietPairs quiet_;
     std::unique_ptr<btCollisionAlgorithmCreateFunc> quietCreate_[2];
     std::vector<Pair> volumePairs_;
+    std::vector<const ColliderProxy*> volumes_;  // the colliders that are volumes, in creation order
+    bool volumesDirty_ = true;
     std::vector<Pair> pairs_;
     std::vector<Pair> scratch_;
     std::vector<Event> events_;

@@ -259,15 +259,17 @@ void SelectBusiest() {
 Drive RunLevel(const GraphicsPreset* preset, GraphicsPreset* autoPick = nullptr) {
     // Every drive from the same start: no scene, fresh game values.
     SelectBusiest();
-    peakBytes.store(liveBytes.load());
-    g_jointPeak = {};
-    SampleJoint(liveBytes.load());
     if (preset) {
         engine::Render::SetQuality(GraphicsQuality::QualityOf(*preset));
     } else {
         engine::PlayerPrefs::DeleteKey(courier::PrefKeys::GraphicsAutoPreset.name);
         GraphicsQuality::Choose(GraphicsPreset::Auto);
     }
+    // A frame without a scene gives back the last drive's picture target, so each drive counts its own.
+    engine::FrameLoop::RunFrame(1.0f / 60);
+    peakBytes.store(liveBytes.load());
+    g_jointPeak = {};
+    SampleJoint(liveBytes.load());
     Drive d;
     // Loaded as the game loads a scene: at the end of a frame, made ready (uploaded) there.
     if (!engine::SceneManager::LoadScene("gameplay")) return d;

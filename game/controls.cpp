@@ -346,8 +346,10 @@ void controls::Update() {
 }
 
 void controls::DesktopKeys() {
+    // Most frames no key is held or moves: every question below would answer false.
+    const bool keys = Input::anyKeyActivity();
     // G works the gear button through its own handler.
-    if (Input::GetKeyDown(KeyCode::G) && trGear) {
+    if (keys && Input::GetKeyDown(KeyCode::G) && trGear) {
         ObserverCollider* target = trGear->gameObject().GetComponent<ObserverCollider>();
         if (target && target->isActiveAndEnabled()) {
             engine::Ref<ObserverCollider> keep(target);
@@ -357,8 +359,8 @@ void controls::DesktopKeys() {
         }
     }
 
-    const bool leftHeld = Input::GetKey(KeyCode::LeftArrow) || Input::GetKey(KeyCode::A);
-    const bool rightHeld = Input::GetKey(KeyCode::RightArrow) || Input::GetKey(KeyCode::D);
+    const bool leftHeld = keys && (Input::GetKey(KeyCode::LeftArrow) || Input::GetKey(KeyCode::A));
+    const bool rightHeld = keys && (Input::GetKey(KeyCode::RightArrow) || Input::GetKey(KeyCode::D));
     if (PrefKeys::GameControlNow.Get() == 1) {
         // No accelerometer on a desktop: the keys lean a virtual device, and its reading reaches
         // the car as a phone's sensor would.
@@ -376,6 +378,7 @@ void controls::DesktopKeys() {
         wheel->keySteer = PrefKeys::GameControlNow.Get() == 2 ? (rightHeld == leftHeld ? 0.0f : rightHeld ? 1.0f : -1.0f) : 0.0f;
 
     // The keys also act exactly like pressing and releasing the on-screen left and right buttons.
+    if (!keys) return;
     if (Input::GetKeyDown(KeyCode::LeftArrow) || Input::GetKeyDown(KeyCode::A)) {
         isTurnLeft = true;
         isTurnRight = false;

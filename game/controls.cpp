@@ -318,17 +318,21 @@ void controls::Update() {
         }
     }
 
+    // Most frames no key is held or moves: every key question below would answer false.
+    const bool keys = Input::anyKeyActivity();
     // Pedal keys: the first match only, as the on-screen pedals would see one event per frame.
-    if (Input::GetKeyDown(KeyCode::UpArrow)) {
-        PressAccelerate();
-    } else if (Input::GetKeyUp(KeyCode::UpArrow)) {
-        isAccelerate = false;
-        ReleaseThrottle();
-    } else if (Input::GetKeyDown(KeyCode::DownArrow)) {
-        PressBrake();
-    } else if (Input::GetKeyUp(KeyCode::DownArrow)) {
-        isBrake = false;
-        ReleaseThrottle();
+    if (keys) {
+        if (Input::GetKeyDown(KeyCode::UpArrow)) {
+            PressAccelerate();
+        } else if (Input::GetKeyUp(KeyCode::UpArrow)) {
+            isAccelerate = false;
+            ReleaseThrottle();
+        } else if (Input::GetKeyDown(KeyCode::DownArrow)) {
+            PressBrake();
+        } else if (Input::GetKeyUp(KeyCode::DownArrow)) {
+            isBrake = false;
+            ReleaseThrottle();
+        }
     }
 
     if (engine::AudioSource* sound = EngineSound()) {
@@ -342,12 +346,10 @@ void controls::Update() {
         stopWatch.Start();
     }
 
-    if (IsDesktopPlatform()) DesktopKeys();
+    if (IsDesktopPlatform()) DesktopKeys(keys);
 }
 
-void controls::DesktopKeys() {
-    // Most frames no key is held or moves: every question below would answer false.
-    const bool keys = Input::anyKeyActivity();
+void controls::DesktopKeys(bool keys) {
     // G works the gear button through its own handler.
     if (keys && Input::GetKeyDown(KeyCode::G) && trGear) {
         ObserverCollider* target = trGear->gameObject().GetComponent<ObserverCollider>();

@@ -27,13 +27,13 @@
 #include "game/GameMode.h"
 #include "game/GraphicsQuality.h"
 #include "game/PrefKeys.h"
+#include "game/SceneNames.h"
 #include "game/menu.h"
 #include "content/CourseMap.h"
 #include "dev/CoursePilot.h"
 #include "dev/DataCommands.h"
 #include "app/StopSignals.h"
 #include "dev/GhostCommands.h"
-#include "game/CommonFunctions.h"
 #include "dev/LevelCommands.h"
 #include "engine/render/SvgTexture.h"
 #include "scenes/SceneFade.h"
@@ -404,9 +404,6 @@ int RunApp(int argc, char** argv) {
     const StopSignals stopSignals;
     engine::PlayerPrefs::Open(dataDir);  // every outcome leaves a usable store; problems are logged
     ApplySelection(o);
-    // A start straight into a screen that reads the lock table (past the menu that loads it)
-    // loads it as the menu would, so clearing a level never rewrites what is stored.
-    if (scene == "gameplay" || scene == "carselection") CommonFunctions::LoadLockTable();
     engine::GameServices::Open(dataDir);  // the local leaderboards beside the save, likewise
     ConfigureAds(dataDir, o.ads);
 
@@ -475,6 +472,10 @@ int RunApp(int argc, char** argv) {
         boarded = engine::SceneManager::loadCount();
         courier::CoursePilot::Board();
     });
+
+    // A start straight into a screen past the menu sets up what the menu's arrival would have: the
+    // lock table (so clearing a level never rewrites what is stored), the sound setting and the ads.
+    if (scene == SceneNames::gameplay || scene == SceneNames::carselection) menu::SetUpWithoutArriving();
 
     int exitCode = 0;
     if (!engine::SceneManager::LoadSceneNow(scene)) {

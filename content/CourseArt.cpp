@@ -29,13 +29,7 @@ std::vector<std::pair<std::string, std::shared_ptr<CourseArt>>>& Cache() {
     return cache;
 }
 
-std::size_t MeshBytes(const std::shared_ptr<engine::Mesh>& m) {
-    if (!m) return 0;
-    return m->vertices().size() * sizeof(engine::Vector3) + m->normals().size() * sizeof(engine::Vector3) +
-           m->uv().size() * sizeof(engine::Vector2) + m->colors().size() * sizeof(engine::Color) +
-           m->colors32().size() * sizeof(engine::Color32) +
-           m->triangles().size() * sizeof(int);
-}
+std::size_t MeshBytes(const std::shared_ptr<engine::Mesh>& m) { return m ? m->dataBytes() : 0; }
 
 constexpr int kTapeCells = 24;
 constexpr float kTileSize = 60.0f;  // world units a scenery tile covers, each way
@@ -44,6 +38,13 @@ constexpr float kTileSize = 60.0f;  // world units a scenery tile covers, each w
 constexpr float kGroundTileSize = 480.0f, kRoadTileSize = 240.0f, kMarkingTileSize = 120.0f;
 
 engine::Quaternion Yaw(float deg) { return engine::Math::AngleAxis(deg, Vector3(0, 1, 0)); }
+
+// Where a piece of scenery stands and which way it turns: facing the road from its side, then its own turn.
+void Place(const CourseGeometry& course, const CourseScenery& item, Vector3& at, engine::Quaternion& turn) {
+    at = course.SurfacePoint(item.at.distance, item.at.offset, item.at.height);
+    if (item.kind == CourseScenery::Kind::Hill || item.kind == CourseScenery::Kind::Boat) at.y = item.at.height;
+    turn = Yaw(course.At(item.at.distance).heading + (item.at.offset >= 0.0f ? -90.0f : 90.0f) + item.yaw);
+}
 
 std::vector<engine::CompoundCollider::Box> Boxes(const std::vector<ExitBox>& in) {
     std::vector<engine::CompoundCollider::Box> out;
@@ -86,6 +87,7 @@ std::shared_ptr<const CourseArt> CourseArt::Get(const std::string& path, const s
         }
     }
     art->Make();
+    art->KeepSources();
     if (cache.size() >= kCached) cache.erase(cache.begin());
     cache.emplace_back(path, art);
     return art;
@@ -103,10 +105,72 @@ std::size_t CourseArt::cachedBytes() {
         for (const auto* m : {&art->gate, &art->tape, &art->tyre, &art->mast,
                               &art->rotor, &art->board, &art->parcel, &art->conveyors, &art->water, &art->bridges})
             bytes += MeshBytes(*m);
-        for (const SceneryTile& t : art->scenery) bytes += MeshBytes(t.mesh) + t.solids.size() * sizeof(t.solids[0]);
+        for (const SceneryTile& t : art->scenery)
+            bytes += MeshBytes(t.mesh) + MeshBytes(t.simple) + t.solids.size() * sizeof(t.solids[0]);
         bytes += art->roadVertices.size() * sizeof(engine::Vector3) + art->roadIndices.size() * sizeof(std::uint32_t);
     }
     return bytes;
+}
+
+std::vector<std::shared_ptr<engine::Mesh>> CourseArt::OwnMeshes() const {
+    std::vector<std::shared_ptr<engine::Mesh>> all;
+    for (const auto* layer : {&ground, &road, &markings}) all.insert(all.end(), layer->begin(), layer->end());
+    for (const auto* m : {&gate, &tape, &tyre, &mast, &rotor, &board, &parcel, &conveyors, &water, &bridges})
+        if (*m) all.push_back(*m);
+    for (const SceneryTile& t : scenery) all.push_back(t.mesh);
+    return all;
+}
+
+void CourseArt::KeepSources() {
+    // Making the art is deterministic, so a mesh that let its CPU copy go (uploaded) gets it back
+    // the same by making the whole course's art again: once for all of its meshes, as a lost GL
+    // context needs every one of them at once.
+    struct Remake {
+        std::shared_ptr<const CourseGeometry> geometry;
+        std::vector<std::weak_ptr<engine::Mesh>> meshes;
+    };
+    auto remake = std::make_shared<Remake>();
+    remake->geometry = geometry;
+    const std::vector<std::shared_ptr<engine::Mesh>> own = OwnMeshes();
+    remake->meshes.assign(own.begin(), own.end());
+    const engine::Mesh::DataSource source = [remake](const engine::Mesh&) {
+        CourseArt again;
+        again.geometry = remake->geometry;
+        again.Make();
+        std::vector<std::shared_ptr<engine::Mesh>> fresh = again.OwnMeshes();
+        if (fresh.size() != remake->meshes.size()) {
+            engine::Log::Error("Courses: the art made again has " + std::to_string(fresh.size()) + " meshes, not " +
+                               std::to_string(remake->meshes.size()));
+            return;
+        }
+        for (std::size_t i = 0; i < fresh.size(); ++i)
+            if (const auto m = remake->meshes[i].lock(); m && !m->dataInMemory()) m->RestoreData(std::move(*fresh[i]));
+    };
+    for (const auto& m : own) m->SetDataSource(source);
+
+    // A tile's simple form is drawn only once the tile is far (or for its shadow), so most wait the
+    // whole level for their first draw: they let their data go now and make it again when drawn,
+    // one tile's few pieces at a time (a fraction of a millisecond).
+    for (std::size_t i = 0; i < scenery.size() && i < tileItems_.size(); ++i) {
+        scenery[i].simple->SetDataSource([geometry = geometry, items = tileItems_[i]](const engine::Mesh& self) {
+            const CourseGeometry& course = *geometry;
+            std::map<std::pair<CourseScenery::Kind, int>, MeshBuilder> pieces;
+            MeshBuilder tile;
+            for (int k : items) {
+                const CourseScenery& item = course.layout().scenery[static_cast<std::size_t>(k)];
+                MeshBuilder& piece = pieces[{item.kind, item.variant}];
+                if (piece.empty()) SceneryKit::BuildSimple(item.kind, item.variant, piece);
+                Vector3 at;
+                engine::Quaternion turn;
+                Place(course, item, at, turn);
+                tile.Append(piece, at, turn, item.scale);
+            }
+            self.RestoreData(std::move(*tile.ToMesh("SceneryLow")));
+        });
+        scenery[i].simple->ReleaseUploadedData();
+    }
+    tileItems_.clear();
+    tileItems_.shrink_to_fit();
 }
 
 void CourseArt::Make() {
@@ -219,19 +283,19 @@ void CourseArt::MakeScenery() {
     for (const CourseWater& w : layout.water) SceneryKit::Water(w, wa);
     if (!wa.empty()) water = wa.ToMesh("Water");
 
-    // Each piece faces the road from its side, then takes its own turn.
     struct Tile {
         MeshBuilder full, simple;
         std::vector<engine::CompoundCollider::Box> solids;
+        std::vector<int> items;
     };
     std::map<std::pair<int, int>, Tile> tiles;
     std::map<std::pair<CourseScenery::Kind, int>, std::pair<MeshBuilder, MeshBuilder>> pieces;
     std::vector<SceneryKit::Solid> solids;
-    for (const CourseScenery& item : layout.scenery) {
-        Vector3 at = course.SurfacePoint(item.at.distance, item.at.offset, item.at.height);
-        if (item.kind == CourseScenery::Kind::Hill || item.kind == CourseScenery::Kind::Boat) at.y = item.at.height;
-        const float yaw = course.At(item.at.distance).heading + (item.at.offset >= 0.0f ? -90.0f : 90.0f) + item.yaw;
-        const engine::Quaternion turn = Yaw(yaw);
+    for (std::size_t i = 0; i < layout.scenery.size(); ++i) {
+        const CourseScenery& item = layout.scenery[i];
+        Vector3 at;
+        engine::Quaternion turn;
+        Place(course, item, at, turn);
         auto& piece = pieces[{item.kind, item.variant}];
         if (piece.first.empty()) {
             SceneryKit::Build(item.kind, item.variant, piece.first);
@@ -240,14 +304,18 @@ void CourseArt::MakeScenery() {
         Tile& tile = tiles[{static_cast<int>(std::floor(at.x / kTileSize)), static_cast<int>(std::floor(at.z / kTileSize))}];
         tile.full.Append(piece.first, at, turn, item.scale);
         tile.simple.Append(piece.second, at, turn, item.scale);
+        tile.items.push_back(static_cast<int>(i));
         solids.clear();
         SceneryKit::Solids(item.kind, solids);
         for (const SceneryKit::Solid& s : solids)
             tile.solids.push_back({at + turn * (s.center * item.scale), s.size * item.scale, turn * Yaw(s.yaw)});
     }
     scenery.reserve(tiles.size());
-    for (auto& [key, tile] : tiles)
+    tileItems_.clear();
+    for (auto& [key, tile] : tiles) {
         scenery.push_back({tile.full.ToMesh("Scenery"), tile.simple.ToMesh("SceneryLow"), std::move(tile.solids)});
+        tileItems_.push_back(std::move(tile.items));
+    }
 }
 
 }  // namespace courier

@@ -64,6 +64,13 @@ public:
 private:
     void Make();
     void MakeScenery();
+    // The meshes made for this course alone (not the shared props' nor the tiles' simple forms), in
+    // the order Make makes them.
+    std::vector<std::shared_ptr<engine::Mesh>> OwnMeshes() const;
+    // Gives each of them a source, so the renderer can let its CPU copy go once uploaded, and the
+    // tiles' simple forms one each, letting them go until first drawn.
+    void KeepSources();
+    std::vector<std::vector<int>> tileItems_;  // each tile's pieces (layout.scenery), until KeepSources
 };
 
 }  // namespace courier

@@ -28,6 +28,7 @@ void BlurEffect::PrepareClones() {
     endColors.assign(n, {});
     cloneMaterials.assign(n, {});
     cloneRenderers.assign(n, {});
+    looks.assign(n, {});
     const engine::Shader* opacity = engine::Shader::Find("2D/UnlitAlpha Opacity");
     const engine::Renderer* srcRenderer = src->GetComponent<engine::Renderer>();
     for (std::size_t i = 0; i < n; ++i) {
@@ -62,14 +63,21 @@ void BlurEffect::PrepareClones() {
 }
 
 void BlurEffect::Tint(std::size_t i, const engine::Color& c) {
-    Animation2D* clone = clones[i].get();
-    if (!clone) return;
-    auto& own = cloneMaterials[i];
-    if (own.empty()) return;
-    const Animation2DFrame* f = clone->CurrentFramePtr();
-    const std::size_t idx = f && f->MaterialIndex >= 0 ? static_cast<std::size_t>(f->MaterialIndex) : 0;
-    const std::shared_ptr<engine::Material>& m = own[std::min(idx, own.size() - 1)];
-    if (!m) return;
+    if (Animation2D* clone = clones[i].get()) Tint(i, *clone, c);
+}
+
+inline void BlurEffect::Tint(std::size_t i, Animation2D& clone, const engine::Color& c) {
+    Look& look = looks[i];
+    if (!look.known || look.asset != clone.EventsAsset.get() || look.event != clone.CurrentEvent ||
+        look.frame != clone.CurrentFrame) {
+        const auto& own = cloneMaterials[i];
+        const Animation2DFrame* f = clone.CurrentFramePtr();
+        const std::size_t idx = f && f->MaterialIndex >= 0 ? static_cast<std::size_t>(f->MaterialIndex) : 0;
+        look = {clone.EventsAsset.get(), clone.CurrentEvent, clone.CurrentFrame, true,
+                own.empty() ? nullptr : &own[std::min(idx, own.size() - 1)]};
+    }
+    if (!look.material || !*look.material) return;
+    const std::shared_ptr<engine::Material>& m = *look.material;
     // Showing a frame hands the renderer the asset's material: the copy's own goes back in its place.
     if (engine::Renderer* r = cloneRenderers[i].get(); r && r->sharedMaterial() != m) r->SetMaterial(m);
     static const int colorId = engine::Material::PropertyToID("_Color");
@@ -112,6 +120,8 @@ void BlurEffect::DestroyBlur() {
 void BlurEffect::Update() {
     elapsed += engine::Time::deltaTime() * Speed;
     const Animation2D* src = SourceAnimation2D.get();
+    const std::vector<engine::Color>& from = *currentStart;
+    const std::vector<engine::Color>& to = *currentEnd;
     for (std::size_t i = 0; i < clones.size(); ++i) {
         Animation2D* clone = clones[i].get();
         if (!clone) continue;
@@ -119,7 +129,7 @@ void BlurEffect::Update() {
             clone->CurrentEvent = src->CurrentEvent;
             clone->SetFrame(src->CurrentFrame, false);
         }
-        Tint(i, engine::Color::Lerp((*currentStart)[i], (*currentEnd)[i], elapsed));
+        Tint(i, *clone, engine::Color::Lerp(from[i], to[i], elapsed));
     }
     if (elapsed > 1) {
         elapsed = 0;

@@ -49,6 +49,7 @@ private:
     void ResetLeg();
     // Puts copy i on its own opacity material for the frame it shows and tints it.
     void Tint(std::size_t i, const engine::Color& c);
+    void Tint(std::size_t i, Animation2D& clone, const engine::Color& c);
 
     bool prepared = false;
     const std::vector<engine::Color>* currentStart = &endColors;
@@ -57,6 +58,15 @@ private:
     std::vector<std::vector<std::shared_ptr<engine::Material>>> cloneMaterials;
     // Per copy: its renderer, found once (Tint runs for every copy every frame).
     std::vector<engine::Ref<engine::Renderer>> cloneRenderers;
+    // Per copy: which of its own materials belongs to the frame it showed at the last tint. The
+    // frame's material index is looked up again only when the copy's asset, event or frame moved.
+    struct Look {
+        const void* asset = nullptr;
+        int event = -1, frame = -1;
+        bool known = false;
+        const std::shared_ptr<engine::Material>* material = nullptr;
+    };
+    std::vector<Look> looks;
 };
 
 }  // namespace courier

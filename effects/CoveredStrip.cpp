@@ -79,6 +79,24 @@ float CoveredStrip::LiftFor(const std::vector<engine::Transform*>& group) {
     return b.y - a.y;
 }
 
+float CoveredStrip::PopupLiftFor(const engine::Vector3& at, const engine::Rect& outline, int layer) {
+    const engine::Rect strip = engine::Screen::covered();
+    engine::Camera* cam = CameraFor(layer);
+    if (strip.width <= 0.0f || strip.height <= 0.0f || !cam) return 0.0f;
+    const engine::Vector3 lo = cam->WorldToScreenPoint(at + engine::Vector3(outline.xMin(), outline.yMin(), 0));
+    const engine::Vector3 hi = cam->WorldToScreenPoint(at + engine::Vector3(outline.xMax(), outline.yMax(), 0));
+    if (std::min(lo.x, hi.x) >= strip.xMax() || std::max(lo.x, hi.x) <= strip.xMin()) return 0.0f;
+    const float bottom = std::min(lo.y, hi.y), height = std::fabs(hi.y - lo.y);
+    const float roomBottom = strip.yMax() + kGapPixels;
+    const float room = static_cast<float>(engine::Screen::height()) - kGapPixels - roomBottom;
+    const float wanted = roomBottom + std::max(0.0f, 0.5f * (room - height));
+    const float pixels = wanted - bottom;
+    if (pixels <= 0.0f) return 0.0f;
+    const engine::Vector3 a = cam->ScreenToWorldPoint(engine::Vector3(0, 0, 1));
+    const engine::Vector3 b = cam->ScreenToWorldPoint(engine::Vector3(0, pixels, 1));
+    return b.y - a.y;
+}
+
 float CoveredStrip::Lift(const std::vector<engine::Transform*>& group) {
     const float dy = LiftFor(group);
     if (dy <= 0.0f) return 0.0f;

@@ -28,6 +28,12 @@ public:
     static float LiftFor(const std::vector<engine::Transform*>& group);
     // Raises every member (shown or not, so that a re-layout keeps the group together) by LiftFor.
     static float Lift(const std::vector<engine::Transform*>& group);
+    // World units an open popup must rise to stand in the room between the strip's top and the
+    // screen's top, centred there (or, in a room too low for it, with its bottom clear of the
+    // strip); 0 when nothing covers the screen, the strip is beside it or it is clear already.
+    // `outline` is the open popup's outline, world units about `at` (its position); `layer` the
+    // layer it is drawn on.
+    static float PopupLiftFor(const engine::Vector3& at, const engine::Rect& outline, int layer);
     // Whether two pixel rectangles share more than an edge.
     static bool Overlap(const engine::Rect& a, const engine::Rect& b);
 };

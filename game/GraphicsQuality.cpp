@@ -1,9 +1,11 @@
 // Presets, the stored setting and the auto measurement.
 #include "game/GraphicsQuality.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/render/Render.h"
@@ -17,10 +19,13 @@ namespace courier {
 void AutoQuality::Restart(GraphicsPreset start) {
     current_ = start == GraphicsPreset::Auto ? GraphicsPreset::High : start;
     settled_ = false;
+    Rewarm();
+    window_.reserve(kWindowFrames);
+}
+
+void AutoQuality::Rewarm() {
     skip_ = kWarmupFrames;
     window_.clear();
-    window_.reserve(kWindowFrames);
-    pairs_.reserve(kWindowFrames);
 }
 
 bool AutoQuality::Feed(float frameMs) {
@@ -32,15 +37,10 @@ bool AutoQuality::Feed(float frameMs) {
     if (!std::isfinite(frameMs) || frameMs < 0.0f) return false;
     window_.push_back(frameMs);
     if (static_cast<int>(window_.size()) < kWindowFrames) return false;
-    // The window as pairs of consecutive frames. Nine frames in ten fitting leaves at least eight
-    // pairs in ten fitting (each odd slow frame spoils its own pair): the pair eight in ten are no
-    // slower than decides.
-    std::vector<float>& pairs = pairs_;
-    pairs.clear();
-    for (std::size_t i = 1; i < window_.size(); i += 2) pairs.push_back(window_[i - 1] + window_[i]);
-    const std::size_t k = pairs.size() * 8 / 10 - 1;
-    std::nth_element(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(k), pairs.end());
-    const bool holds = pairs[k] <= 2.0f * (kRefreshMs + kSlackMs);
+    // Nine frames in ten within the budget: the frame nine in ten are no slower than decides.
+    const std::size_t k = window_.size() * 9 / 10 - 1;
+    std::nth_element(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(k), window_.end());
+    const bool holds = window_[k] <= kBudgetMs;
     window_.clear();
     if (holds || current_ == GraphicsPreset::Low) {
         settled_ = true;
@@ -57,10 +57,19 @@ namespace {
 struct GraphicsState {
     AutoQuality meter;
     bool measuring = false;  // auto has no stored result yet
+    bool suspended = false;  // vsync suspended for the measurement
+    long contexts = 0;       // the GL contexts made again, as last seen
     int hook = -1;
     std::string told;        // the bad stored value already logged
 };
 GraphicsState& S() { return engine::Engine::Current().Get<GraphicsState>(); }
+
+// Vsync off while frames are measured, back on otherwise.
+void Suspend(GraphicsState& s, bool on) {
+    if (s.suspended == on) return;
+    s.suspended = on;
+    engine::Screen::SuspendVsync(on);
+}
 
 void Hand(GraphicsPreset p) { engine::Render::SetQuality(GraphicsQuality::QualityOf(p)); }
 
@@ -90,7 +99,7 @@ engine::RenderQuality GraphicsQuality::QualityOf(GraphicsPreset p) {
     switch (p) {
         case GraphicsPreset::Low:
             q.samples = 0;
-            q.renderScale = 0.75f;
+            q.renderScale = 0.625f;
             q.shadowTaps = 0;
             q.shadowResolution = 0;
             q.drawDistance = 0.5f;
@@ -149,6 +158,7 @@ void GraphicsQuality::Apply() {
             s.measuring = true;
         }
     }
+    if (!s.measuring) Suspend(s, false);
     Hand(Effective());
 }
 
@@ -161,15 +171,28 @@ void GraphicsQuality::Choose(GraphicsPreset p) {
 
 void GraphicsQuality::OnFrame(float frameMs, bool drivingScreen) {
     GraphicsState& s = S();
-    if (!s.measuring || !drivingScreen) return;
+    const bool counting = s.measuring && drivingScreen && !engine::Application::isPaused();
+    if (counting != s.suspended) {
+        // This frame was presented the other way: it is the first of a new warm-up.
+        Suspend(s, counting);
+        s.contexts = engine::Render::contextRestores();
+        s.meter.Rewarm();
+    }
+    if (!counting) return;
+    if (engine::Render::contextRestores() != s.contexts) {
+        // A new context rebuilds every GPU object in its first frames.
+        s.contexts = engine::Render::contextRestores();
+        s.meter.Rewarm();
+    }
     if (!s.meter.Feed(frameMs)) return;
     Hand(s.meter.current());
     if (s.meter.settled()) {
         s.measuring = false;
+        Suspend(s, false);
         PrefKeys::GraphicsAutoPreset.Set(Name(s.meter.current()));
         engine::Log::Info(std::string("Graphics: auto settled on ") + Name(s.meter.current()));
     } else {
-        engine::Log::Info(std::string("Graphics: frames too slow for 60 Hz; auto steps down to ") +
+        engine::Log::Info(std::string("Graphics: frames too slow for 60 Hz with room to spare; auto steps down to ") +
                           Name(s.meter.current()));
     }
 }
@@ -186,6 +209,7 @@ void GraphicsQuality::Install() {
 void GraphicsQuality::Uninstall() {
     if (S().hook >= 0) engine::FrameLoop::RemoveHook(S().hook);
     S().hook = -1;
+    Suspend(S(), false);
 }
 
 }  // namespace courier

@@ -612,7 +612,11 @@ void controls::SensitivityDown() {
 
 void controls::ShowGhost() {
     const bool on = GhostFile::Wanted();
-    if (engine::GameObject* popup = popupSettings.get()) SetMaterial(&popup->transform(), "btnGhost", on ? 0 : 1);
+    if (engine::GameObject* popup = popupSettings.get()) {
+        SetMaterial(&popup->transform(), "btnGhost", on ? 0 : 1);
+        if (engine::Transform* word = popup->transform().Find("btnGhost/caption"))
+            if (auto* t = word->gameObject().GetComponent<engine::TextMesh>()) t->text = on ? "On" : "Off";
+    }
     // The ghost of this attempt keeps driving while hidden, so it shows again where it is.
     if (engine::GameObject* ghost = engine::GameObject::Find("Ghost")) {
         std::vector<engine::Renderer*> looks;

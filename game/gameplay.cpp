@@ -321,10 +321,11 @@ bool gameplay::KeepRecord(int level, int vehicle, int score) {
     const LevelRecords::Outcome o =
         LevelRecords::Offer(menu::selectedType, vehicle, level, clamped, LevelRecords::TierOfScore(level, vehicle, score));
     if (o.improved) KeepGhost(level, vehicle, clamped);
-    // The old time beside the new one when a record falls; a first clear has none to beat.
+    // The old time beside the new one when a record falls (the ribbon says so); a first clear has
+    // none to beat.
     const bool fell = o.improved && o.before.has;
     if (fell)
-        SetText(tmBest, "New best! " + LevelRecords::FormatTime(o.after.ms) + "  (was " + LevelRecords::FormatTime(o.before.ms) + ")");
+        SetText(tmBest, "Best " + LevelRecords::FormatTime(o.after.ms) + "  (was " + LevelRecords::FormatTime(o.before.ms) + ")");
     else
         SetText(tmBest, "Best " + LevelRecords::FormatTime(o.after.ms));
     if (GameObject* banner = newBest.get()) banner->SetActive(false);

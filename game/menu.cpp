@@ -60,11 +60,12 @@ void menu::Awake() {
     controls::isPaused = false;
     isLoading = false;
     if (!PrefKeys::GameControl.Has()) PrefKeys::GameControl.Set(0);
-    CommonFunctions::InitAdNetworks();
+    if (!adsSetUpAhead) CommonFunctions::InitAdNetworks();
 }
 
 void menu::Start() {
-    CommonFunctions::initAds();
+    if (!adsSetUpAhead) CommonFunctions::initAds();
+    adsSetUpAhead = false;
 
     for (const engine::Ref<ObserverCollider>& target : allColliders) {
         if (ObserverCollider* t = target.get()) {
@@ -95,6 +96,15 @@ void menu::Start() {
     engine::AudioListener::SetVolume(blnSound ? 1.0f : 0.0f);
     ShowSoundFace();
 
+    CommonFunctions::LoadLockTable();
+}
+
+void menu::SetUpWithoutArriving() {
+    CommonFunctions::InitAdNetworks();
+    CommonFunctions::initAds();
+    adsSetUpAhead = true;
+    if (!PrefKeys::GameSound.Has()) PrefKeys::GameSound.Set(1);
+    engine::AudioListener::SetVolume(PrefKeys::GameSound.Get() == 1 ? 1.0f : 0.0f);
     CommonFunctions::LoadLockTable();
 }
 

@@ -64,7 +64,15 @@ public:
     // Loads "carselection": the completion call of the loading-panel tween.
     void gotoCarSelection();
 
+    // What a run has set up by the time it leaves the main menu, for a run that starts past it
+    // (straight into the selection or the driving screen): the ad networks and the ads, the sound
+    // setting (on when none is stored) and its volume, the lock table. Once per run, as the menu's
+    // first arrival would: that arrival, when it comes, leaves the ads as they are (its banner stays
+    // up); every later one sets them up again.
+    static void SetUpWithoutArriving();
+
     static void ResetStatics() {
+        adsSetUpAhead = false;
         selectedType = 0;
         selectedLevel = 0;
         gameMode = GameMode::Adult;
@@ -75,6 +83,9 @@ public:
 private:
     void ShowSoundFace();
     void ClosePopup();
+
+    // The ads were set up by a start past the menu, and no arrival has come since.
+    static inline bool adsSetUpAhead = false;
 };
 
 }  // namespace courier

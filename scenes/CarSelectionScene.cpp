@@ -15,6 +15,7 @@
 #include "engine/render/RenderSettings.h"
 #include "game/CommonFunctions.h"
 #include "game/carselection.h"
+#include "game/menu.h"
 #include "scenes/HudResize.h"
 #include "content/MeshBuilder.h"
 #include "scenes/SceneEffects.h"
@@ -54,6 +55,9 @@ const Vector3 kTileScale(3.0f, 2.0f, 1.0f);
 constexpr float kPopupHangY = 6.0f;
 constexpr int kColumns = 5;
 constexpr float kTileOnScreen = 1.8f;  // world units of a tile's side, open
+// The popup's panel, world units on screen, open: its size and its middle's height about the screen's.
+const Vector2 kPanel(12.6f, 8.4f);
+constexpr float kPanelY = -0.1f;
 
 const ShowroomLayout& Layout() {
     // One camera place per vehicle of the game, no more.
@@ -384,12 +388,18 @@ void LevelPopup(carselection& screen, const std::vector<std::string>& names) {
     const float u = 1.0f / kPopup;  // world units on screen to the popup's units
 
     UiKit::Shade("shade", c, Vector3(0, 0, 0.3f), Vector2(40 * u, 12 * u));
-    UiKit::Picture("panel", c, Vector3(0, -0.1f * u, 0.2f), Vector2(12.6f * u, 8.4f * u), Vector3(1, 1, 1), "panel_pause",
-                   shown);
-    UiKit::Label("title", c, Vector3(-0.55f * u, 3.3f * u, 0), "Choose a level", 0.66f * u, UiKit::kInk);
-    // Whose levels these are, on a badge inside the panel's top right corner.
-    GameObject* badge = UiKit::Picture("vehicleBadge", c, Vector3(4.0f * u, 3.3f * u, -0.02f), Vector2(2.6f * u, 0.95f * u),
+    UiKit::Panel("panel", c, Vector3(0, kPanelY * u, 0.2f), Vector2(kPanel.x * u, kPanel.y * u), Vector3(1, 1, 1),
+                 "panel_pause", shown);
+    UiKit::Label("title", c, Vector3(-1.75f * u, 3.3f * u, 0), "Choose a level", 0.6f * u, UiKit::kInk);
+    // Whose levels these are, on a badge inside the panel's top right corner, and in which mode
+    // (progress is kept per mode) on a chip in the mode card's colour beside it.
+    GameObject* badge = UiKit::Picture("vehicleBadge", c, Vector3(4.1f * u, 3.3f * u, -0.02f), Vector2(2.6f * u, 0.95f * u),
                                        Vector3(1, 1, 1), "badge", shown);
+    const bool kids = menu::selectedType == 0;
+    GameObject* mode = UiKit::Picture("modeBadge", c, Vector3(1.75f * u, 3.3f * u, -0.02f), Vector2(1.65f * u, 0.7f * u),
+                                      Vector3(1, 1, 1), kids ? "badge_mode_kids" : "badge_mode_adult", shown);
+    UiKit::Label("modeName", &mode->transform(), Vector3(0, 0.03f * u, -0.02f), kids ? "Kids" : "Adult", 0.3f * u,
+                 UiKit::kWhite);
     engine::TextMesh* vehicle = UiKit::Label("vehicleName", &badge->transform(), Vector3(0, 0.03f * u, -0.02f), "", 0.3f * u,
                                              UiKit::kInk);
     auto* plate = vehicle->gameObject().AddComponent<VehicleNameplate>();
@@ -486,6 +496,8 @@ void BuildCarSelectionScene() {
     auto* resize = ui->AddComponent<HudResize>();
     resize->RememberLayout();
     resize->KeepAbove({ui->transform().Find("btnGo")});
+    // Open, the popup's content hangs its own height below the popup's position.
+    resize->KeepPopupAbove(&screen->popupLevels->transform(), UiKit::Outline(Vector2(0, kPanelY - kPopupHangY), kPanel));
 }
 
 }  // namespace courier

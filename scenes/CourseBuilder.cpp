@@ -63,7 +63,7 @@ void Finish(engine::Transform* parent, const CourseArt& art) {
     tape->AddComponent<FinishTape>();
 }
 
-void GoldTyres(engine::Transform* parent, const CourseArt& art) {
+void GoldTyres(engine::Transform* parent, const CourseArt& art, FarScenery* far) {
     const CourseGeometry& course = *art.geometry;
     for (const CourseSpot& s : course.layout().goldTyres) {
         GameObject* tyre = GameObject::Create("goldtyre", parent);
@@ -72,6 +72,8 @@ void GoldTyres(engine::Transform* parent, const CourseArt& art) {
         tyre->AddComponent<engine::SphereCollider>(Vector3(0), 0.9f)->SetIsTrigger(true);
         // Only the look spins: the trigger stays put.
         GameObject* ring = Drawn("Spin", &tyre->transform(), art.tyre);
+        // Past a shortened draw distance it goes; its glint, unfogged, stays.
+        far->AddStandingInFog(*ring->GetComponent<engine::MeshRenderer>());
         auto* spin = ring->AddComponent<RotateObject>();
         spin->rotationSpeed = 120.0f;
         spin->rotaionAxis = "Y";
@@ -111,16 +113,20 @@ std::shared_ptr<engine::Material> LayerMaterial(int layer) {
     return m;
 }
 
-// One layer of the course surface: its pieces under `holder`, left out when out of view and, with
-// `far`, beyond the draw distance.
+// How a layer's pieces meet the draw distance.
+enum class Reach { Horizon, StandsInFog, Cut };
+
+// One layer of the course surface: its pieces under `holder`, left out when out of view and, as
+// `reach` says, beyond the draw distance.
 void Layer(GameObject* holder, const std::vector<std::shared_ptr<engine::Mesh>>& pieces, int layer, bool shadows,
-           FarScenery* far) {
+           FarScenery* far, Reach reach) {
     for (const auto& mesh : pieces) {
         GameObject* go = Drawn(holder->name().c_str(), &holder->transform(), mesh);
         auto* r = go->GetComponent<engine::MeshRenderer>();
         if (layer > 0) r->SetSharedMaterial(LayerMaterial(layer));
         r->castShadows = shadows;
-        if (far) far->Add(*r);
+        if (reach == Reach::Cut) far->Add(*r);
+        else if (reach == Reach::StandsInFog) far->AddStandingInFog(*r);
     }
 }
 
@@ -186,14 +192,16 @@ void BuildCourse(GameObject& parent, const CourseArt& art) {
     GameObject* ground = GameObject::Create("Ground", p);
     ground->AddComponent<engine::BoxCollider>(art.groundCenter, art.groundSize);
     // The grass past the fog's end still meets the sky in fog colour; the sky itself is not, so the
-    // grass is kept to the horizon.
-    Layer(ground, art.ground, 0, false, nullptr);
+    // grass is kept to the horizon, and so is the road on its embankments at the full distance (a
+    // shortened one, a lesser picture anyway, leaves it out: it is the most of the vertex work).
+    // The markings always lie on drawn road, fog on fog.
+    Layer(ground, art.ground, 0, false, far, Reach::Horizon);
     GameObject* road = GameObject::Create("Road", p);
     road->AddComponent<engine::MeshCollider>()->SetMesh(art.roadVertices, art.roadIndices);
-    Layer(road, art.road, 1, true, nullptr);
-    Layer(GameObject::Create("Markings", p), art.markings, 2, false, far);
+    Layer(road, art.road, 1, true, far, Reach::StandsInFog);
+    Layer(GameObject::Create("Markings", p), art.markings, 2, false, far, Reach::Cut);
     Finish(p, art);
-    GoldTyres(p, art);
+    GoldTyres(p, art, far);
     Exit(p, art);
     Props(p, art);
     Obstacles(p, art);

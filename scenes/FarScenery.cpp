@@ -16,12 +16,16 @@ void FarScenery::Add(engine::Renderer& tile, engine::Renderer* simple) {
     tiles_.push_back({&tile, simple, tile.bounds()});
 }
 
+void FarScenery::AddStandingInFog(engine::Renderer& piece) { tiles_.push_back({&piece, nullptr, piece.bounds(), true}); }
+
 void FarScenery::LateUpdate() {
     const engine::Camera* cam = engine::Camera::main();
     if (!cam) return;
     const float full = engine::RenderSettings::fog() ? std::min(engine::RenderSettings::fogEndDistance(), cam->farClipPlane)
                                                      : cam->farClipPlane;
-    const float reach = full * engine::Render::quality().drawDistance;
+    const float share = engine::Render::quality().drawDistance;
+    const float reach = full * share;
+    const bool wholeDistance = share >= 1.0f;
     const float detail = reach * kDetailShare;
     const engine::Vector3 eye = cam->transform().position();
     visible_ = simplified_ = 0;
@@ -40,7 +44,7 @@ void FarScenery::LateUpdate() {
         const float dx = std::max({lo.x - eye.x, 0.0f, eye.x - hi.x});
         const float dz = std::max({lo.z - eye.z, 0.0f, eye.z - hi.z});
         const float d2 = dx * dx + dz * dz;
-        const bool inReach = d2 <= reach * reach;
+        const bool inReach = d2 <= reach * reach || (t.standsInFog && wholeDistance);
         const bool detailed = inReach && (!simple || d2 <= detail * detail);
         if (r->enabled() != detailed) r->SetEnabled(detailed);
         if (simple) {

@@ -28,6 +28,11 @@ public:
 
     // `simple` may be null: the tile is then drawn in full up to the reach.
     void Add(engine::Renderer& tile, engine::Renderer* simple = nullptr);
+    // A piece that past the fog's end still stands against the sky in fog colour (the road on its
+    // embankments, a gold tyre): at the full draw distance it is kept to the horizon, as the grass
+    // is; a quality that draws less leaves it out past its reach like a tile (the sky then shows
+    // in a band of the horizon a few pixels high, at most a few levels off).
+    void AddStandingInFog(engine::Renderer& piece);
     std::size_t visible() const { return visible_; }
     // Tiles drawn in their simple form in the last frame.
     std::size_t simplified() const { return simplified_; }
@@ -41,6 +46,7 @@ private:
         engine::Ref<engine::Renderer> renderer;
         engine::Ref<engine::Renderer> simple;
         engine::Bounds bounds;
+        bool standsInFog = false;
     };
     std::vector<Tile> tiles_;
     std::size_t visible_ = 0;

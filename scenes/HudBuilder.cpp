@@ -107,6 +107,20 @@ engine::TextMesh* Caption(GameObject* button, float dx, const char* text, float 
     return UiKit::Caption(button, dx, text, em, shown);
 }
 
+// The pause popup's panel, world units on screen: its size and its middle's height over the popup's position.
+const Vector2 kPausePanel(12.6f, 8.4f);
+constexpr float kPauseY = 0.35f;
+// The result popups' panel: its mesh, shown at 0.55 of its height.
+constexpr float kResultShown = 0.55f;
+const Vector2 kResultPanel(12.6f, 14.5f);
+// Heights on the result popups, in their units (0.55 of them on screen): the title high under the
+// panel's top edge, so that the "New best!" ribbon has room between it and the scores.
+constexpr float kResultTitleY = 5.45f;
+constexpr float kRibbonY = 3.4f;
+constexpr float kScoresY = 0.91f;
+constexpr float kTimeY = -1.73f;
+constexpr float kBestY = -2.91f;
+
 // Every popup button's label, in world units on screen: one size, icon on the left, the caption
 // centred in the room right of it, a margin from the pill's ends.
 constexpr float kLabelEm = 0.3f;
@@ -115,6 +129,8 @@ constexpr float kLabelEm = 0.3f;
 const Vector3 kPillScale(2.28f, 0.66f, 1);
 const Vector2 kPill(2.5f, 0.66f);
 constexpr float kLabelIcon = 0.44f;
+// The pause popup's captions over its groups of buttons, world units on screen.
+constexpr float kCaptionEm = 0.4f;
 
 // Where an icon and its caption go on a pill `width` wide (world units on screen).
 float IconX(float width) { return -width * 0.5f + 0.2f + kLabelIcon * 0.5f + 0.06f; }
@@ -138,7 +154,7 @@ void PausePopup(controls& hud, engine::Transform* root, engine::Camera* cam) {
     hud.popupSettings = popup;
     engine::Transform* p = &popup->transform();
     UiKit::Shade("shade", p, At(0, 0, 0.3f), Vector2(40, 12));
-    UiKit::Picture("panel", p, At(0, 0.35f, 0.2f), Vector2(12.6f, 8.4f), Vector3(1, 1, 1), "panel_pause");
+    UiKit::Panel("panel", p, At(0, kPauseY, 0.2f), kPausePanel, Vector3(1, 1, 1), "panel_pause");
     UiKit::Label("title", p, At(0, 3.85f, 0), "Paused", 0.75f, kInk);
 
     hud.arrMats[0] = UiKit::Art("pill_selected", Vector2(kPill.x, kPill.y));
@@ -149,42 +165,50 @@ void PausePopup(controls& hud, engine::Transform* root, engine::Camera* cam) {
     hud.arrMats[5] = UiKit::Art("side1_off", Vector2(2, 1.17f));
 
     const Vector3 wide = kPillScale;
-    // The way out, on the left.
-    PopupButton(hud, p, "btnContinue", At(-3.8f, 2.5f), wide, "pill_green", "icon_play", "Continue");
-    PopupButton(hud, p, "btnRestart", At(-3.8f, 1.55f), wide, "pill_blue", "icon_restart", "Restart");
-    PopupButton(hud, p, "btnLevels", At(-3.8f, 0.6f), wide, "pill_blue", "icon_levels", "Levels");
-    PopupButton(hud, p, "btnHome", At(-3.8f, -0.35f), wide, "pill_blue", "icon_home", "Home");
-    UiKit::Label("soundCaption", p, At(-3.8f, -1.5f, 0), "Sound", 0.4f, kInk);
-    GameObject* sound = PopupButton(hud, p, "btnSound", At(-3.8f, -2.35f), wide, "pill_selected", nullptr, nullptr);
-    Overlay(sound, "on", 0, 0, Vector2(0.56f, 0.56f), "icon_sound_on");
-    Overlay(sound, "off", 0, 0, Vector2(0.56f, 0.56f), "icon_sound_off")->SetActive(false);
-    // The graphics setting under the sensitivity, a pill like the others that reads the preset.
-    UiKit::Label("graphicsCaption", p, At(1.9f, -2.45f, 0), "Graphics", 0.4f, kInk);
-    GameObject* graphics = Button("btnGraphics", p, At(1.9f, -3.14f), Vector2(kPill.x / wide.x, kPill.y / wide.y), wide,
-                                  "pill_plain", hud.popupColliders);
-    graphics->AddComponent<GraphicsSwitch>()->label = Caption(graphics, 0, GraphicsSwitch::Shown().c_str(), kLabelEm);
+    // Three columns under the title: the way out on the left, the steering mode in the middle, the
+    // pedals' side on the right; the sensitivity across the two on the right below them; and along
+    // the bottom one row of switches, each under its caption: sound, ghost, graphics.
+    PopupButton(hud, p, "btnContinue", At(-3.8f, 2.4f), wide, "pill_green", "icon_play", "Continue");
+    PopupButton(hud, p, "btnRestart", At(-3.8f, 1.35f), wide, "pill_blue", "icon_restart", "Restart");
+    PopupButton(hud, p, "btnLevels", At(-3.8f, 0.3f), wide, "pill_blue", "icon_levels", "Levels");
+    PopupButton(hud, p, "btnHome", At(-3.8f, -0.75f), wide, "pill_blue", "icon_home", "Home");
 
-    // The steering mode in the middle, the pedals' side on the right, the sensitivity below them.
-    UiKit::Label("controlCaption", p, At(0, 3.0f, 0), "Steering", 0.4f, kInk);
+    UiKit::Label("controlCaption", p, At(0, 3.0f, 0), "Steering", kCaptionEm, kInk);
     PopupButton(hud, p, "btnControl0", At(0, 2.2f), wide, "pill_plain", "icon_buttons", "Buttons");
     PopupButton(hud, p, "btnControl1", At(0, 1.3f), wide, "pill_plain", "icon_tilt", "Tilt");
     PopupButton(hud, p, "btnControl2", At(0, 0.4f), wide, "pill_plain", "icon_wheel", "Wheel");
-    UiKit::Label("sideCaption", p, At(3.8f, 3.0f, 0), "Pedals", 0.4f, kInk);
+    UiKit::Label("sideCaption", p, At(3.8f, 3.0f, 0), "Pedals", kCaptionEm, kInk);
     Button("btnSide0", p, At(3.8f, 2.0f, -0.05f), Vector2(1, 1), Vector3(2, 1.17f, 1), "side0_on", hud.popupColliders);
     Button("btnSide1", p, At(3.8f, 0.65f, -0.05f), Vector2(1, 1), Vector3(2, 1.17f, 1), "side1_off", hud.popupColliders);
-    UiKit::Label("sensitivityCaption", p, At(1.9f, -0.8f, 0), "Sensitivity", 0.4f, kInk);
-    Button("btnsensitivityminus", p, At(-0.55f, -1.75f, -0.05f), Vector2(1, 1), Vector3(0.6f, 0.6f, 1), "btn_minus",
+
+    constexpr float kBarY = -1.3f;
+    UiKit::Label("sensitivityCaption", p, At(1.9f, -0.55f, 0), "Sensitivity", kCaptionEm, kInk);
+    Button("btnsensitivityminus", p, At(-0.55f, kBarY, -0.05f), Vector2(1, 1), Vector3(0.6f, 0.6f, 1), "btn_minus",
            hud.popupColliders);
-    Button("btnsensitivityplus", p, At(4.35f, -1.75f, -0.05f), Vector2(1, 1), Vector3(0.6f, 0.6f, 1), "btn_plus",
+    Button("btnsensitivityplus", p, At(4.35f, kBarY, -0.05f), Vector2(1, 1), Vector3(0.6f, 0.6f, 1), "btn_plus",
            hud.popupColliders);
-    // The ghost switch under the sound's; centring the tilt beside the tilt mode (shown in it only).
-    PopupButton(hud, p, "btnGhost", At(-3.8f, -3.14f), wide, "pill_selected", nullptr, "Ghost");
-    // In the gap between the tilt pill and the pedal buttons, with room on both sides.
+
+    constexpr float kSwitchCaptionY = -2.05f, kSwitchY = -2.85f;
+    UiKit::Label("soundCaption", p, At(-3.8f, kSwitchCaptionY, 0), "Sound", kCaptionEm, kInk);
+    GameObject* sound = PopupButton(hud, p, "btnSound", At(-3.8f, kSwitchY), wide, "pill_selected", nullptr, nullptr);
+    Overlay(sound, "on", 0, 0, Vector2(0.56f, 0.56f), "icon_sound_on");
+    Overlay(sound, "off", 0, 0, Vector2(0.56f, 0.56f), "icon_sound_off")->SetActive(false);
+    // The ghost switch says whether the ghost is shown; the HUD sets its word.
+    UiKit::Label("ghostCaption", p, At(0, kSwitchCaptionY, 0), "Ghost", kCaptionEm, kInk);
+    PopupButton(hud, p, "btnGhost", At(0, kSwitchY), wide, "pill_selected", nullptr, "On");
+    // The graphics pill reads the preset.
+    UiKit::Label("graphicsCaption", p, At(3.8f, kSwitchCaptionY, 0), "Graphics", kCaptionEm, kInk);
+    GameObject* graphics = Button("btnGraphics", p, At(3.8f, kSwitchY), Vector2(kPill.x / wide.x, kPill.y / wide.y), wide,
+                                  "pill_plain", hud.popupColliders);
+    graphics->AddComponent<GraphicsSwitch>()->label = Caption(graphics, 0, GraphicsSwitch::Shown().c_str(), kLabelEm);
+
+    // Centring the tilt beside the tilt mode (shown in it only), in the gap between the tilt pill and
+    // the pedal buttons, with room on both sides.
     GameObject* centre = Button("btnCentre", p, At(2.04f, 1.3f, -0.05f), Vector2(1.3f / wide.x, 0.5f / wide.y), wide,
                                 "pill_blue", hud.popupColliders);
     Caption(centre, 0, "Centre", 0.24f);
     centre->SetActive(false);
-    GameObject* bar = UiKit::Picture("sensitivityBar", p, At(1.9f, -1.75f, 0.05f), Vector2(4.0f, 0.6f), Vector3(1, 1, 1),
+    GameObject* bar = UiKit::Picture("sensitivityBar", p, At(1.9f, kBarY, 0.05f), Vector2(4.0f, 0.6f), Vector3(1, 1, 1),
                                      "bar_track");
     hud.trSensitivityBar = &bar->transform();
     constexpr int kSegments = 10;  // 0 to 5 in steps of 0.5; the first-run 2.5 lights five
@@ -200,7 +224,7 @@ void PausePopup(controls& hud, engine::Transform* root, engine::Camera* cam) {
 
 // A result popup, shown by the level controller with a y-scale tween to 0.55.
 GameObject* ResultPopup(const char* name, engine::Transform* root, const char* title, const char* emblem) {
-    constexpr float kShown = 0.55f;
+    constexpr float kShown = kResultShown;
     (void)root;
     GameObject* popup = GameObject::Create(name);
     popup->SetLayer(UiKit::kLayer);
@@ -208,9 +232,10 @@ GameObject* ResultPopup(const char* name, engine::Transform* root, const char* t
     engine::Transform* p = &popup->transform();
     const Vector2 onScreen(1, kShown);
     UiKit::Shade("shade", p, At(0, -0.2f / kShown, 0.3f), Vector2(40, 12.0f / kShown));
-    UiKit::Picture("panel", p, At(0, 0, 0.2f), Vector2(12.6f, 14.5f), Vector3(1, 1, 1), "panel_result", onScreen);
-    UiKit::Picture("emblem", p, At(-4.4f, 4.5f, 0.1f), Vector2(1.6f, 1.6f / kShown), Vector3(1, 1, 1), emblem, onScreen);
-    engine::TextMesh* t = UiKit::Label("title", p, At(0.4f, 4.7f, 0), title, 0.8f, kInk);
+    UiKit::Panel("panel", p, At(0, 0, 0.2f), kResultPanel, Vector3(1, 1, 1), "panel_result", onScreen);
+    UiKit::Picture("emblem", p, At(-4.4f, kResultTitleY - 0.3f, 0.1f), Vector2(1.6f, 1.6f / kShown), Vector3(1, 1, 1), emblem,
+                   onScreen);
+    engine::TextMesh* t = UiKit::Label("title", p, At(0.4f, kResultTitleY, 0), title, 0.8f, kInk);
     t->transform().SetLocalScale(Vector3(1, 1.0f / kShown, 1));
     popup->transform().SetLocalScale(Vector3(1, 0, 1));
     popup->SetActive(false);
@@ -237,33 +262,34 @@ void ResultButton(gameplay& level, engine::Transform* popup, const char* name, f
 void ResultPopups(gameplay& level, engine::Transform* root) {
     GameObject* cleared = ResultPopup("popupLevelCleared", root, "Delivered!", "trophy");
     engine::Transform* c = &cleared->transform();
-    level.tmScore = ResultLine(c, "tmScore", -2.2f, 1.2f, 0.62f);
+    level.tmScore = ResultLine(c, "tmScore", -2.2f, kScoresY, 0.62f);
     auto* count = level.tmScore->gameObject().AddComponent<ScoreCountUp>();
     count->text = level.tmScore.get();
     level.scoreCountUp = count;
     // The tier's stamp, in the panel's top right corner, opposite the emblem; the level controller lands it.
     GameObject* stamp = GameObject::Create("stamp", c);
     stamp->SetLayer(UiKit::kLayer);
-    stamp->transform().SetLocalPosition(At(4.3f, 4.5f, -0.1f));
+    stamp->transform().SetLocalPosition(At(4.3f, kResultTitleY - 0.3f, -0.1f));
     for (int n = 1; n <= 3; ++n)
         level.stampTiers.emplace_back(UiKit::Picture("stars" + std::to_string(n), &stamp->transform(), At(0, 0, 0),
                                                      Vector2(2.8f, 1.17f / 0.55f), Vector3(1, 1, 1),
                                                      "stars_" + std::to_string(n), Vector2(1, 0.55f)));
     stamp->SetActive(false);
     level.stamp = stamp;
-    level.tmTotalScore = ResultLine(c, "tmTotalScore", 2.6f, 1.2f, 0.62f);
+    level.tmTotalScore = ResultLine(c, "tmTotalScore", 2.6f, kScoresY, 0.62f);
     auto* sum = level.tmTotalScore->gameObject().AddComponent<ScoreCountUp>();
     sum->text = level.tmTotalScore.get();
     level.totalCountUp = sum;
-    level.tmTime = ResultLine(c, "tmTime", 0, -1.7f, 0.55f);
-    level.tmBest = ResultLine(c, "tmBest", 0, -2.65f, 0.42f);
-    // Lands on the panel's top edge under the title when the record falls.
+    level.tmTime = ResultLine(c, "tmTime", 0, kTimeY, 0.55f);
+    level.tmBest = ResultLine(c, "tmBest", 0, kBestY, 0.42f);
+    // Lands between the title and the scores when the record falls; the record line then gives
+    // the times only.
     GameObject* banner = GameObject::Create("newBest", c);
     banner->SetLayer(UiKit::kLayer);
-    banner->transform().SetLocalPosition(At(0, 3.25f, -0.12f));
-    UiKit::Picture("ribbon", &banner->transform(), At(0, 0, 0), Vector2(4.2f, 0.98f / 0.55f), Vector3(1, 1, 1), "ribbon_newbest",
+    banner->transform().SetLocalPosition(At(0, kRibbonY, -0.12f));
+    UiKit::Picture("ribbon", &banner->transform(), At(0, 0, 0), Vector2(3.9f, 0.91f / 0.55f), Vector3(1, 1, 1), "ribbon_newbest",
                    Vector2(1, 0.55f));
-    engine::TextMesh* says = UiKit::Label("text", &banner->transform(), At(0, 0.08f, -0.01f), "New best!", 0.5f, UiKit::kWhite);
+    engine::TextMesh* says = UiKit::Label("text", &banner->transform(), At(0, 0.08f, -0.01f), "New best!", 0.46f, UiKit::kWhite);
     says->transform().SetLocalScale(Vector3(1, 1.0f / 0.55f, 1));
     banner->SetActive(false);
     level.newBest = banner;
@@ -274,8 +300,8 @@ void ResultPopups(gameplay& level, engine::Transform* root) {
 
     GameObject* failed = ResultPopup("popupLevelFailed", root, "Off the road!", "sad");
     engine::Transform* f = &failed->transform();
-    level.tmTotalScoreLF = ResultLine(f, "tmTotalScoreLF", 0, 1.2f, 0.62f);
-    level.tmTimeLF = ResultLine(f, "tmTimeLF", 0, -1.7f, 0.55f);
+    level.tmTotalScoreLF = ResultLine(f, "tmTotalScoreLF", 0, 1.6f, 0.62f);
+    level.tmTimeLF = ResultLine(f, "tmTimeLF", 0, -1.2f, 0.55f);
     ResultButton(level, f, "btnLFHome", -4.0f, "pill_blue", "icon_home", "Home");
     ResultButton(level, f, "btnLFLevels", 0.0f, "pill_blue", "icon_levels", "Levels");
     ResultButton(level, f, "btnLFReset", 4.0f, "pill_green", "icon_restart", "Retry");
@@ -313,7 +339,13 @@ void BuildHud(gameplay& level) {
     gear->clip = engine::SoundSynth::Get("gearclunk");
     hud->auGear = gear;
 
-    ui->AddComponent<HudResize>()->Remember(*hud);
+    auto* resize = ui->AddComponent<HudResize>();
+    resize->Remember(*hud);
+    // The popups stand in the room above the banner while it shows.
+    resize->KeepPopupAbove(&hud->popupSettings->transform(), UiKit::Outline(Vector2(0, kPauseY), kPausePanel));
+    const Vector2 result(kResultPanel.x, kResultPanel.y * kResultShown);
+    resize->KeepPopupAbove(&level.popupLevelCleared->transform(), UiKit::Outline(Vector2(0), result));
+    resize->KeepPopupAbove(&level.popupLevelFailed->transform(), UiKit::Outline(Vector2(0), result));
     for (const auto* list : {&hud->allColliders, &hud->popupColliders, &level.allColliders})
         for (const auto& target : *list)
             if (target) tester->Add(*target);

@@ -29,6 +29,26 @@ void HudResize::KeepAbove(std::vector<engine::Transform*> group) {
     groups_.push_back(std::move(g));
 }
 
+void HudResize::KeepPopupAbove(engine::Transform* popup, const engine::Rect& outline) {
+    if (popup) popups_.push_back({popup, popup->localPosition().y, outline});
+    LiftPopups();
+}
+
+void HudResize::LiftPopups() {
+    for (Popup& p : popups_) {
+        engine::Transform* t = p.popup.get();
+        if (!t) continue;
+        engine::Vector3 local = t->localPosition();
+        local.y = p.baseY;
+        t->SetLocalPosition(local);
+        const float dy = CoveredStrip::PopupLiftFor(t->position(), p.outline, t->gameObject().layer());
+        if (dy <= 0.0f) continue;
+        engine::Vector3 at = t->position();
+        at.y += dy;
+        t->SetPosition(at);
+    }
+}
+
 void HudResize::LiftGroups() {
     for (Group& g : groups_) {
         std::vector<engine::Transform*> members;
@@ -52,6 +72,7 @@ void HudResize::Update() {
     if (engine::Screen::width() == width_ && engine::Screen::height() == height_) {
         if (!stripChanged) return;
         LiftGroups();
+        LiftPopups();
         if (controls* hud = hud_.get()) hud->setControls();
         return;
     }
@@ -67,6 +88,7 @@ void HudResize::Update() {
         ap->SetPos();
     }
     LiftGroups();
+    LiftPopups();
     if (controls* hud = hud_.get()) hud->setControls();
 }
 

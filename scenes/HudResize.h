@@ -27,6 +27,10 @@ public:
     // A bottom-anchored group that rises above the banner's strip while it shows (the HUD's buttons
     // do so in their own layout). Call once its objects stand at their base layout.
     void KeepAbove(std::vector<engine::Transform*> group);
+    // A popup that stands in the room above the banner's strip while it shows, centred there; at
+    // its base height otherwise. `outline` is the open popup's outline (its panel, with anything
+    // that reaches past it), world units about the popup's position.
+    void KeepPopupAbove(engine::Transform* popup, const engine::Rect& outline);
 
     void Update() override;
 
@@ -39,6 +43,13 @@ private:
         std::vector<std::pair<engine::Ref<engine::Transform>, float>> members;  // with their base local y
     };
     void LiftGroups();
+    void LiftPopups();
+    struct Popup {
+        engine::Ref<engine::Transform> popup;
+        float baseY;  // local
+        engine::Rect outline;
+    };
+    std::vector<Popup> popups_;
 
     std::vector<Group> groups_;
     engine::Rect covered_{0, 0, 0, 0};

@@ -43,11 +43,14 @@ const Vector3 kPlayScale(4.27f, 1.55f, 1.0f);
 const Vector3 kRoundScale(1.86f, 1.86f, 1.0f);
 const Vector2 kPrivacy(2.7f, 0.62f);
 const Vector2 kPanel(12.6f, 8.4f);
+const Vector2 kModePanel(12.6f, 7.6f);  // the mode popup's: a title and two cards
 const Vector3 kCardScale(4.0f, 4.0f, 1.0f);
 const Vector3 kModeBackScale(1.8f, 1.2f, 1.0f);
 const Vector2 kColumn(5.6f, 5.2f);
 const Vector2 kTrophy(0.7f, 0.7f);
-const Vector2 kClose(1.0f, 1.0f);
+// The popups' close cross, round on screen, inside the panel's top right corner.
+constexpr float kClose = 1.05f;
+constexpr float kCloseX = 5.35f;
 
 Vector2 Flat(const Vector3& v) { return Vector2(v.x, v.y); }
 // The breathing of the title and the play button: a rise of world units, each way in seconds.
@@ -119,8 +122,9 @@ void ModePopup(menu& m) {
     GameObject* popup = Root("popupGameMode", Vector3(0, 0, -2));
     engine::Transform* p = &popup->transform();
     Veil(p);
-    UiKit::Picture("panel", p, Vector3(0, 0, 0.2f), kPanel, Vector3(1, 1, 1), "panel_pause");
-    UiKit::Label("title", p, Vector3(0.6f, 3.2f, 0), "Who is driving?", 0.66f, UiKit::kInk);
+    UiKit::Panel("panel", p, Vector3(0, 0, 0.2f), kModePanel, Vector3(1, 1, 1), "panel_pause");
+    constexpr float kTitleY = 2.8f;
+    UiKit::Label("title", p, Vector3(0, kTitleY, 0), "Who is driving?", 0.66f, UiKit::kInk);
 
     const struct {
         const char* name;
@@ -129,13 +133,15 @@ void ModePopup(menu& m) {
         float x;
     } modes[] = {{"btnAdultMode", "card_adult", "Adult", -2.45f}, {"btnKidsMode", "card_kids", "Kids", 2.45f}};
     for (const auto& c : modes) {
-        GameObject* card = UiKit::Button(c.name, p, Vector3(c.x, -0.75f, -0.05f), Vector2(1, 1), kCardScale, c.art,
+        GameObject* card = UiKit::Button(c.name, p, Vector3(c.x, -0.6f, -0.05f), Vector2(1, 1), kCardScale, c.art,
                                          m.popupColliders);
         // On the card's band, a third of its height below the middle.
         UiKit::Caption(card, 0, c.caption, 0.5f, Vector2(1, 1), UiKit::kWhite, -1.33f);
     }
-    UiKit::Button("btnModeBack", p, Vector3(-5.05f, 3.2f, -0.05f), Vector2(1, 1), kModeBackScale, "btn_back_square",
-                  m.popupColliders);
+    // It closes the popup, so it is the popups' close cross (round whatever its press scale).
+    UiKit::RoundButton("btnModeBack", p, Vector3(kCloseX, kTitleY, -0.05f),
+                       Vector2(kClose / kModeBackScale.x, kClose / kModeBackScale.y), kModeBackScale, "btn_close",
+                       m.popupColliders);
 
     // Hidden until "btnPlay": its height grows from 0.
     popup->transform().SetLocalScale(Vector3(1, 0, 1));
@@ -153,7 +159,7 @@ LeaderboardOverlay* Leaderboards(menu& m, engine::AudioSource* click) {
     popup->SetLayer(UiKit::kLayer);
     engine::Transform* p = &popup->transform();
     Veil(p);
-    UiKit::Picture("panel", p, Vector3(0, 0, 0.2f), kPanel, Vector3(1, 1, 1), "panel_pause");
+    UiKit::Panel("panel", p, Vector3(0, 0, 0.2f), kPanel, Vector3(1, 1, 1), "panel_pause");
     UiKit::Label("title", p, Vector3(0, 3.35f, 0), "Leaderboards", 0.66f, UiKit::kInk);
 
     const char* heads[LeaderboardOverlay::kBoards] = {"Adult", "Kids"};
@@ -181,9 +187,9 @@ LeaderboardOverlay* Leaderboards(menu& m, engine::AudioSource* click) {
     board->tmNote = UiKit::Label("note", p, Vector3(0, -3.55f, 0.05f), "", 0.3f, UiKit::kInk);
 
     // Its own touch box, so it is found above the promotion panel and the veil.
-    GameObject* close = UiKit::Picture("btnCloseLeaderboard", p, Vector3(5.85f, 3.75f, -0.1f), kClose,
+    GameObject* close = UiKit::Picture("btnCloseLeaderboard", p, Vector3(kCloseX, 3.35f, -0.1f), Vector2(kClose, kClose),
                                        Vector3(1, 1, 1), "btn_close");
-    board->allColliders.emplace_back(close->AddComponent<ObserverCollider>(Vector3(1, 1, 1), Vector3(0)));
+    board->allColliders.emplace_back(close->AddComponent<ObserverCollider>(Vector3(kClose, kClose, 1), Vector3(0)));
 
     popup->transform().SetLocalScale(Vector3(1, 0, 1));
     popup->SetActive(false);
@@ -210,14 +216,15 @@ void CourierVan(engine::Transform* ui) {
 
 void QueueMenuArt(std::vector<std::function<void()>>& jobs) {
     const std::pair<const char*, Vector2> art[] = {
-        {"menu_backdrop", kBackdrop},    {"panel_pause", kPanel},           {"title_ribbon", kRibbon},
+        {"menu_backdrop", kBackdrop},    {"title_ribbon", kRibbon},
         {"card_adult", Flat(kCardScale)}, {"card_kids", Flat(kCardScale)},  {"board_column", kColumn},
         {"btn_play", Flat(kPlayScale)},  {"btn_sound_on", Flat(kRoundScale)}, {"btn_sound_off", Flat(kRoundScale)},
         {"btn_leaderboard", Flat(kRoundScale)}, {"btn_moregames", Flat(kRoundScale)}, {"btn_rate", Flat(kRoundScale)},
-        {"btn_plain", kPrivacy},         {"btn_back_square", Flat(kModeBackScale)}, {"trophy", kTrophy},
-        {"btn_close", kClose},
+        {"btn_plain", kPrivacy},         {"trophy", kTrophy},                {"btn_close", Vector2(kClose, kClose)},
     };
     for (const auto& [name, size] : art) jobs.emplace_back([name = name, size = size] { UiKit::Art(name, size); });
+    jobs.emplace_back([] { UiKit::PanelArt("panel_pause", kPanel); });
+    jobs.emplace_back([] { UiKit::PanelArt("panel_pause", kModePanel); });
     UiKit::QueueKitArt(jobs);
     QueuePromotionPanelArt(jobs);
 }
@@ -264,6 +271,9 @@ void BuildMenuScene() {
     auto* resize = ui->AddComponent<HudResize>();
     resize->RememberLayout();
     resize->KeepAbove({ui->transform().Find("btnpravicy")});
+    // The popups stand in the room above the banner while it shows.
+    resize->KeepPopupAbove(&m->popupGameMode->transform(), UiKit::Outline(Vector2(0), kModePanel));
+    resize->KeepPopupAbove(&m->objLeaderboard->popupLeaderboard->transform(), UiKit::Outline(Vector2(0), kPanel));
 }
 
 }  // namespace courier

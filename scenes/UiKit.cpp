@@ -11,6 +11,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SvgTexture.h"
+#include "engine/render/Texture2D.h"
 #include "input/DragObserver.h"
 #include "input/ObserverCollider.h"
 
@@ -38,6 +39,11 @@ std::map<std::pair<float, float>, std::shared_ptr<engine::Mesh>>& Meshes() {
     return m;
 }
 
+std::map<std::tuple<float, float, int, int, int, int>, std::shared_ptr<engine::Mesh>>& NineSliceMeshes() {
+    static std::map<std::tuple<float, float, int, int, int, int>, std::shared_ptr<engine::Mesh>> m;
+    return m;
+}
+
 std::shared_ptr<engine::Mesh> QuadMesh(const Vector2& size) {
     auto& cache = Meshes();
     const auto key = std::make_pair(size.x, size.y);
@@ -57,24 +63,111 @@ std::shared_ptr<engine::Mesh> QuadMesh(const Vector2& size) {
 
 float UiKit::PixelsPerUnit() { return static_cast<float>(std::max(1, engine::Screen::height())) / (2.0f * kOrthoSize); }
 
-std::shared_ptr<engine::Material> UiKit::Art(const std::string& name, const Vector2& worldSize) {
-    // Past the largest texture both sides shrink alike: the art keeps its proportions (a picture
-    // squeezed on one side only would be drawn smaller, inside a transparent margin).
+namespace {
+
+// The pixel size `worldSize` shows at on today's screen. Past the largest texture both sides
+// shrink alike: the art keeps its proportions (a picture squeezed on one side only would be drawn
+// smaller, inside a transparent margin). `ppu`: the pixels per world unit used.
+void ArtPixels(const Vector2& worldSize, int& w, int& h, float& ppu) {
     constexpr float kMaxPixels = 2048.0f;
-    float ppu = PixelsPerUnit();
+    ppu = UiKit::PixelsPerUnit();
     const float longest = std::max(std::fabs(worldSize.x), std::fabs(worldSize.y)) * ppu;
     if (longest > kMaxPixels) ppu *= kMaxPixels / longest;
-    const int w = std::clamp(static_cast<int>(std::lround(std::fabs(worldSize.x) * ppu)), 2, 2048);
-    const int h = std::clamp(static_cast<int>(std::lround(std::fabs(worldSize.y) * ppu)), 2, 2048);
-    const auto key = std::make_tuple(name, w, h);
-    auto& cache = Materials();
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    w = std::clamp(static_cast<int>(std::lround(std::fabs(worldSize.x) * ppu)), 2, 2048);
+    h = std::clamp(static_cast<int>(std::lround(std::fabs(worldSize.y) * ppu)), 2, 2048);
+}
+
+std::shared_ptr<engine::Material> ArtMaterial(const std::string& name, std::shared_ptr<engine::Texture2D> texture) {
     auto m = engine::Material::Create("Unlit/Transparent");
     m->name = name;
     m->SetColor(engine::Color(1, 1, 1, 1));
-    m->SetMainTexture(engine::SvgTexture::Load(engine::AssetPath("ui/" + name + ".svg"), w, h));
+    m->SetMainTexture(std::move(texture));
+    return m;
+}
+
+// A quad of `size` cut in nine like the texture of `n`: the corners and edges at the drawing's
+// pixel size, the middle stretched.
+std::shared_ptr<engine::Mesh> NineSliceMesh(const Vector2& size, const engine::SvgTexture::NineSlice& n) {
+    auto& cache = NineSliceMeshes();
+    const auto key = std::make_tuple(size.x, size.y, n.width, n.height, n.borderX, n.borderY);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    // Columns and rows at whole-drawing pixels, where the texture's parts meet.
+    const float px[4] = {0, static_cast<float>(n.borderX), static_cast<float>(n.width - n.borderX), static_cast<float>(n.width)};
+    const float py[4] = {0, static_cast<float>(n.borderY), static_cast<float>(n.height - n.borderY), static_cast<float>(n.height)};
+    const float tx[4] = {0, px[1], static_cast<float>(n.textureWidth) - px[1], static_cast<float>(n.textureWidth)};
+    const float ty[4] = {0, py[1], static_cast<float>(n.textureHeight) - py[1], static_cast<float>(n.textureHeight)};
+    std::vector<Vector3> v;
+    std::vector<engine::Vector2> uv;
+    std::vector<int> tris;
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) {
+            v.emplace_back((px[i] / static_cast<float>(n.width) - 0.5f) * size.x, (py[j] / static_cast<float>(n.height) - 0.5f) * size.y, 0.0f);
+            uv.emplace_back(tx[i] / static_cast<float>(n.textureWidth), ty[j] / static_cast<float>(n.textureHeight));
+        }
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            const int bl = j * 4 + i, tl = bl + 4, tr = tl + 1, br = bl + 1;
+            tris.insert(tris.end(), {bl, tl, tr, bl, tr, br});
+        }
+    auto m = engine::Mesh::Create();
+    m->name = "UiNineSlice";
+    m->SetVertices(std::move(v));
+    m->SetUVs(std::move(uv));
+    m->SetNormals(std::vector<Vector3>(16, Vector3(0, 0, -1)));
+    m->SetTriangles(std::move(tris));
     cache.emplace(key, m);
     return m;
+}
+
+}  // namespace
+
+std::shared_ptr<engine::Material> UiKit::Art(const std::string& name, const Vector2& worldSize) {
+    int w = 0, h = 0;
+    float ppu = 0;
+    ArtPixels(worldSize, w, h, ppu);
+    const auto key = std::make_tuple(name, w, h);
+    auto& cache = Materials();
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    auto m = ArtMaterial(name, engine::SvgTexture::Load(engine::AssetPath("ui/" + name + ".svg"), w, h));
+    cache.emplace(key, m);
+    return m;
+}
+
+namespace {
+// The pixel size of art `worldSize` on today's screen and its corners' depth, `corner` world units.
+int PanelPixels(const Vector2& worldSize, float corner, int& w, int& h) {
+    float ppu = 0;
+    ArtPixels(worldSize, w, h, ppu);
+    return std::max(1, static_cast<int>(std::ceil(corner * ppu)));
+}
+}  // namespace
+
+std::shared_ptr<engine::Material> UiKit::PanelArt(const std::string& name, const Vector2& worldSize, float corner) {
+    int w = 0, h = 0;
+    const int border = PanelPixels(worldSize, corner, w, h);
+    const auto key = std::make_tuple(name + "#nine-slice-" + std::to_string(border), w, h);
+    auto& cache = Materials();
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    auto m = ArtMaterial(name, engine::SvgTexture::LoadNineSlice(engine::AssetPath("ui/" + name + ".svg"), w, h, border));
+    cache.emplace(key, m);
+    return m;
+}
+
+engine::GameObject* UiKit::Panel(const std::string& objectName, engine::Transform* parent, const Vector3& local,
+                                 const Vector2& meshSize, const Vector3& scale, const std::string& art,
+                                 const Vector2& onScreen, float corner) {
+    const Vector2 shown(meshSize.x * scale.x * onScreen.x, meshSize.y * scale.y * onScreen.y);
+    engine::GameObject* go = engine::GameObject::Create(objectName, parent);
+    go->SetLayer(kLayer);
+    go->transform().SetLocalPosition(local);
+    go->transform().SetLocalScale(scale);
+    int w = 0, h = 0;
+    const int border = PanelPixels(shown, corner, w, h);
+    go->AddComponent<engine::MeshFilter>(NineSliceMesh(meshSize, engine::SvgTexture::NineSlice::Of(w, h, border)));
+    auto* r = go->AddComponent<engine::MeshRenderer>(PanelArt(art, shown, corner));
+    r->castShadows = false;
+    r->receiveShadows = false;
+    return go;
 }
 
 engine::GameObject* UiKit::Quad(const std::string& objectName, engine::Transform* parent, const Vector3& local,
@@ -211,6 +304,7 @@ engine::TextMesh* UiKit::Label(const std::string& objectName, engine::Transform*
 void UiKit::ClearCache() {
     Materials().clear();
     Meshes().clear();
+    NineSliceMeshes().clear();
 }
 
 }  // namespace courier

@@ -5,6 +5,7 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
+#include "engine/math/Rect.h"
 #include "engine/render/Material.h"
 #include "engine/render/TextMesh.h"
 
@@ -42,6 +43,15 @@ public:
     static engine::GameObject* Picture(const std::string& objectName, engine::Transform* parent, const engine::Vector3& local,
                                        const engine::Vector2& meshSize, const engine::Vector3& scale, const std::string& art,
                                        const engine::Vector2& onScreen = engine::Vector2(1, 1));
+    // A frame's art (a popup's panel), like Picture, drawn as a nine-slice: its corners and edges,
+    // `corner` world units deep on screen, at their pixel size and the flat middle stretched, so the
+    // same picture holds a fraction of the bytes. The art must be the same all along its middle.
+    static constexpr float kPanelCorner = 1.05f;
+    static std::shared_ptr<engine::Material> PanelArt(const std::string& name, const engine::Vector2& worldSize,
+                                                      float corner = kPanelCorner);
+    static engine::GameObject* Panel(const std::string& objectName, engine::Transform* parent, const engine::Vector3& local,
+                                     const engine::Vector2& meshSize, const engine::Vector3& scale, const std::string& art,
+                                     const engine::Vector2& onScreen = engine::Vector2(1, 1), float corner = kPanelCorner);
     // Makes an object a touch target hit by the interface camera's ray: a thin trigger box the size
     // of its quad (so the collider switch makes it inert) and a target with no box of its own.
     static ObserverCollider* Touchable(engine::GameObject& go, const engine::Vector2& meshSize);
@@ -88,6 +98,10 @@ public:
     // The kit's own pictures (the loading panel's, the veil) drawn ahead, one job each.
     static void QueueKitArt(std::vector<std::function<void()>>& jobs);
 
+    // The rectangle of `size` about `centre` (world units): a popup's outline for HudResize.
+    static engine::Rect Outline(const engine::Vector2& centre, const engine::Vector2& size) {
+        return engine::Rect(centre.x - 0.5f * size.x, centre.y - 0.5f * size.y, size.x, size.y);
+    }
     // Pixels per world unit of the interface camera on today's screen.
     static float PixelsPerUnit();
     // Forgets the kept materials and meshes (tests).

@@ -2,9 +2,9 @@
 // scenery and obstacles, with the autopilot driving it through the HUD: once per graphics preset
 // from the same start, then at the preset auto settles on. Figures: frame-ms-p99-busiest (auto's
 // pick), frame-ms-p99-busiest-PRESET and frame-ms-median-busiest-PRESET, game-memory-mb (high) and
-// game-memory-mb-PRESET: the heap's peak (this file's counting allocator) plus the GPU memory the
-// GL back end holds; also triangles and draw calls per frame, with and without the simple forms, and
-// frame-cpu-ms-busiest-PRESET, the CPU time of all threads per frame (steadier than wall time on a
+// game-memory-mb-PRESET: the heap (this file's counting allocator) plus the GPU memory the GL back
+// end holds, at the moment their sum peaks, from the level's load on; also triangles and draw calls
+// per frame, with and without the simple forms, and frame-cpu-ms-busiest-PRESET, the CPU time of all threads per frame (steadier than wall time on a
 // shared machine). Last, the same drive on the null renderer for the game's own main-thread CPU per frame,
 // cpu-frame-ms-busiest.
 #include "bench/BenchEngine.h"
@@ -48,12 +48,33 @@
 #include <ctime>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 // The heap the game's own code holds: every C++ allocation (Bullet's go through operator new too),
 // live bytes and their peak.
 namespace {
 std::atomic<long long> liveBytes{0}, peakBytes{0};
+
+// The game's memory at its peak: the heap and the GPU at the same moment. The heap peaks while a
+// level loads (its meshes built, not yet uploaded) and the GPU once it is drawn (the meshes there,
+// their CPU copies let go), so the two peaks summed count the same bytes twice. On the main thread,
+// which makes every GPU resource, each heap change reads the GPU's tally as it stands (no allocation,
+// no GL call), and each frame's end does too.
+std::atomic<bool> g_gpuTallied{false};
+std::thread::id g_mainThread;
+struct Joint {
+    long long heap = 0;
+    engine::GpuMemory gpu;
+    long long total() const { return heap + gpu.total(); }
+};
+Joint g_jointPeak;  // main thread only
+
+void SampleJoint(long long heap) {
+    if (!g_gpuTallied.load(std::memory_order_relaxed) || std::this_thread::get_id() != g_mainThread) return;
+    const engine::GpuMemory gpu = engine::Render::gpuMemory();
+    if (heap + gpu.total() > g_jointPeak.total()) g_jointPeak = {heap, gpu};
+}
 
 // The GL driver (llvmpipe's LLVM, Mesa) allocates through the same operator new from its own code,
 // compiling shaders on the first draws; that memory is the driver's, which no phone's game holds.
@@ -119,6 +140,7 @@ void* Allocate(std::size_t n, std::size_t align, const void* caller) {
         long long peak = peakBytes.load();
         while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
         }
+        SampleJoint(now);
     }
     return static_cast<unsigned char*>(base) + header;
 }
@@ -126,8 +148,11 @@ void Release(void* p, std::size_t align) {
     if (!p) return;
     const std::size_t header = std::max<std::size_t>(align, 16);
     void* base = static_cast<unsigned char*>(p) - header;
-    if (*static_cast<unsigned char*>(base) == 0)
+    if (*static_cast<unsigned char*>(base) == 0) {
+        // Before it goes: the GPU may have grown since the last heap change (the block's upload).
+        SampleJoint(liveBytes.load());
         liveBytes.fetch_sub(static_cast<long long>(malloc_usable_size(base) - header));
+    }
     std::free(base);
 }
 }  // namespace
@@ -235,6 +260,8 @@ Drive RunLevel(const GraphicsPreset* preset, GraphicsPreset* autoPick = nullptr)
     // Every drive from the same start: no scene, fresh game values.
     SelectBusiest();
     peakBytes.store(liveBytes.load());
+    g_jointPeak = {};
+    SampleJoint(liveBytes.load());
     if (preset) {
         engine::Render::SetQuality(GraphicsQuality::QualityOf(*preset));
     } else {
@@ -252,6 +279,7 @@ Drive RunLevel(const GraphicsPreset* preset, GraphicsPreset* autoPick = nullptr)
     auto sampleGpu = [&gpuPeak] {
         const engine::GpuMemory now = engine::Render::gpuMemory();
         if (now.total() > gpuPeak.total()) gpuPeak = now;
+        SampleJoint(liveBytes.load());
     };
     engine::FrameLoop::RunFrame(1.0f / 60);
     sampleGpu();
@@ -285,15 +313,18 @@ Drive RunLevel(const GraphicsPreset* preset, GraphicsPreset* autoPick = nullptr)
         d.drawCallsPerFrame /= static_cast<double>(d.ms.size());
     }
     constexpr double kMb = 1024.0 * 1024.0;
-    d.gameMemoryMb = static_cast<double>(peakBytes.load() + gpuPeak.total()) / kMb;
+    const Joint j = g_jointPeak;
+    d.gameMemoryMb = static_cast<double>(j.total()) / kMb;
+    const auto mb = [](long long bytes) { return static_cast<double>(bytes) / kMb; };
+    std::printf("  at the peak, %.1f MB: heap %.1f + GPU %.1f (picture colour %.1f, depth %.1f, shadow map %.1f, buffers %.1f, "
+                "textures %.1f, font atlases %.1f)\n",
+                mb(j.total()), mb(j.heap), mb(j.gpu.total()), mb(j.gpu.targetColor), mb(j.gpu.targetDepth),
+                mb(j.gpu.shadowMap), mb(j.gpu.buffers), mb(j.gpu.textures), mb(j.gpu.fontAtlases));
     std::printf("  heap peak %.1f MB (loading: peak %.1f, %.1f once loaded); GPU peak %.1f MB: picture colour %.1f, depth %.1f, "
-                "shadow map %.1f, buffers %.1f, textures %.1f, font atlases %.1f\n",
-                static_cast<double>(peakBytes.load()) / kMb, static_cast<double>(heapLoadPeak) / kMb,
-                static_cast<double>(heapLoaded) / kMb,
-                static_cast<double>(gpuPeak.total()) / kMb, static_cast<double>(gpuPeak.targetColor) / kMb,
-                static_cast<double>(gpuPeak.targetDepth) / kMb, static_cast<double>(gpuPeak.shadowMap) / kMb,
-                static_cast<double>(gpuPeak.buffers) / kMb, static_cast<double>(gpuPeak.textures) / kMb,
-                static_cast<double>(gpuPeak.fontAtlases) / kMb);
+                "shadow map %.1f, buffers %.1f, textures %.1f, font atlases %.1f; the two peaks summed %.1f MB\n",
+                mb(peakBytes.load()), mb(heapLoadPeak), mb(heapLoaded), mb(gpuPeak.total()), mb(gpuPeak.targetColor),
+                mb(gpuPeak.targetDepth), mb(gpuPeak.shadowMap), mb(gpuPeak.buffers), mb(gpuPeak.textures),
+                mb(gpuPeak.fontAtlases), mb(peakBytes.load() + gpuPeak.total()));
     return d;
 }
 
@@ -330,6 +361,8 @@ int main() {
         std::fprintf(stderr, "bench_levels: no window or GL (run under xvfb-run)\n");
         return 2;
     }
+    g_mainThread = std::this_thread::get_id();
+    g_gpuTallied.store(true);
     // The busiest course: the most pieces of scenery and obstacles to draw.
     const courier::CourseTable table = courier::CourseTable::Load(engine::AssetPath("courses/levels.json"));
     int vehicle = 0, level = 0;
@@ -366,6 +399,7 @@ int main() {
             ok = ok && shot;
         }
         engine::SceneManager::Reset();
+        g_gpuTallied.store(false);
         engine::Render::Shutdown();
         engine::Window::Close();
         return ok ? 0 : 1;
@@ -414,12 +448,14 @@ int main() {
     }
     if (only) {
         engine::SceneManager::Reset();
+        g_gpuTallied.store(false);
         engine::Render::Shutdown();
         engine::Window::Close();
         return complete ? 0 : 1;
     }
 
     engine::SceneManager::Reset();
+    g_gpuTallied.store(false);
     engine::Render::Shutdown();
     engine::Window::Close();
 

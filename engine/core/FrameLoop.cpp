@@ -34,6 +34,14 @@ void RunHooks(FramePhase phase, bool (*filter)(int) = nullptr) {
     }
 }
 
+// isActiveAndEnabled of a started component, written out where it inlines: the walks ask it of
+// every listed component, and a listed component always has its object.
+bool Runs(const Component& c) {
+    if (!c.started() || !c.enabled() || c.destroyPending()) return false;
+    const GameObject& owner = c.gameObject();
+    return owner.activeInHierarchy() && !owner.destroyPending();
+}
+
 void ForEachComponent(unsigned char hook, void (Component::*fn)(), const char* name) {
     Engine::WalkGuard walk;
     Scene& scene = Scene::Loaded();
@@ -41,7 +49,7 @@ void ForEachComponent(unsigned char hook, void (Component::*fn)(), const char* n
     // Components added during the phase are appended; they wait for their Start.
     for (std::size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
-        if (c->started() && c->isActiveAndEnabled()) SafeCall(*c, name, fn);
+        if (Runs(*c)) SafeCall(*c, name, fn);
     }
 }
 }  // namespace

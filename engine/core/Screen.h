@@ -23,6 +23,10 @@ public:
     // bottom stays above it. Pixels from the bottom left; zero width and height when nothing does.
     static Rect covered() { return state().covered; }
     static void SetCovered(const Rect& r) { state().covered = r; }
+    // Whether the window presents without waiting for the refresh (its swap interval 0) from the
+    // next swap on, over its own vsync setting; off gives that setting back.
+    static bool vsyncSuspended() { return state().vsyncSuspended; }
+    static void SuspendVsync(bool on) { state().vsyncSuspended = on; }
 
     static void SetResolution(int width, int height) {
         state().width = width;

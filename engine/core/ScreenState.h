@@ -20,6 +20,10 @@ struct ScreenState {
     // The strip at the bottom that something above the game covers (the ad banner on Android), in
     // screen pixels from the bottom left; empty when nothing does.
     Rect covered{0, 0, 0, 0};
+    // Presenting without waiting for the display's refresh, whatever the window's own vsync setting:
+    // a frame's time is then its work (the graphics setting measures that). The window follows at
+    // its next swap.
+    bool vsyncSuspended = false;
 };
 
 }  // namespace engine

@@ -76,8 +76,20 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
 Matrix4x4 Transform::worldToLocalMatrix() const { return WorldInverse(); }
 
 Vector3 Transform::position() const {
-    if (dirty_ && positionKept_) return Vector3(world_[3]);
-    return Vector3(localToWorldMatrix()[3]);
+    if (dirty_ && !positionKept_) {
+        // Only the translation, by UpdateWorld's own operations: the last column of parent * local
+        // is the parent's columns weighted by (local position, 1), summed in that order. A tween's
+        // object, moved last frame, is read here before anything needs the rest of its matrix.
+        const Vector4 local(localPosition_, 1);
+        if (parent_) {
+            const Matrix4x4& m = parent_->localToWorldMatrix();
+            world_[3] = m[0] * local[0] + m[1] * local[1] + m[2] * local[2] + m[3] * local[3];
+        } else {
+            world_[3] = local;
+        }
+        positionKept_ = true;
+    }
+    return Vector3(world_[3]);
 }
 const Quaternion& Transform::rotation() const {
     UpdateWorld();

@@ -96,8 +96,9 @@ private:
     std::vector<Transform*> children_;
 
     mutable bool dirty_ = true;
-    // While dirty: world_'s translation is still exact (only its own rotation or scale changed since).
-    bool positionKept_ = false;
+    // While dirty: world_'s translation is exact (only its own rotation or scale changed since it
+    // was, or position() worked it out alone).
+    mutable bool positionKept_ = false;
     std::uint32_t stamp_ = 0;  // counts the times it turned dirty
     mutable Matrix4x4 world_{1};
     mutable Quaternion worldRotation_{1, 0, 0, 0};

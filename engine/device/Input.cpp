@@ -177,14 +177,23 @@ const std::vector<Touch>& Input::uncapturedTouches() { return S().touches; }
 Vector3 Input::acceleration() { return S().acceleration; }
 DeviceOrientation Input::deviceOrientation() { return S().orientation; }
 
-bool Input::GetKey(KeyCode k) { return !S().captured && Held(k); }
+// The state is found once per question: the game asks a dozen of them every frame.
+bool Input::GetKey(KeyCode k) {
+    const int s = Slot(k);
+    const InputState& st = S();
+    return !st.captured && s >= 0 && st.keyHeld[static_cast<std::size_t>(s)];
+}
 bool Input::GetKeyDown(KeyCode k) {
     const int s = Slot(k);
-    return s >= 0 && !S().captured && S().keyDown[static_cast<std::size_t>(s)];
+    if (s < 0) return false;
+    const InputState& st = S();
+    return !st.captured && st.keyDown[static_cast<std::size_t>(s)];
 }
 bool Input::GetKeyUp(KeyCode k) {
     const int s = Slot(k);
-    return s >= 0 && !S().captured && S().keyUp[static_cast<std::size_t>(s)];
+    if (s < 0) return false;
+    const InputState& st = S();
+    return !st.captured && st.keyUp[static_cast<std::size_t>(s)];
 }
 
 bool Input::anyKey() {

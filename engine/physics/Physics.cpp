@@ -254,13 +254,14 @@ namespace {
 // index, each tested as Bullet's broadphase walk would test it; a long one walks Bullet's tree.
 // A first-hit callback stops once it holds a hit at the ray's start, as Bullet's walk does.
 void CastRay(World& w, const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb, bool own) {
-    btTransform fromT, toT;
-    fromT.setIdentity();
-    fromT.setOrigin(from);
-    toT.setIdentity();
-    toT.setOrigin(to);
     const bool near = own && w.VisitNear(from, to, [&](btCollisionObject& o) {
         if (cb.m_closestHitFraction == btScalar(0) || !cb.needsCollision(o.getBroadphaseHandle())) return;
+        // Bullet's narrow phase, for what the tests here do not answer (rare on a short ray).
+        btTransform fromT, toT;
+        fromT.setIdentity();
+        fromT.setOrigin(from);
+        toT.setIdentity();
+        toT.setOrigin(to);
         btCollisionWorld::rayTestSingle(fromT, toT, &o, o.getCollisionShape(), o.getWorldTransform(), cb);
     });
     if (!near) w.dynamics()->rayTest(from, to, cb);
@@ -283,7 +284,8 @@ bool ClosestHit(const Vector3& origin, const Vector3& direction, RaycastHit& hit
     hit.point = origin + dir * hit.distance;
     hit.normal = cb.normal.length2() > 0 ? glm::normalize(FromBt(cb.normal)) : Vector3(0);
     hit.triangleIndex = cb.triangle;
-    hit.collider_ = Ref<Collider>(cb.collider);
+    // A wheel meets the same road step after step: its hit keeps the handle it holds.
+    if (hit.collider_.get() != cb.collider) hit.collider_ = Ref<Collider>(cb.collider);
     return true;
 }
 
@@ -345,6 +347,8 @@ int Physics::RaycastAll(const Ray& ray, std::vector<RaycastHit>& results, float 
 long Physics::stepCount() { return World::Get().steps; }
 
 int Physics::simulatedBodyCount() { return World::Get().SimulatedBodies(); }
+
+long Physics::quietMeshPairSkips() { return World::Get().quietSkips(); }
 
 long Physics::bulletAllocationCount() {
     (void)allocatorSet;

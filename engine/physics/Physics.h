@@ -36,6 +36,12 @@ public:
     // and exact boxes (tests compare the two; the hits are the same).
     static bool ownRays() { return state().ownRays; }
     static void SetOwnRays(bool on) { state().ownRays = on; }
+    // Off, Bullet tests a body against a static mesh every step even where the world has proved
+    // it would find nothing there (tests compare the two; the motion is the same to the bit).
+    static bool quietMeshPairs() { return state().quietMeshPairs; }
+    static void SetQuietMeshPairs(bool on) { state().quietMeshPairs = on; }
+    // How many body-against-mesh tests the world has skipped that way since the engine started.
+    static long quietMeshPairSkips();
 
     // Adds the fixed-step hook (FramePhase::PhysicsStep); calling it again changes nothing.
     static void Install();

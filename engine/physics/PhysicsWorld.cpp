@@ -14,6 +14,7 @@
 
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btBoxBoxCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 
 #include <algorithm>
@@ -49,6 +50,54 @@ float MaxOf(const Vector3& v) { return std::max(v.x, std::max(v.y, v.z)); }
 std::string NameOf(const Component& c) { return "'" + c.gameObject().name() + "'"; }
 
 btTransform MakeTransform(const Vector3& p, const Quaternion& q) { return btTransform(ToBt(q), ToBt(p)); }
+
+// Whether a ray hit on triangle (a, b, c) may lie over the x-z rectangle. Bullet's triangle test
+// accepts points up to 1e-4 of the triangle's height beyond each edge, in its plane: inside the
+// triangle grown about its incentre by 1 + 1e-4 * perimeter / shortest edge (taken twice here),
+// which projects to x-z as the same growth of the projected triangle. That triangle is tested
+// against the rectangle widened by the box's pad (separating axes, in double); a degenerate
+// triangle reaches every cell of its box.
+bool TriangleReachesRect(const float* a, const float* b, const float* c, float x0, float z0, float x1, float z1) {
+    const double p[3][3] = {{a[0], a[1], a[2]}, {b[0], b[1], b[2]}, {c[0], c[1], c[2]}};
+    auto len = [&](int i, int j) {
+        const double dx = p[j][0] - p[i][0], dy = p[j][1] - p[i][1], dz = p[j][2] - p[i][2];
+        return std::sqrt(dx * dx + dy * dy + dz * dz);
+    };
+    const double ea = len(1, 2), eb = len(2, 0), ec = len(0, 1);  // opposite a, b, c
+    const double perimeter = ea + eb + ec, shortest = std::min({ea, eb, ec});
+    if (!(shortest > 1e-9 * perimeter)) return true;
+    const double grow = 1.0 + 2e-4 * perimeter / shortest;
+    if (grow > 2.0) return true;
+    double x[3], z[3];
+    double minX = 1e300, maxX = -1e300, minZ = 1e300, maxZ = -1e300;
+    const double ix = (ea * p[0][0] + eb * p[1][0] + ec * p[2][0]) / perimeter;
+    const double iz = (ea * p[0][2] + eb * p[1][2] + ec * p[2][2]) / perimeter;
+    for (int k = 0; k < 3; ++k) {
+        minX = std::min(minX, p[k][0]);
+        maxX = std::max(maxX, p[k][0]);
+        minZ = std::min(minZ, p[k][2]);
+        maxZ = std::max(maxZ, p[k][2]);
+        x[k] = ix + grow * (p[k][0] - ix);
+        z[k] = iz + grow * (p[k][2] - iz);
+    }
+    // The pad the triangle's box was widened by.
+    const double pad = 2e-4 * std::max(maxX - minX, maxZ - minZ) + 1e-5;
+    const double rx0 = x0 - pad, rz0 = z0 - pad, rx1 = x1 + pad, rz1 = z1 + pad;
+    const double cornersX[4] = {rx0, rx1, rx1, rx0}, cornersZ[4] = {rz0, rz0, rz1, rz1};
+    for (int k = 0; k < 3; ++k) {
+        const int j = (k + 1) % 3, o = (k + 2) % 3;
+        // The edge's normal in x-z; the rectangle is apart when all its corners lie beyond the
+        // edge, on the side away from the third vertex.
+        const double nx = z[j] - z[k], nz = x[k] - x[j];
+        const double side = nx * (x[o] - x[k]) + nz * (z[o] - z[k]);
+        if (side == 0.0) return true;  // edge-on in x-z: the box test decides
+        bool apart = true;
+        for (int q = 0; q < 4 && apart; ++q)
+            apart = (nx * (cornersX[q] - x[k]) + nz * (cornersZ[q] - z[k])) * side < 0.0;
+        if (apart) return false;
+    }
+    return true;
+}
 
 void AddBox(std::vector<Piece>& out, const Vector3& half, const Vector3& pos, const Quaternion& rot) {
     const Vector3 h = glm::max(half, Vector3(kMinHalfExtent));
@@ -207,6 +256,236 @@ private:
 
 TriggerBoxBox::CreateFunc triggerBoxBox;
 
+// A body's compound of boxes against a static triangle mesh (the car over the road). Bullet walks
+// the mesh's tree for each box every step and turns away, one by one, the triangles the box is
+// clear of: the body rides on its wheels' rays and touches the road only in a bump. This pair first
+// proves, with a margin far above float rounding, that Bullet's step would find nothing and change
+// nothing: every box manifold is empty, each box's overlap with the mesh's bounds matches whether
+// Bullet keeps a box algorithm, and every triangle the tree could report is turned away by Bullet's
+// own tests (the box's bounds, or the box lying wholly on one side of the triangle's plane beyond
+// the contact threshold). Then the step skips Bullet's work; otherwise Bullet does all of it.
+// The triangles come from one walk over a box around the box, kept until the box leaves it.
+class QuietMeshPair final : public btCompoundCollisionAlgorithm {
+public:
+    QuietMeshPair(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a,
+                  const btCollisionObjectWrapper* b, bool swapped, QuietPairs* quiet)
+        : btCompoundCollisionAlgorithm(ci, a, b, swapped), quiet_(quiet) {}
+
+    void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b, const btDispatcherInfo& info,
+                          btManifoldResult* out) override {
+        // The pair's first test is Bullet's own: it sizes the algorithm's lists once, as it
+        // always did, so later steps allocate nothing even when Bullet takes over in a bump.
+        if (tested_ && quiet_->enabled && Quiet(a, b, out)) {
+            ++quiet_->skipped;
+            return;
+        }
+        tested_ = true;
+        btCompoundCollisionAlgorithm::processCollision(a, b, info, out);
+    }
+
+    struct CreateFunc final : btCollisionAlgorithmCreateFunc {
+        explicit CreateFunc(bool swapped) : swapped_(swapped) {}
+        QuietPairs* quiet = nullptr;
+        btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                       const btCollisionObjectWrapper* a,
+                                                       const btCollisionObjectWrapper* b) override {
+            void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(QuietMeshPair));
+            return new (mem) QuietMeshPair(ci, a, b, swapped_, quiet);
+        }
+
+    private:
+        bool swapped_;
+    };
+
+private:
+    // Far above the rounding of Bullet's float sums at these sizes (a course is a few km across).
+    static constexpr btScalar kSlack = btScalar(0.01);
+    static constexpr btScalar kPerUnit = btScalar(1e-6);
+    // A box's query meets at most this many cells of the mesh's grid; a bigger one is Bullet's.
+    static constexpr int kMaxCells = 64;
+    // How far around a box's query the kept triangles reach.
+    static constexpr float kReach = 0.75f;
+
+    struct Near {
+        bool valid = false;
+        float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};  // mesh space
+        std::vector<std::uint32_t> items;
+    };
+    // A triangle's bounds clear of the box (lo, hi).
+    static bool Apart(const MeshContactGrid::Triangle& t, const float* lo, const float* hi) {
+        return (t.lo[0] > hi[0]) | (t.hi[0] < lo[0]) | (t.lo[1] > hi[1]) | (t.hi[1] < lo[1]) | (t.lo[2] > hi[2]) |
+               (t.hi[2] < lo[2]);
+    }
+    static btScalar MaxAbs(const btVector3& v) { return btMax(btFabs(v.x()), btMax(btFabs(v.y()), btFabs(v.z()))); }
+
+public:
+    // The mesh's triangles with their bounds and planes, and a grid over them, from the same
+    // vertices Bullet reads.
+    static void Build(ColliderProxy& p) {
+        MeshContactGrid& g = p.contact;
+        g.built = true;
+        const std::size_t n = p.meshIndices.size() / 3;
+        g.triangles.resize(n);
+        std::vector<float> boxes(4 * n);
+        for (std::size_t i = 0; i < n; ++i) {
+            btVector3 v[3];
+            for (int k = 0; k < 3; ++k) {
+                const float* f = &p.meshVertices[3 * static_cast<std::size_t>(p.meshIndices[3 * i + k])];
+                v[k] = btVector3(f[0], f[1], f[2]);
+            }
+            MeshContactGrid::Triangle& t = g.triangles[i];
+            btVector3 lo = v[0], hi = v[0];
+            lo.setMin(v[1]);
+            lo.setMin(v[2]);
+            hi.setMax(v[1]);
+            hi.setMax(v[2]);
+            const btVector3 e1 = v[1] - v[0], e2 = v[2] - v[0];
+            const btVector3 c = e1.cross(e2);
+            const btScalar c2 = c.length2(), e = e1.length2() * e2.length2();
+            btVector3 normal(0, 0, 0);
+            btScalar d = 0, turn = 0;
+            // sin² of the corner angle at least 1e-4: the normal's direction is then good to well
+            // under the per-distance slack below, in Bullet's sums and in these.
+            if (c2 > btScalar(1e-4) * e && c2 > btScalar(1e-20)) {
+                normal = c / btSqrt(c2);
+                d = normal.dot(v[0]);
+                turn = btScalar(1e-5) / btSqrt(c2 / e);
+            }
+            for (int k = 0; k < 3; ++k) {
+                t.lo[k] = lo[k];
+                t.hi[k] = hi[k];
+                t.v0[k] = v[0][k];
+                t.n[k] = normal[k];
+            }
+            t.d = d;
+            t.turn = turn;
+            boxes[4 * i] = lo.x();
+            boxes[4 * i + 1] = lo.z();
+            boxes[4 * i + 2] = hi.x();
+            boxes[4 * i + 3] = hi.z();
+        }
+        // Every cell of each triangle's box: the test below works from the bounds.
+        g.grid.Build(boxes, [](std::size_t, float, float, float, float) { return true; }, 4.0f);
+    }
+
+private:
+    bool Quiet(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b, const btManifoldResult* out) {
+        const btCollisionObjectWrapper* self = m_isSwapped ? b : a;
+        const btCollisionObjectWrapper* other = m_isSwapped ? a : b;
+        if (out->m_closestPointDistanceThreshold != 0) return false;
+        const auto* compound = static_cast<const btCompoundShape*>(self->getCollisionShape());
+        const btCollisionShape* mesh = other->getCollisionShape();
+        const btCollisionObject* meshObject = other->getCollisionObject();
+        if (mesh->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE || !meshObject->isStaticObject() ||
+            meshObject->getUserIndex() != kColliderObject || other->getCollisionShape() != meshObject->getCollisionShape())
+            return false;
+        auto& proxy = *static_cast<ColliderProxy*>(meshObject->getUserPointer());
+        if (proxy.meshIndices.empty()) return false;
+        if (!proxy.contact.built) return false;
+        const MeshContactGrid& grid = proxy.contact;
+        const int n = compound->getNumChildShapes();
+        if (compound->getUpdateRevision() != m_compoundShapeRevision || compound->getDynamicAabbTree() || n == 0 ||
+            m_childCollisionAlgorithms.size() != n)
+            return false;
+        const btTransform& meshPose = other->getWorldTransform();
+        if (std::memcmp(&meshPose, &meshAt_, sizeof(btTransform)) != 0) {
+            meshAt_ = meshPose;
+            meshToLocal_ = meshPose.inverse();
+            meshIdentity_ = meshPose.getOrigin() == btVector3(0, 0, 0) && meshPose.getBasis() == btMatrix3x3::getIdentity();
+            mesh->getAabb(meshPose, meshLo_, meshHi_);
+        }
+        const btScalar meshMargin = mesh->getMargin();
+        const btTransform& body = self->getWorldTransform();
+        if (near_.size() != static_cast<std::size_t>(n)) {
+            // Room for what a car's box meets on a road, so a drive's steps allocate nothing.
+            near_.resize(static_cast<std::size_t>(n));
+            for (Near& nr : near_) nr.items.reserve(64);
+        }
+        for (int i = 0; i < n; ++i) {
+            btCollisionAlgorithm* algo = m_childCollisionAlgorithms[i];
+            const btCollisionShape* child = compound->getChildShape(i);
+            if (child->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+            const btVector3 h = static_cast<const btBoxShape*>(child)->getHalfExtentsWithMargin();
+            const btTransform world = body * compound->getChildTransform(i);
+            const btMatrix3x3& wb = world.getBasis();
+            const btVector3& wo = world.getOrigin();
+            const btScalar slack = kSlack + kPerUnit * btMax(MaxAbs(wo), MaxAbs(meshAt_.getOrigin()));
+            // The box's bounds against the mesh's, as Bullet decides whether the box keeps its algorithm.
+            btScalar depth = BT_LARGE_FLOAT;
+            for (int k = 0; k < 3; ++k) {
+                const btScalar e = btFabs(wb[k][0]) * h[0] + btFabs(wb[k][1]) * h[1] + btFabs(wb[k][2]) * h[2];
+                depth = btMin(depth, btMin(wo[k] + e - meshLo_[k], meshHi_[k] - (wo[k] - e)));
+            }
+            if (depth < -slack) {
+                if (algo) return false;
+                continue;
+            }
+            if (depth <= slack || !algo) return false;
+            manifolds_.resize(0);
+            algo->getAllContactManifolds(manifolds_);
+            if (manifolds_.size() != 1 || manifolds_[0]->getNumContacts() != 0) return false;
+            const btScalar threshold = manifolds_[0]->getContactBreakingThreshold();
+            // The box in the mesh's frame, where Bullet looks for its triangles.
+            const btTransform local = meshIdentity_ ? world : meshToLocal_ * world;
+            const btMatrix3x3& lb = local.getBasis();
+            const btVector3& c = local.getOrigin();
+            float lo[3], hi[3];
+            for (int k = 0; k < 3; ++k) {
+                const btScalar e = btFabs(lb[k][0]) * h[0] + btFabs(lb[k][1]) * h[1] + btFabs(lb[k][2]) * h[2] + meshMargin;
+                lo[k] = c[k] - e - slack;
+                hi[k] = c[k] + e + slack;
+            }
+            // The triangles whose bounds reach a box around the query, kept until the query leaves it.
+            Near& nr = near_[static_cast<std::size_t>(i)];
+            if (!nr.valid || !(lo[0] >= nr.lo[0] && lo[1] >= nr.lo[1] && lo[2] >= nr.lo[2] && hi[0] <= nr.hi[0] &&
+                               hi[1] <= nr.hi[1] && hi[2] <= nr.hi[2])) {
+                for (int k = 0; k < 3; ++k) {
+                    nr.lo[k] = lo[k] - kReach;
+                    nr.hi[k] = hi[k] + kReach;
+                }
+                nr.items.clear();
+                // A triangle over several cells is kept once.
+                if (seen_.size() != grid.triangles.size()) seen_.assign(grid.triangles.size(), 0);
+                if (++visit_ == 0) {
+                    std::fill(seen_.begin(), seen_.end(), 0);
+                    visit_ = 1;
+                }
+                auto keep = [&](std::uint32_t index) {
+                    if (seen_[index] == visit_) return;
+                    seen_[index] = visit_;
+                    if (!Apart(grid.triangles[index], nr.lo, nr.hi)) nr.items.push_back(index);
+                };
+                nr.valid = grid.grid.Visit(nr.lo[0], nr.lo[2], nr.hi[0], nr.hi[2], keep, kMaxCells);
+                if (!nr.valid) return false;
+            }
+            for (std::uint32_t index : nr.items) {
+                const MeshContactGrid::Triangle& t = grid.triangles[index];
+                if (Apart(t, lo, hi)) continue;  // Bullet's bounds test turns it away
+                if (t.turn == 0) return false;
+                const btVector3 normal(t.n[0], t.n[1], t.n[2]);
+                const btVector3 m = normal * lb;  // the normal in the box's axes
+                const btScalar r = btFabs(m.x()) * h.x() + btFabs(m.y()) * h.y() + btFabs(m.z()) * h.z();
+                const btScalar far = btFabs(c.x() - t.v0[0]) + btFabs(c.y() - t.v0[1]) + btFabs(c.z() - t.v0[2]) + r;
+                // Bullet's early out: the box wholly on one side of the plane, beyond the threshold.
+                if (!(btFabs(normal.dot(c) - t.d) - r > threshold + slack + t.turn * far)) return false;
+            }
+        }
+        return true;
+    }
+
+    QuietPairs* quiet_;
+    bool tested_ = false;
+    btTransform meshAt_ = btTransform(btMatrix3x3(0, 0, 0, 0, 0, 0, 0, 0, 0), btVector3(0, 0, 0));
+    btTransform meshToLocal_;
+    bool meshIdentity_ = false;
+    btVector3 meshLo_{0, 0, 0}, meshHi_{0, 0, 0};
+    btManifoldArray manifolds_;
+    std::vector<Near> near_;
+    std::vector<std::uint32_t> seen_;  // per triangle, the walk that last kept it
+    std::uint32_t visit_ = 0;
+};
+
+
 // Inertia of a solid piece about its own centre, in its own axes.
 Vector3 PieceInertia(const Piece& p, float mass) {
     btVector3 li(0, 0, 0);
@@ -341,9 +620,17 @@ void World::EnsureWorld() {
     btDefaultCollisionConstructionInfo pools;
     pools.m_defaultMaxPersistentManifoldPoolSize = 256;
     pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    pools.m_customCollisionAlgorithmMaxElementSize = static_cast<int>(std::max(sizeof(TriggerBoxBox), sizeof(QuietMeshPair)));
     config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &triggerBoxBox);
+    for (int swapped = 0; swapped < 2; ++swapped) {
+        auto create = std::make_unique<QuietMeshPair::CreateFunc>(swapped != 0);
+        create->quiet = &quiet_;
+        quietCreate_[swapped] = std::move(create);
+    }
+    dispatcher_->registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, TRIANGLE_MESH_SHAPE_PROXYTYPE, quietCreate_[0].get());
+    dispatcher_->registerCollisionCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE, quietCreate_[1].get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
@@ -611,6 +898,8 @@ void World::ClearColliderObject(ColliderProxy& p) {
     p.meshArray.reset();
     p.meshVertices.clear();
     p.meshIndices.clear();
+    p.contact = MeshContactGrid();
+    p.meshPlanes.clear();
     p.rayKind = ColliderProxy::RayKind::None;
     p.rayPieces.clear();
 }
@@ -677,6 +966,7 @@ void World::BuildColliderObject(ColliderProxy& p) {
             static_cast<int>(mc.vertices().size()), p.meshVertices.data(), 3 * static_cast<int>(sizeof(float)));
         auto bvh = std::make_unique<btBvhTriangleMeshShape>(p.meshArray.get(), true, true);
         if (p.bakedScale == Vector3(1)) {
+            if (!p.attached) QuietMeshPair::Build(p);
             root = bvh.get();
             p.shapes.push_back(std::move(bvh));
         } else {
@@ -742,6 +1032,19 @@ void World::BuildRayPieces(ColliderProxy& p) {
         // Boxes of the triangles in the mesh's own x-z, widened a little for Bullet's edge tolerance.
         const std::size_t n = p.meshIndices.size() / 3;
         boxes.reserve(4 * n);
+        p.meshPlanes.resize(4 * n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const float* v[3];
+            for (int k = 0; k < 3; ++k) v[k] = &p.meshVertices[3 * static_cast<std::size_t>(p.meshIndices[3 * i + static_cast<std::size_t>(k)])];
+            btVector3 tn;
+            btScalar dist;
+            ray_detail::TrianglePlane(btVector3(v[0][0], v[0][1], v[0][2]), btVector3(v[1][0], v[1][1], v[1][2]),
+                                      btVector3(v[2][0], v[2][1], v[2][2]), tn, dist);
+            p.meshPlanes[4 * i] = tn.x();
+            p.meshPlanes[4 * i + 1] = tn.y();
+            p.meshPlanes[4 * i + 2] = tn.z();
+            p.meshPlanes[4 * i + 3] = dist;
+        }
         for (std::size_t i = 0; i < n; ++i) {
             float x0 = BT_LARGE_FLOAT, z0 = BT_LARGE_FLOAT, x1 = -BT_LARGE_FLOAT, z1 = -BT_LARGE_FLOAT;
             for (int k = 0; k < 3; ++k) {
@@ -755,7 +1058,14 @@ void World::BuildRayPieces(ColliderProxy& p) {
             const float pad = 2e-4f * std::max(x1 - x0, z1 - z0) + 1e-5f;
             boxes.insert(boxes.end(), {x0 - pad, z0 - pad, x1 + pad, z1 + pad});
         }
-        p.rayGrid.Build(boxes);
+        // A cell of a triangle's box is listed only where the triangle, grown by that tolerance,
+        // reaches it: a long thin triangle across a road covers few of the cells its box does.
+        p.rayGrid.Build(boxes, [&](std::size_t i, float cx0, float cz0, float cx1, float cz1) {
+            return TriangleReachesRect(&p.meshVertices[3 * static_cast<std::size_t>(p.meshIndices[3 * i])],
+                                                   &p.meshVertices[3 * static_cast<std::size_t>(p.meshIndices[3 * i + 1])],
+                                                   &p.meshVertices[3 * static_cast<std::size_t>(p.meshIndices[3 * i + 2])],
+                                                   cx0, cz0, cx1, cz1);
+        });
         p.rayKind = ColliderProxy::RayKind::Mesh;
         return;
     }
@@ -1031,6 +1341,7 @@ void World::Step(float dt) {
         p.preVelocity = FromBt(rb.getLinearVelocity());
     }
 
+    quiet_.enabled = settings.quietMeshPairs;
     FindVolumePairs();
     dynamics_->stepSimulation(dt, 0);
     ++steps;

@@ -31,6 +31,21 @@ enum Group : int {
 // userIndex of a collision object: what its userPointer is.
 enum ObjectKind : int { kColliderObject = 1, kBodyObject = 2 };
 
+// A static mesh's triangles as a body's boxes meet them (see QuietMeshPair in PhysicsWorld.cpp):
+// each one's bounds and plane, found through a flat grid sized for a car's box. Built on first use.
+struct MeshContactGrid {
+    struct Triangle {
+        float lo[3], hi[3];  // bounds, mesh space
+        float v0[3];
+        float n[3];          // unit normal; zero for a triangle too thin to trust its plane
+        float d;             // n · v0
+        float turn;          // bound on the direction error of Bullet's normal, per unit of distance
+    };
+    bool built = false;
+    std::vector<Triangle> triangles;
+    RayGrid grid;            // over the triangles' x-z bounds
+};
+
 struct ColliderProxy {
     Collider* collider = nullptr;
     const Transform* placed = nullptr;  // the collider's Transform (pose sync reads it for every collider)
@@ -45,6 +60,9 @@ struct ColliderProxy {
     std::unique_ptr<btTriangleIndexVertexArray> meshArray;
     std::vector<float> meshVertices;
     std::vector<int> meshIndices;
+    // Per triangle, for rays: its normal (v1 - v0) x (v2 - v0) and that normal's dot with v0,
+    // as Bullet's triangle test forms them (4 floats a triangle).
+    std::vector<float> meshPlanes;
     bool inWorld = false;
     bool follower = false;    // own object moved with a body each step
     Matrix4x4 lastPose{0};
@@ -67,6 +85,7 @@ struct ColliderProxy {
     // A mesh's world-to-local transform, kept for the pose it was made at (a static mesh stays put).
     mutable btTransform meshToLocal, meshToLocalAt;
     mutable bool meshToLocalKept = false;
+    MeshContactGrid contact;  // an unscaled mesh's, for bodies against it
     // A static trigger of many boxes (the exit volume): its overlap with bodies of boxes is found
     // by World::FindVolumePairs, not by Bullet's compound pair (see VolumeFilter).
     bool volume = false;
@@ -143,8 +162,12 @@ public:
 private:
     static constexpr std::size_t kBuckets = 4096;
     static int CellOf(float v) {
-        const float c = std::floor(v / kCell);
-        return c < -1e6f ? -1000000 : c > 1e6f ? 1000000 : static_cast<int>(c);
+        const float c = v / kCell;
+        if (!(c > -1e6f)) return -1000000;
+        if (c > 1e6f) return 1000000;
+        // floor, without the library call: truncation, one down for negative fractions.
+        const int i = static_cast<int>(c);
+        return c < static_cast<float>(i) ? i - 1 : i;
     }
     static std::size_t Bucket(int x, int z) {
         const auto h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(z) * 19349663u;
@@ -220,6 +243,13 @@ struct Piece {
     float volume = 0.0f;
 };
 
+// Whether bodies' boxes skip Bullet's test against a static mesh where it provably finds nothing,
+// and how many such tests were skipped.
+struct QuietPairs {
+    bool enabled = true;
+    long skipped = 0;
+};
+
 struct World {
     // The current engine's world.
     static World& Get();
@@ -266,6 +296,7 @@ struct World {
     template <class F>
     bool VisitNear(const btVector3& from, const btVector3& to, F&& f) const;
     const Vector3& appliedGravity() const { return appliedGravity_; }
+    long quietSkips() const { return quiet_.skipped; }
 
 
     bool stepping = false;
@@ -324,6 +355,10 @@ private:
         bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
     };
     VolumeFilter volumeFilter_;
+    // Bodies of boxes against static meshes skip Bullet's test when it provably finds nothing
+    // (PhysicsState::quietMeshPairs, read each step); the create functions, not swapped and swapped.
+    QuietPairs quiet_;
+    std::unique_ptr<btCollisionAlgorithmCreateFunc> quietCreate_[2];
     std::vector<Pair> volumePairs_;
     std::vector<Pair> pairs_;
     std::vector<Pair> scratch_;
@@ -431,12 +466,18 @@ inline bool RayPieceLocal(const btVector3& o, const btVector3& d, const btVector
 
 // Bullet's btTriangleRaycastCallback::processTriangle, operation for operation (both faces, the
 // normal flipped towards the ray's start), so a hit lands on the same fraction as Bullet's would.
-inline bool RayTriangle(const btVector3& from, const btVector3& to, const btVector3& v0, const btVector3& v1,
-                        const btVector3& v2, btScalar closest, btScalar& fraction, btVector3& normal) {
+// Its first step, the triangle's plane, depends on the triangle alone: TrianglePlane makes it once,
+// when the mesh is built, and RayTriangle (a, b, c: the vertices) starts from it.
+inline void TrianglePlane(const btVector3& v0, const btVector3& v1, const btVector3& v2, btVector3& tn, btScalar& dist) {
     const btVector3 v10 = v1 - v0;
     const btVector3 v20 = v2 - v0;
-    btVector3 tn = v10.cross(v20);
-    const btScalar dist = v0.dot(tn);
+    tn = v10.cross(v20);
+    dist = v0.dot(tn);
+}
+inline bool RayTriangle(const btVector3& from, const btVector3& to, const float* a, const float* b, const float* c,
+                        const float* plane, btScalar closest, btScalar& fraction, btVector3& normal) {
+    btVector3 tn(plane[0], plane[1], plane[2]);
+    const btScalar dist = plane[3];
     btScalar distA = tn.dot(from);
     distA -= dist;
     btScalar distB = tn.dot(to);
@@ -449,6 +490,7 @@ inline bool RayTriangle(const btVector3& from, const btVector3& to, const btVect
     edgeTolerance *= btScalar(-0.0001);
     btVector3 point;
     point.setInterpolate3(from, to, distance);
+    const btVector3 v0(a[0], a[1], a[2]), v1(b[0], b[1], b[2]), v2(c[0], c[1], c[2]);
     const btVector3 v0p = v0 - point;
     const btVector3 v1p = v1 - point;
     const btVector3 cp0 = v0p.cross(v1p);
@@ -463,7 +505,6 @@ inline bool RayTriangle(const btVector3& from, const btVector3& to, const btVect
     fraction = distance;
     return true;
 }
-
 }  // namespace ray_detail
 
 template <class F>
@@ -498,6 +539,7 @@ bool World::RayStatic(const ColliderProxy& p, const btVector3& from, const btVec
     const btVector3 lt = toLocal * to;
     const float* v = p.meshVertices.data();
     const int* idx = p.meshIndices.data();
+    const float* planes = p.meshPlanes.data();
     btScalar best = closest;
     btVector3 bestNormal(0, 0, 0);
     int bestTriangle = -1;
@@ -508,9 +550,7 @@ bool World::RayStatic(const ColliderProxy& p, const btVector3& from, const btVec
             const float* c = v + 3 * t[2];
             btScalar f = 0;
             btVector3 n;
-            if (!ray_detail::RayTriangle(lf, lt, btVector3(a[0], a[1], a[2]), btVector3(b[0], b[1], b[2]),
-                                         btVector3(c[0], c[1], c[2]), best, f, n))
-                return;
+            if (!ray_detail::RayTriangle(lf, lt, a, b, c, planes + 4 * static_cast<std::size_t>(tri), best, f, n)) return;
             // Each triangle's own grid cells may list it twice; the nearer test keeps the first.
             best = f;
             bestNormal = n;
@@ -529,10 +569,13 @@ bool World::VisitNear(const btVector3& from, const btVector3& to, F&& f) const {
     lo.setMin(to);
     hi.setMax(to);
     // The segment against an object's broadphase box: slabs, as the broadphase's ray walk does.
+    // Boxes and spheres that the exact tests here answer (RayStatic's pieces, RayBody's) need
+    // only the boxes to overlap: the segment's own test against each piece turns the rest away.
     const btVector3 d = to - from;
-    auto crosses = [&](const btBroadphaseProxy* h) {
+    auto crosses = [&](const btBroadphaseProxy* h, bool exactPieces) {
         if (!h) return false;
         if (!TestAabbAgainstAabb2(lo, hi, h->m_aabbMin, h->m_aabbMax)) return false;
+        if (exactPieces) return true;
         btScalar t0 = 0, t1 = 1;
         for (int k = 0; k < 3; ++k) {
             if (btFabs(d[k]) < btScalar(1e-12)) {
@@ -548,14 +591,16 @@ bool World::VisitNear(const btVector3& from, const btVector3& to, F&& f) const {
         return true;
     };
     auto visit = [&](const ColliderProxy& p) {
-        if (p.inWorld && crosses(p.object->getBroadphaseHandle())) f(*p.object);
+        if (p.inWorld && crosses(p.object->getBroadphaseHandle(), p.rayKind == ColliderProxy::RayKind::Pieces))
+            f(*p.object);
     };
     const bool near = index_.Visit(lo.x(), lo.z(), hi.x(), hi.z(), visit);
     if (!near) return false;
     for (const ColliderProxy* p : followers_)
-        if (p->inWorld && crosses(p->object->getBroadphaseHandle())) f(*p->object);
+        if (p->inWorld && crosses(p->object->getBroadphaseHandle(), false)) f(*p->object);
     for (const auto& b : bodies_)
-        if (b->inWorld && crosses(b->rb->getBroadphaseHandle())) f(*b->rb);
+        if (b->inWorld && crosses(b->rb->getBroadphaseHandle(), b->rayPieces.size() == b->childOwner.size()))
+            f(*b->rb);
     return true;
 }
 

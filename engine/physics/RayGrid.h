@@ -21,6 +21,14 @@ public:
 
     // Boxes (x0, z0, x1, z1) per piece, four floats each.
     void Build(const std::vector<float>& boxes) {
+        Build(boxes, [](std::size_t, float, float, float, float) { return true; });
+    }
+    // The same, listing piece i in a cell of its box only where reaches(i, x0, z0, x1, z1) says
+    // it may reach that cell's x-z rectangle (a sliver triangle's box covers cells it never
+    // touches). It must answer true wherever a ray could hit the piece. The cells are sized for
+    // queries about `queryExtent` across.
+    template <class R>
+    void Build(const std::vector<float>& boxes, R&& reaches, float queryExtent = kQueryExtent) {
         cells_.clear();
         items_.clear();
         big_.clear();
@@ -65,6 +73,10 @@ public:
                 listed += covered;
                 for (int j = c; j <= e; ++j)
                     for (int k = a; k <= b; ++k) {
+                        if (!Reaches(reaches, i, k, j)) {
+                            listed -= 1.0;
+                            continue;
+                        }
                         char& u = used[Index(k, j)];
                         occupied += u ? 0.0 : 1.0;
                         u = 1;
@@ -79,10 +91,12 @@ public:
             }
             // A query a quarter unit across (a wheel's ray, slightly tilted) meets more cells,
             // and the same pieces again in each, the finer they are.
-            const double spill = 1.0 + kQueryExtent / cell;
+            const double spill = 1.0 + queryExtent / cell;
             const double load = ((occupied > 0.0 ? listed / occupied : 0.0) + big) * spill * spill;
             if (bestCell == 0.0f || load < bestLoad) bestCell = cell, bestLoad = load;
         }
+        // The trial's marks go before the lists are made: at a million cells they are a megabyte.
+        std::vector<char>().swap(used);
         Shape(bestCell, w, d);
         // Counting pass, then the lists (one allocation each). A piece over many cells (a ground
         // plane under a fine road) is kept aside and met by every query instead.
@@ -98,30 +112,36 @@ public:
                 continue;
             }
             for (int j = c; j <= e; ++j)
-                for (int k = a; k <= b; ++k) ++cells_[Index(k, j) + 1];
+                for (int k = a; k <= b; ++k)
+                    if (Reaches(reaches, i, k, j)) ++cells_[Index(k, j) + 1];
         }
         for (std::size_t i = 1; i < cells_.size(); ++i) cells_[i] += cells_[i - 1];
         items_.resize(cells_.back());
-        std::vector<std::uint32_t> fill(cells_.begin(), cells_.end() - 1);
-        for (std::size_t i = 0; i < n; ++i) {
+        // Filled from each cell's end, the pieces taken last to first, so each cell's list is in
+        // piece order and cells_[c + 1] ends up at cell c's start; shifted down one, the offsets are
+        // the starts again (no second table of fill positions).
+        for (std::size_t i = n; i-- > 0;) {
             if (isBig[i]) continue;
             int a, b, c, e;
             Range(boxes[4 * i], boxes[4 * i + 1], boxes[4 * i + 2], boxes[4 * i + 3], a, b, c, e);
             for (int j = c; j <= e; ++j)
-                for (int k = a; k <= b; ++k) items_[fill[Index(k, j)]++] = static_cast<std::uint32_t>(i);
+                for (int k = a; k <= b; ++k)
+                    if (Reaches(reaches, i, k, j)) items_[--cells_[Index(k, j) + 1]] = static_cast<std::uint32_t>(i);
         }
+        std::copy(cells_.begin() + 1, cells_.end(), cells_.begin());
+        cells_.back() = static_cast<std::uint32_t>(items_.size());
     }
 
     bool empty() const { return nx_ == 0; }
 
     // Calls f(piece) for every piece listed in the cells the x-z box touches; false (and no calls)
-    // for an empty grid or a box over more than kMaxQueryCells cells.
+    // for an empty grid or a box over more than `maxCells` cells.
     template <class F>
-    bool Visit(float x0, float z0, float x1, float z1, F&& f) const {
+    bool Visit(float x0, float z0, float x1, float z1, F&& f, int maxCells = kMaxQueryCells) const {
         if (nx_ == 0) return false;
         int a, b, c, e;
         const bool inside = Range(x0, z0, x1, z1, a, b, c, e);
-        if (inside && (b - a + 1) * (e - c + 1) > kMaxQueryCells) return false;
+        if (inside && (b - a + 1) * (e - c + 1) > maxCells) return false;
         for (std::uint32_t i : big_) f(i);
         if (!inside) return true;  // beyond the grid: only the big pieces may reach
         for (int j = c; j <= e; ++j)
@@ -133,6 +153,14 @@ public:
     }
 
 private:
+    // Whether piece i may reach cell (x, z), asked with the cell's rectangle widened by a hundredth
+    // of a cell each way: a query's cells come from rounded coordinates.
+    template <class R>
+    bool Reaches(R& reaches, std::size_t i, int x, int z) const {
+        const float cell = 1.0f / inv_, margin = 0.01f * cell;
+        const float cx0 = x0_ + static_cast<float>(x) * cell, cz0 = z0_ + static_cast<float>(z) * cell;
+        return reaches(i, cx0 - margin, cz0 - margin, cx0 + cell + margin, cz0 + cell + margin);
+    }
     void Shape(float cell, float w, float d) {
         inv_ = 1.0f / cell;
         nx_ = std::clamp(static_cast<int>(w * inv_) + 1, 1, 4097);

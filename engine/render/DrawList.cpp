@@ -63,7 +63,7 @@ bool DrawList::Collect(Renderer* r, DrawItem& out) const {
     out.text = nullptr;
     if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
         out.mesh = mr->drawnMesh();
-        if (!out.mesh || out.mesh->triangles().empty()) return false;
+        if (!out.mesh || out.mesh->indexCount() == 0) return false;
     } else if (auto* tm = dynamic_cast<TextMesh*>(r)) {
         if (tm->Layout().empty()) return false;
         out.text = tm;

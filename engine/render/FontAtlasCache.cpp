@@ -16,7 +16,7 @@ namespace engine {
 namespace {
 
 constexpr char kMagic[8] = {'C', 'D', 'F', 'A', 'T', 'L', 'A', 'S'};
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kVersion = 2;  // 2: atlases as tall as their glyphs, not a power of two
 constexpr std::size_t kHeaderBytes = 8 + 4 + 8 + 8 + 8;  // magic, version, key, length, checksum
 constexpr int kMaxSide = 4096;                              // texels
 constexpr std::uint32_t kMaxGlyphs = 65536;

@@ -5,46 +5,124 @@
 
 namespace engine {
 
+Mesh::Mesh(const Mesh& other) : Object(other), name(other.name) {
+    other.EnsureData();
+    vertices_ = other.vertices_;
+    uv_ = other.uv_;
+    colors_ = other.colors_;
+    colors32_ = other.colors32_;
+    normals_ = other.normals_;
+    triangles_ = other.triangles_;
+    bounds_ = other.bounds_;
+    version_ = other.version_;
+}
+
+void Mesh::Changing() {
+    EnsureData();
+    source_ = nullptr;
+}
+
+void Mesh::SetDataSource(DataSource source) {
+    EnsureData();
+    source_ = std::move(source);
+}
+
+void Mesh::ReleaseUploadedData() const {
+    if (!source_ || released_) return;
+    releasedVertices_ = static_cast<int>(vertices_.size());
+    releasedIndices_ = static_cast<int>(triangles_.size());
+    // Swapped out, not cleared: the capacity goes too.
+    std::vector<Vector3>().swap(vertices_);
+    std::vector<Vector2>().swap(uv_);
+    std::vector<Color>().swap(colors_);
+    std::vector<Color32>().swap(colors32_);
+    std::vector<Vector3>().swap(normals_);
+    std::vector<int>().swap(triangles_);
+    released_ = true;
+}
+
+void Mesh::RestoreData(Mesh&& same) const {
+    if (!released_) return;
+    if (same.vertexCount() != releasedVertices_ || same.indexCount() != releasedIndices_) {
+        Log::Error("Mesh \"" + name + "\": made again with " + std::to_string(same.vertexCount()) + " vertices and " +
+                   std::to_string(same.indexCount()) + " indices instead of " + std::to_string(releasedVertices_) + " and " +
+                   std::to_string(releasedIndices_) + "; left empty");
+        return;
+    }
+    same.EnsureData();
+    vertices_ = std::move(same.vertices_);
+    uv_ = std::move(same.uv_);
+    colors_ = std::move(same.colors_);
+    colors32_ = std::move(same.colors32_);
+    normals_ = std::move(same.normals_);
+    triangles_ = std::move(same.triangles_);
+    released_ = false;
+}
+
+void Mesh::Restore() const {
+    source_(*this);
+    if (released_) {
+        // The source could not make it: an empty mesh (drawn as nothing) rather than a stale count.
+        Log::Error("Mesh \"" + name + "\": its data could not be made again; it is drawn empty");
+        released_ = false;
+        releasedVertices_ = releasedIndices_ = 0;
+    }
+}
+
+std::size_t Mesh::dataBytes() const {
+    if (released_) return 0;
+    return vertices_.capacity() * sizeof(Vector3) + uv_.capacity() * sizeof(Vector2) + colors_.capacity() * sizeof(Color) +
+           colors32_.capacity() * sizeof(Color32) + normals_.capacity() * sizeof(Vector3) + triangles_.capacity() * sizeof(int);
+}
+
 void Mesh::SetVertices(std::vector<Vector3> v) {
+    Changing();
     vertices_ = std::move(v);
     RecalculateBounds();
     ++version_;
 }
 
 void Mesh::SetUVs(std::vector<Vector2> uv) {
+    Changing();
     uv_ = std::move(uv);
     ++version_;
 }
 
 void Mesh::SetColors(std::vector<Color> c) {
+    Changing();
     colors_ = std::move(c);
     colors32_.clear();
     ++version_;
 }
 
 void Mesh::SetColors32(std::vector<Color32> c) {
+    Changing();
     colors32_ = std::move(c);
     colors_.clear();
     ++version_;
 }
 
 void Mesh::SetNormals(std::vector<Vector3> n) {
+    Changing();
     normals_ = std::move(n);
     ++version_;
 }
 
 void Mesh::SetVertices(std::span<const Vector3> v) {
+    Changing();
     vertices_.assign(v.begin(), v.end());
     RecalculateBounds();
     ++version_;
 }
 
 void Mesh::SetUVs(std::span<const Vector2> uv) {
+    Changing();
     uv_.assign(uv.begin(), uv.end());
     ++version_;
 }
 
 void Mesh::SetColors(std::span<const Color> c) {
+    Changing();
     colors_.assign(c.begin(), c.end());
     colors32_.clear();
     ++version_;
@@ -52,6 +130,7 @@ void Mesh::SetColors(std::span<const Color> c) {
 
 bool Mesh::SetTriangles(std::vector<int> t) {
     if (!TrianglesFit(t)) return false;
+    Changing();
     triangles_ = std::move(t);
     ++version_;
     return true;
@@ -59,6 +138,7 @@ bool Mesh::SetTriangles(std::vector<int> t) {
 
 bool Mesh::SetTriangles(std::span<const int> t) {
     if (!TrianglesFit(t)) return false;
+    Changing();
     triangles_.assign(t.begin(), t.end());
     ++version_;
     return true;
@@ -79,6 +159,8 @@ bool Mesh::TrianglesFit(std::span<const int> t) const {
 }
 
 void Mesh::Clear() {
+    source_ = nullptr;
+    released_ = false;
     vertices_.clear();
     uv_.clear();
     colors_.clear();
@@ -90,6 +172,7 @@ void Mesh::Clear() {
 }
 
 void Mesh::RecalculateBounds() {
+    EnsureData();
     if (vertices_.empty()) {
         bounds_ = Bounds();
         return;
@@ -119,6 +202,7 @@ void Mesh::SmoothNormals(std::span<const Vector3> vertices, std::span<const int>
 }
 
 void Mesh::RecalculateNormals() {
+    Changing();
     std::vector<Vector3> n;
     SmoothNormals(vertices_, triangles_, n);
     normals_ = std::move(n);

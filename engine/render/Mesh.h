@@ -6,7 +6,9 @@
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -17,7 +19,8 @@ namespace engine {
 class Mesh : public Object {
 public:
     Mesh() = default;
-    Mesh(const Mesh&) = default;  // a new object with the same data
+    Mesh(const Mesh& other);  // a new object with the same data (in memory, without the source)
+    Mesh& operator=(const Mesh&) = delete;
 
     static std::shared_ptr<Mesh> Create() { return std::make_shared<Mesh>(); }
     // Unit primitives centred on the origin, for scenes and tests: a cube of size 1, and a
@@ -29,15 +32,33 @@ public:
 
     std::string name;
 
-    const std::vector<Vector3>& vertices() const { return vertices_; }
-    const std::vector<Vector2>& uv() const { return uv_; }
-    const std::vector<Color>& colors() const { return colors_; }
+    // Each read makes the data again first if it was let go (see SetDataSource).
+    const std::vector<Vector3>& vertices() const { return EnsureData(), vertices_; }
+    const std::vector<Vector2>& uv() const { return EnsureData(), uv_; }
+    const std::vector<Color>& colors() const { return EnsureData(), colors_; }
     // Vertex colours kept as bytes instead (procedural meshes with many vertices): a mesh has one
     // of the two, setting either clears the other.
-    const std::vector<Color32>& colors32() const { return colors32_; }
-    const std::vector<Vector3>& normals() const { return normals_; }
-    const std::vector<int>& triangles() const { return triangles_; }
-    int vertexCount() const { return static_cast<int>(vertices_.size()); }
+    const std::vector<Color32>& colors32() const { return EnsureData(), colors32_; }
+    const std::vector<Vector3>& normals() const { return EnsureData(), normals_; }
+    const std::vector<int>& triangles() const { return EnsureData(), triangles_; }
+    // The counts stay known while the data is let go.
+    int vertexCount() const { return released_ ? releasedVertices_ : static_cast<int>(vertices_.size()); }
+    int indexCount() const { return released_ ? releasedIndices_ : static_cast<int>(triangles_.size()); }
+
+    // How the data can be made again (a course's art, built again from its file). With one, the
+    // renderer lets the CPU copy go once it has uploaded it (ReleaseUploadedData), and any read
+    // makes it again (a lost GL context): the source hands it back through RestoreData. Version,
+    // bounds and counts stay as they were. Any change to the mesh forgets the source.
+    using DataSource = std::function<void(const Mesh&)>;
+    void SetDataSource(DataSource source);
+    bool hasDataSource() const { return static_cast<bool>(source_); }
+    // With a source, the vertex data and indices go; without, nothing changes.
+    void ReleaseUploadedData() const;
+    bool dataInMemory() const { return !released_; }
+    // For a source: the data of `same`, a mesh built the same way, becomes this one's.
+    void RestoreData(Mesh&& same) const;
+    // Bytes of vertex data and indices in memory now.
+    std::size_t dataBytes() const;
 
     // Setting the vertices recalculates the bounds. uv, colors and normals are used when their count
     // matches the vertex count, else ignored by the renderer (white / (0,0) / flat).
@@ -73,15 +94,24 @@ public:
 private:
     // Indices three by three, each naming a vertex; logs why not.
     bool TrianglesFit(std::span<const int> t) const;
+    void EnsureData() const {
+        if (released_) Restore();
+    }
+    void Restore() const;
+    // Before any change: the data back in memory, the source forgotten.
+    void Changing();
 
-    std::vector<Vector3> vertices_;
-    std::vector<Vector2> uv_;
-    std::vector<Color> colors_;
-    std::vector<Color32> colors32_;
-    std::vector<Vector3> normals_;
-    std::vector<int> triangles_;
+    mutable std::vector<Vector3> vertices_;
+    mutable std::vector<Vector2> uv_;
+    mutable std::vector<Color> colors_;
+    mutable std::vector<Color32> colors32_;
+    mutable std::vector<Vector3> normals_;
+    mutable std::vector<int> triangles_;
     Bounds bounds_;
     std::uint64_t version_ = 1;
+    DataSource source_;
+    mutable bool released_ = false;
+    mutable int releasedVertices_ = 0, releasedIndices_ = 0;
 };
 
 }  // namespace engine

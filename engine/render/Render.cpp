@@ -43,6 +43,7 @@ struct State {
     int lastDrawCalls = 0;
     long lastTriangles = 0;
     long frames = 0;
+    long contextRestores = 0;
     int loadsDrawn = 0;  // the scene loads counted when this frame's cameras were drawn
     std::string screenshotPath;
     bool screenshotPending = false;
@@ -238,6 +239,8 @@ void Render::SetQuality(const RenderQuality& q) {
 
 const RenderQuality& Render::quality() { return S().quality; }
 
+long Render::contextRestores() { return S().contextRestores; }
+
 bool Render::RestoreContext() {
     State& s = S();
     if (!s.backend || s.backend->kind() != RenderBackendKind::GL) {
@@ -261,6 +264,7 @@ bool Render::RestoreContext() {
         return false;
     }
     Log::Info("Render: the OpenGL context was made again; every GPU resource is rebuilt");
+    ++s.contextRestores;
     return true;
 #else
     return false;

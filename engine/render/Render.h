@@ -34,6 +34,8 @@ public:
     // False, logged, when there is no GL back end or the context could not be made again (the null
     // back end then draws nothing).
     static bool RestoreContext();
+    // Contexts made again since the engine started (the frames after one rebuild what was lost).
+    static long contextRestores();
 
     // Draw calls of the last completed frame (cameras, sky, shadow pass and GUI).
     static int drawCalls();

@@ -29,6 +29,29 @@ public:
     // A missing, unreadable or refused file gives a flat transparent texture of that size and one
     // log line naming it; so does a build without SDL2_image (COURIER_WINDOW=OFF).
     static std::shared_ptr<Texture2D> Load(const std::string& path, int width, int height);
+    // A frame's art (a popup's panel) cut to a nine-slice: the drawing at width x height keeps its
+    // corners and edges `border` pixels deep as they are and only kMiddle pixels of its middle, which
+    // a mesh stretches back to the full size (NineSlice says where each part lies). A drawing that
+    // is the same all along its middle looks as drawn whole, for a fraction of the bytes; one that
+    // is not is logged. Kept like Load's, by (path, size, border).
+    struct NineSlice {
+        static constexpr int kMiddle = 2;
+        int width = 0, height = 0;     // of the whole drawing
+        int borderX = 0, borderY = 0;  // the corners' size, pixels (the whole size: that side not cut)
+        int textureWidth = 0, textureHeight = 0;
+        bool cutX() const { return textureWidth < width; }
+        bool cutY() const { return textureHeight < height; }
+        // The whole drawing's column (row) that a texture column (row) holds.
+        int SourceX(int x) const { return Source(x, width, borderX, cutX()); }
+        int SourceY(int y) const { return Source(y, height, borderY, cutY()); }
+        static NineSlice Of(int width, int height, int border);
+
+    private:
+        static int Source(int i, int whole, int border, bool cut) {
+            return !cut || i < border + kMiddle ? i : whole - (2 * border + kMiddle) + i;
+        }
+    };
+    static std::shared_ptr<Texture2D> LoadNineSlice(const std::string& path, int width, int height, int border);
     // The same from SVG text (tests, generated art), drawn before it returns; not cached.
     // `source` names it in the log.
     static std::shared_ptr<Texture2D> FromText(const std::string& svg, int width, int height, const std::string& source);

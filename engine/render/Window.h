@@ -53,8 +53,11 @@ public:
     static void SetFullscreen(bool on);
     static void ToggleFullscreen() { SetFullscreen(!fullscreen()); }
     static bool fullscreen();
-    // Swap interval 1 (on) or 0 (off); false if the driver refused.
+    // Swap interval 1 (on) or 0 (off); false if the driver refused. While Screen::vsyncSuspended()
+    // the window presents with 0 whatever this says, and goes back to it at the swap after.
     static bool SetVsync(bool on);
+    // The context's swap interval now (-1 without a window).
+    static int swapInterval();
 
     // SDL's id of the window, for the event loop to match window events (0 when closed).
     static std::uint32_t id();

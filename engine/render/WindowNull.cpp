@@ -21,6 +21,7 @@ void Window::OnResize(int, int) {}
 void Window::SetFullscreen(bool) {}
 bool Window::fullscreen() { return false; }
 bool Window::SetVsync(bool) { return false; }
+int Window::swapInterval() { return -1; }
 std::uint32_t Window::id() { return 0; }
 void* Window::nativeHandle() { return nullptr; }
 

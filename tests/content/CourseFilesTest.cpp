@@ -1,6 +1,7 @@
 // The sixty shipped courses: each one read cleanly and drivable, built with its start, finish line,
 // exit volume, gold tyres, props and scenery; each vehicle's twenty share a theme and get harder;
-// leaving the road by a wide margin fails the level, and the verge doesn't.
+// leaving the road by a wide margin fails the level, and the verge doesn't; a course's meshes that let
+// their data go get the same back.
 #include "tests/scenes/SceneFixture.h"
 
 #include "engine/physics/CompoundCollider.h"
@@ -176,4 +177,58 @@ TEST_F(SceneTest, DrivingFarOffTheRoadFailsTheLevelButTheVergeDoesNot) {
         EXPECT_EQ(gameplay::isGameStopped, c.fails);
         EXPECT_EQ(level->popupLevelFailed->activeSelf(), c.fails);
     }
+}
+
+TEST_F(SceneTest, ACoursesMeshesThatLetTheirDataGoGetTheSameBack) {
+    CourseArt::ClearCache();
+    // The busiest course (truck level 18): the most scenery tiles.
+    const auto art = CourseArt::Get(PathOf(1, 17), PathOf(1, 17));
+    std::vector<std::shared_ptr<engine::Mesh>> meshes, simple;
+    for (const auto* layer : {&art->ground, &art->road, &art->markings}) meshes.insert(meshes.end(), layer->begin(), layer->end());
+    for (const auto& m : {art->gate, art->tape, art->tyre, art->parcel, art->water, art->bridges})
+        if (m) meshes.push_back(m);
+    for (const auto& t : art->scenery) {
+        meshes.push_back(t.mesh);
+        simple.push_back(t.simple);
+    }
+    ASSERT_GT(meshes.size(), 100u);
+    // The tiles' simple forms wait for their first draw without their data, each made on its own
+    // when read, as it was made with the rest (its bounds and counts are the first making's).
+    for (const auto& m : simple) ASSERT_FALSE(m->dataInMemory()) << "let go before any draw";
+    for (std::size_t i = 0; i < simple.size(); ++i) {
+        SCOPED_TRACE("simple form " + std::to_string(i));
+        const int vertices = simple[i]->vertexCount(), indices = simple[i]->indexCount();
+        engine::Mesh made(*simple[i]);
+        EXPECT_TRUE(simple[i]->dataInMemory());
+        if (i + 1 < simple.size()) {
+            EXPECT_FALSE(simple[i + 1]->dataInMemory()) << "one tile at a time";
+        }
+        EXPECT_EQ(made.vertexCount(), vertices);
+        EXPECT_EQ(made.indexCount(), indices);
+        const engine::Bounds first = simple[i]->bounds();
+        made.RecalculateBounds();
+        EXPECT_LT(glm::length(made.bounds().min() - first.min()) + glm::length(made.bounds().max() - first.max()), 1e-4f);
+    }
+    std::vector<engine::Mesh> before;
+    before.reserve(meshes.size());
+    for (const auto& m : meshes) {
+        ASSERT_TRUE(m->hasDataSource()) << m->name;
+        before.emplace_back(*m);
+    }
+    // Every one uploaded and let go, as the renderer does; then a lost GL context needs them again.
+    for (const auto& m : meshes) m->ReleaseUploadedData();
+    for (const auto& m : simple) m->ReleaseUploadedData();
+    EXPECT_LT(CourseArt::cachedBytes(), std::size_t{1} << 20) << "what stays: the road's collider and the solids";
+    ASSERT_FALSE(meshes.back()->triangles().empty());
+    for (std::size_t i = 0; i < meshes.size(); ++i) {
+        SCOPED_TRACE(meshes[i]->name + " " + std::to_string(i));
+        EXPECT_TRUE(meshes[i]->dataInMemory()) << "made again with the rest, in one pass";
+        EXPECT_EQ(meshes[i]->vertices(), before[i].vertices());
+        EXPECT_EQ(meshes[i]->triangles(), before[i].triangles());
+        EXPECT_EQ(meshes[i]->normals(), before[i].normals());
+        EXPECT_EQ(meshes[i]->uv(), before[i].uv());
+        EXPECT_TRUE(meshes[i]->colors32() == before[i].colors32());
+    }
+    for (const auto& m : simple) EXPECT_FALSE(m->dataInMemory()) << "the simple forms stay let go";
+    CourseArt::ClearCache();
 }

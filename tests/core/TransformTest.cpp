@@ -136,6 +136,14 @@ TEST_F(Hierarchy, ATurnOfItsOwnKeepsThePositionAndAnythingElseMovesIt) {
         {"child leaves its parent", [](Transform&, Transform& c, Transform&) { c.SetParent(nullptr, true); }},
         {"child turns at the root", [](Transform&, Transform& c, Transform&) { c.SetLocalEulerAngles({0, 3, 0}); }},
         {"child comes back", [](Transform& p, Transform& c, Transform&) { c.SetParent(&p, false); }},
+        {"parent and child move", [](Transform& p, Transform& c, Transform&) {
+             p.SetPosition({7.3f, -0.6f, 2.2f});
+             c.SetPosition({1.9f, 4.4f, -8.1f});
+         }},
+        {"grandchild moves, then turns", [](Transform&, Transform&, Transform& g) {
+             g.SetLocalPosition({0.4f, -2.5f, 3.3f});
+             g.SetLocalEulerAngles({20, 0, 40});
+         }},
     };
     for (const Step& s : steps) {
         s.change(p, c, g);
@@ -143,6 +151,29 @@ TEST_F(Hierarchy, ATurnOfItsOwnKeepsThePositionAndAnythingElseMovesIt) {
         const Vector3 seenChild = c.position(), seenGrandchild = g.position();
         EXPECT_EQ(seenChild, Vector3(c.localToWorldMatrix()[3])) << s.what;
         EXPECT_EQ(seenGrandchild, Vector3(g.localToWorldMatrix()[3])) << s.what;
+    }
+}
+
+TEST_F(Hierarchy, AMovedTransformReadsTheSamePositionItsFullMatrixHas) {
+    // Awkward values (a turned, unevenly scaled parent far from the origin): the position read
+    // alone after a move must be the very float the whole matrix holds.
+    Transform& p = parent->transform();
+    Transform& c = child->transform();
+    unsigned seed = 12345;
+    auto next = [&seed](float lo, float hi) {
+        seed = seed * 1103515245u + 12345u;
+        return lo + (hi - lo) * static_cast<float>((seed >> 8) & 0xffff) / 65535.0f;
+    };
+    for (int i = 0; i < 200; ++i) {
+        p.SetLocalPosition({next(-900, 900), next(-50, 50), next(-900, 900)});
+        p.SetLocalEulerAngles({next(0, 360), next(0, 360), next(0, 360)});
+        p.SetLocalScale({next(0.3f, 3), next(0.3f, 3), next(0.3f, 3)});
+        c.SetLocalPosition({next(-20, 20), next(-20, 20), next(-20, 20)});
+        const Vector3 seen = c.position();
+        ASSERT_EQ(seen, Vector3(c.localToWorldMatrix()[3])) << i;
+        c.SetPosition({next(-900, 900), next(-50, 50), next(-900, 900)});  // a tween's world move
+        const Vector3 moved = c.position();
+        ASSERT_EQ(moved, Vector3(c.localToWorldMatrix()[3])) << i;
     }
 }
 

@@ -111,6 +111,27 @@ TEST_F(BlurTest, ACopyKeepsItsTintedLookOnFramesFromAnotherSheet) {
         EXPECT_EQ(m->shader()->name(), "2D/UnlitAlpha Opacity");
         EXPECT_NE(m, source->EventsAsset->Materials[1]);
     }
+    // Back and forth between the sheets: each time the copy wears its own material of the sheet
+    // the frame is drawn from, tinted with this frame's pulse.
+    const Animation2D* first = blur->clones[0].get();
+    const auto sheet1 = first->GetComponent<engine::Renderer>()->sharedMaterial();
+    std::shared_ptr<engine::Material> sheet0;
+    for (int frame : {0, 1, 2, 0, 2}) {
+        SCOPED_TRACE(frame);
+        source->SetFrame(frame);
+        Run(1);
+        const auto m = first->GetComponent<engine::Renderer>()->sharedMaterial();
+        if (frame == 2) {
+            EXPECT_EQ(m, sheet1);
+        } else {
+            if (!sheet0) sheet0 = m;
+            EXPECT_EQ(m, sheet0);
+            EXPECT_NE(m, sheet1);
+            EXPECT_NE(m, source->EventsAsset->Materials[0]);
+        }
+        const float pulse = blur->IsFadeIn() ? 1.0f - std::min(blur->elapsed, 1.0f) : std::min(blur->elapsed, 1.0f);
+        EXPECT_NEAR(m->color().a, 0.7f * pulse, 1e-4f);
+    }
 }
 
 TEST_F(BlurTest, OpacityPulsesOneLegPerThirdOfASecond) {

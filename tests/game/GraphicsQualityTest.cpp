@@ -1,6 +1,8 @@
 // The graphics setting: presets read, stored and handed to the renderer, bad stored values, and
 // auto's stepping on scripted frame times.
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/render/Render.h"
 #include "engine/store/PlayerPrefs.h"
 #include "game/GraphicsQuality.h"
@@ -54,7 +56,7 @@ TEST_F(GraphicsQualityTest, EachPresetIsStoredAndHandedToTheRenderer) {
     } cases[] = {
         {GraphicsPreset::High, "high", 4, 1.0f, 4},
         {GraphicsPreset::Medium, "medium", 2, 1.0f, 1},
-        {GraphicsPreset::Low, "low", 0, 0.75f, 0},
+        {GraphicsPreset::Low, "low", 0, 0.625f, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -100,8 +102,9 @@ TEST_F(GraphicsQualityTest, AMissingOrBadStoredValueIsOneLineAndAuto) {
     EXPECT_EQ(engine::PlayerPrefs::GetInt("GameSound"), 1);
 }
 
-TEST_F(GraphicsQualityTest, AutoStepsDownUntilSixtyHertzHoldsThenStays) {
-    // A phase's frames repeat its pattern of frame times (ms) through the warm-up and the window.
+TEST_F(GraphicsQualityTest, AutoStepsDownUntilFramesFitHalfARefreshThenStays) {
+    // A phase's frames repeat its pattern of frame times (ms) through the warm-up and the window:
+    // each frame's work, measured with vsync suspended.
     using Pattern = std::vector<float>;
     struct Case {
         const char* name;
@@ -109,16 +112,16 @@ TEST_F(GraphicsQualityTest, AutoStepsDownUntilSixtyHertzHoldsThenStays) {
         std::vector<GraphicsPreset> steps;
         GraphicsPreset settled;
     } cases[] = {
-        {"a fast device keeps high", {{8.0f}}, {GraphicsPreset::High}, GraphicsPreset::High},
-        {"vsync's 16.7 ms holds", {{16.7f}}, {GraphicsPreset::High}, GraphicsPreset::High},
-        {"vsync's timer jitter holds", {{15.9f, 17.4f}}, {GraphicsPreset::High}, GraphicsPreset::High},
-        {"frames just over a refresh do not hold", {{17.5f}, {12.0f}},
+        {"a fast device keeps high", {{4.0f}}, {GraphicsPreset::High}, GraphicsPreset::High},
+        {"half a refresh holds", {{8.3f}}, {GraphicsPreset::High}, GraphicsPreset::High},
+        {"frames just over half a refresh do not hold", {{8.5f}, {6.0f}},
          {GraphicsPreset::Medium, GraphicsPreset::Medium}, GraphicsPreset::Medium},
-        {"a median just over a refresh does not hold", {{16.2f, 16.8f, 17.0f, 17.8f}, {14.0f}},
+        {"a full refresh leaves no room", {{16.0f}, {8.0f}}, {GraphicsPreset::Medium, GraphicsPreset::Medium},
+         GraphicsPreset::Medium},
+        {"two slow frames in ten do not hold", {{6.0f, 6.0f, 6.0f, 6.0f, 9.0f}, {6.0f}},
          {GraphicsPreset::Medium, GraphicsPreset::Medium}, GraphicsPreset::Medium},
-        {"a missed refresh in every five frames does not hold", {{16.7f, 16.7f, 16.7f, 16.7f, 33.3f}, {16.7f}},
-         {GraphicsPreset::Medium, GraphicsPreset::Medium}, GraphicsPreset::Medium},
-        {"medium holds", {{25.0f}, {15.0f}}, {GraphicsPreset::Medium, GraphicsPreset::Medium}, GraphicsPreset::Medium},
+        {"a software renderer settles on low", {{15.5f, 16.5f, 17.0f, 19.0f}, {12.5f, 13.5f, 15.0f}, {6.0f, 6.5f, 7.5f, 9.0f}},
+         {GraphicsPreset::Medium, GraphicsPreset::Low, GraphicsPreset::Low}, GraphicsPreset::Low},
         {"low is the floor", {{40.0f}, {33.0f}, {30.0f}},
          {GraphicsPreset::Medium, GraphicsPreset::Low, GraphicsPreset::Low}, GraphicsPreset::Low},
     };
@@ -146,7 +149,7 @@ TEST_F(GraphicsQualityTest, AutoLooksPastItsWarmUpAndOddFrames) {
     // One slow frame in ten is tolerated (the ninetieth percentile decides).
     std::vector<GraphicsPreset> steps;
     for (int i = 0; i < AutoQuality::kWindowFrames; ++i)
-        if (a.Feed(i % 10 == 0 ? 40.0f : 12.0f)) steps.push_back(a.current());
+        if (a.Feed(i % 10 == 0 ? 40.0f : 6.0f)) steps.push_back(a.current());
     EXPECT_EQ(steps, std::vector<GraphicsPreset>{GraphicsPreset::High});
     EXPECT_TRUE(a.settled());
 }
@@ -159,7 +162,7 @@ TEST_F(GraphicsQualityTest, AutosPickIsStoredAndUsedOnTheNextStart) {
     EXPECT_FALSE(engine::PlayerPrefs::HasKey("GraphicsAutoPreset"));
     for (int i = 0; i < phase; ++i) GraphicsQuality::OnFrame(30.0f, true);
     EXPECT_EQ(engine::Render::quality(), GraphicsQuality::QualityOf(GraphicsPreset::Medium));
-    for (int i = 0; i < phase; ++i) GraphicsQuality::OnFrame(14.0f, true);
+    for (int i = 0; i < phase; ++i) GraphicsQuality::OnFrame(7.0f, true);
     EXPECT_EQ(engine::PlayerPrefs::GetString("GraphicsAutoPreset"), "medium");
     EXPECT_EQ(GraphicsQuality::Effective(), GraphicsPreset::Medium);
 
@@ -173,6 +176,49 @@ TEST_F(GraphicsQualityTest, AutosPickIsStoredAndUsedOnTheNextStart) {
     GraphicsQuality::Choose(GraphicsPreset::Auto);
     EXPECT_FALSE(engine::PlayerPrefs::HasKey("GraphicsAutoPreset"));
     EXPECT_EQ(engine::Render::quality(), GraphicsQuality::QualityOf(GraphicsPreset::High));
+}
+
+TEST_F(GraphicsQualityTest, VsyncIsSuspendedOnlyWhileAutoMeasuresADrivingScreen) {
+    using engine::Screen;
+    const int phase = AutoQuality::kWarmupFrames + AutoQuality::kWindowFrames;
+    GraphicsQuality::Apply();  // a fresh save: auto measures
+    GraphicsQuality::OnFrame(16.7f, false);
+    EXPECT_FALSE(Screen::vsyncSuspended()) << "the menus keep vsync";
+    GraphicsQuality::OnFrame(16.7f, true);
+    EXPECT_TRUE(Screen::vsyncSuspended());
+    GraphicsQuality::OnFrame(5.0f, false);
+    EXPECT_FALSE(Screen::vsyncSuspended()) << "leaving the driving screen gives it back";
+    GraphicsQuality::OnFrame(16.7f, true);
+    EXPECT_TRUE(Screen::vsyncSuspended());
+    // A pause gives it back; the frames measured before it are dropped, and the resume's frame
+    // (a standing start of 0 ms) starts a new warm-up.
+    for (int i = 0; i < AutoQuality::kWarmupFrames + 60; ++i) GraphicsQuality::OnFrame(20.0f, true);
+    engine::Application::Pause("test");
+    GraphicsQuality::OnFrame(20.0f, true);
+    EXPECT_FALSE(Screen::vsyncSuspended());
+    engine::Application::Resume("test");
+    GraphicsQuality::OnFrame(0.0f, true);
+    EXPECT_TRUE(Screen::vsyncSuspended());
+    for (int i = 1; i < phase; ++i) GraphicsQuality::OnFrame(5.0f, true);
+    EXPECT_EQ(engine::PlayerPrefs::GetString("GraphicsAutoPreset"), "high") << "the slow frames before the pause counted";
+    EXPECT_FALSE(Screen::vsyncSuspended()) << "settling gives it back";
+    GraphicsQuality::OnFrame(5.0f, true);
+    EXPECT_FALSE(Screen::vsyncSuspended());
+
+    // Measuring again suspends it again; another choice, or the hook's removal, gives it back at once.
+    GraphicsQuality::Choose(GraphicsPreset::Auto);
+    GraphicsQuality::OnFrame(5.0f, true);
+    EXPECT_TRUE(Screen::vsyncSuspended());
+    GraphicsQuality::Choose(GraphicsPreset::Medium);
+    EXPECT_FALSE(Screen::vsyncSuspended());
+    GraphicsQuality::OnFrame(5.0f, true);
+    EXPECT_FALSE(Screen::vsyncSuspended()) << "a chosen preset measures nothing";
+    GraphicsQuality::Choose(GraphicsPreset::Auto);
+    GraphicsQuality::Install();
+    GraphicsQuality::OnFrame(5.0f, true);
+    EXPECT_TRUE(Screen::vsyncSuspended());
+    GraphicsQuality::Uninstall();
+    EXPECT_FALSE(Screen::vsyncSuspended());
 }
 
 }  // namespace

@@ -440,7 +440,7 @@ TEST_F(LevelPlayTest, TheRecordKeepsTheBestTimeAndTierPerModeAndVehicleAndOnlyFa
         {1, 0, 20.5, "20500/3", "Best 00:20.50"},                            // first clear, 0.65 of the base
         {1, 0, 21.5, "20500/3", "Best 00:20.50"},                            // slower: the record stands
         {1, 0, -1.0, "20500/3", ""},                                         // failed: untouched
-        {1, 0, 18.25, "18250/0", "New best! 00:18.25  (was 00:20.50)"},     // faster, within the limit
+        {1, 0, 18.25, "18250/0", "Best 00:18.25  (was 00:20.50)"},          // faster, within the limit
         {0, 0, 30.0, "18250/0", "Best 00:30.00"},                            // Kids mode: a record of its own
         {1, 1, 70.0, "18250/0", "Best 01:10.00"},                            // another vehicle likewise
     };

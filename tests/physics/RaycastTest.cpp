@@ -384,3 +384,65 @@ TEST_F(PhysicsTest, ShortAndLongRaysAlongOneLineFindTheSamePoint) {
     RaycastHit hit;
     EXPECT_FALSE(Physics::Raycast(Vector3(40, 1, 0), Vector3(0, -1, 0), hit, 1.0f));
 }
+
+TEST_F(PhysicsTest, ShortRaysOnARoadOfThinTrianglesFindWhatBulletFinds) {
+    // A banked, curving strip far from the origin, cut across into long thin triangles (8 wide,
+    // 0.6 long), and a fan of needle-thin triangles round one vertex: the cells of the wheel rays'
+    // grid must list every triangle a ray may hit, edges and corners included.
+    std::vector<Vector3> v;
+    std::vector<std::uint32_t> idx;
+    const int rows = 40;
+    for (int j = 0; j <= rows; ++j) {
+        const float s = 0.6f * static_cast<float>(j), bend = 0.004f * s * s, h = 0.05f * std::sin(0.3f * s);
+        v.emplace_back(310.0f + bend - 4.0f, h + 0.2f, -220.0f + s);
+        v.emplace_back(310.0f + bend + 4.0f, h - 0.2f, -220.0f + s);
+    }
+    for (int j = 0; j < rows; ++j) {
+        const auto a = static_cast<std::uint32_t>(2 * j), b = a + 1, c = a + 2, d = a + 3;
+        idx.insert(idx.end(), {a, c, d, a, d, b});
+    }
+    const auto hub = static_cast<std::uint32_t>(v.size());
+    v.emplace_back(330.0f, 0.0f, -200.0f);
+    for (int k = 0; k <= 12; ++k) {
+        const float angle = 0.02f * static_cast<float>(k);
+        v.emplace_back(330.0f + 6.0f * std::cos(angle), 0.1f * static_cast<float>(k % 3), -200.0f + 6.0f * std::sin(angle));
+    }
+    for (std::uint32_t k = 0; k < 12; ++k) idx.insert(idx.end(), {hub, hub + 1 + k, hub + 2 + k});
+    const std::vector<Vector3> surface = v;
+    const std::size_t surfaceIndices = idx.size();
+    // Two small triangles far below widen the mesh's box, so no ray runs along a face of
+    // Bullet's tree (which it misses there, though the triangle test would not).
+    for (const Vector3& corner : {Vector3(295, -5, -235), Vector3(345, -5, -185)}) {
+        const auto first = static_cast<std::uint32_t>(v.size());
+        v.insert(v.end(), {corner, corner + Vector3(1, 0, 0), corner + Vector3(0, 0, 1)});
+        idx.insert(idx.end(), {first, first + 2, first + 1});
+    }
+    GameObject* road = GameObject::Create("road");
+    road->AddComponent<MeshCollider>()->SetMesh(v, idx);
+
+    // Rays of a wheel's length, nearly straight down, over every vertex, along every edge and
+    // across a fine lattice.
+    std::vector<Vector3> points = surface;
+    for (std::size_t t = 0; t + 2 < surfaceIndices; t += 3)
+        for (int e = 0; e < 3; ++e) {
+            const Vector3 &p = v[idx[t + static_cast<std::size_t>(e)]], &q = v[idx[t + static_cast<std::size_t>((e + 1) % 3)]];
+            for (float f : {0.001f, 0.25f, 0.5f, 0.9999f}) points.push_back(p + (q - p) * f);
+        }
+    for (float x = 305.0f; x <= 337.0f; x += 0.37f)
+        for (float z = -221.0f; z <= -195.0f; z += 0.29f) points.emplace_back(x, 0.0f, z);
+    int hits = 0;
+    for (const Vector3& p : points)
+        for (const Vector3& dir : {Vector3(0, -1, 0), Vector3(0.03f, -1, -0.02f)}) {
+            const Vector3 from = p + Vector3(0, 0.6f, 0);
+            RaycastHit own, bullet;
+            Physics::SetOwnRays(false);
+            const bool bulletHit = Physics::Raycast(from, dir, bullet, 1.2f);
+            Physics::SetOwnRays(true);
+            const bool ownHit = Physics::Raycast(from, dir, own, 1.2f);
+            ASSERT_EQ(ownHit, bulletHit) << p.x << " " << p.z;
+            if (!ownHit) continue;
+            ++hits;
+            EXPECT_EQ(own.distance, bullet.distance) << p.x << " " << p.z;
+        }
+    EXPECT_GT(hits, 3000);
+}

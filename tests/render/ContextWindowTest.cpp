@@ -1,8 +1,9 @@
 // The GL context: ES 3.0 and desktop draw the same picture, multisampling shows on both, the render
 // scale keeps the interface sharp, a lost context is rebuilt to the same frame on every screen, and
-// the GPU tally counts what the back end holds.
+// the GPU tally counts what the back end holds, and the swap interval follows the screen's vsync.
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
@@ -36,6 +37,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <utility>
 #include <cstdlib>
 #include <string>
 
@@ -345,6 +348,18 @@ TEST_F(ContextWindowTest, ARenderScaleScalesThe3DViewAndKeepsTheInterfaceSharp) 
     EXPECT_EQ(sharp, 0) << "at full scale without multisampling the same edges are hard";
 }
 
+// Of the scene's meshes that can be made again (a course's), how many hold their data, and how many let it go.
+std::pair<int, int> CourseMeshesHeldAndLetGo() {
+    std::set<const Mesh*> seen;
+    int held = 0, letGo = 0;
+    for (const MeshFilter* f : FindObjectsOfType<MeshFilter>(true)) {
+        const Mesh* m = f->sharedMesh().get();
+        if (!m || !m->hasDataSource() || !seen.insert(m).second) continue;
+        (m->dataInMemory() ? held : letGo) += 1;
+    }
+    return {held, letGo};
+}
+
 TEST_F(ContextWindowTest, ALostContextIsRebuiltToTheSameFrameOnEveryScreen) {
     OpenGame();
     for (const char* scene : {"splash", "menu", "carselection", "gameplay", "testdrive"}) {
@@ -354,8 +369,16 @@ TEST_F(ContextWindowTest, ALostContextIsRebuiltToTheSameFrameOnEveryScreen) {
         const Image before = SameFrameAgain();
         const Image again = SameFrameAgain();
         ASSERT_LE(Compare(before, again).mean, 0.01) << "the same frame drawn twice is the same";
+        const bool course = std::string(scene) == "gameplay" || std::string(scene) == "testdrive";
+        // The course's meshes the renderer holds have let their CPU copies go; the rest wait for their first draw.
+        const auto [held, letGo] = CourseMeshesHeldAndLetGo();
+        if (course) {
+            EXPECT_GT(letGo, held);
+        }
         ASSERT_TRUE(Render::RestoreContext());
         const Image after = SameFrameAgain();
+        // Made again for the new context's uploads, and let go once more.
+        EXPECT_EQ(CourseMeshesHeldAndLetGo().second, letGo);
         Keep(before, std::string("context-") + scene + "-before.png");
         Keep(after, std::string("context-") + scene + "-after.png");
         const Difference d = Compare(before, after);
@@ -365,6 +388,39 @@ TEST_F(ContextWindowTest, ALostContextIsRebuiltToTheSameFrameOnEveryScreen) {
 }
 
 }  // namespace
+
+TEST_F(ContextWindowTest, SuspendedVsyncTakesEffectAtTheNextSwapAndOnANewContext) {
+    OpenWindow();
+    auto refusals = [] {
+        int n = 0;
+        for (const std::string& line : Log::History()) n += line.find("Window: swap interval") != std::string::npos;
+        return n;
+    };
+    if (!Window::SetVsync(true) || Window::swapInterval() != 1) {
+        // A display without vsync (Xvfb): the refusal is said once, not at every swap.
+        const int before = refusals();
+        for (bool suspended : {true, false, false, true, false}) {
+            Screen::SuspendVsync(suspended);
+            for (int i = 0; i < 3; ++i) Window::Swap();
+        }
+        EXPECT_LE(refusals() - before, 4) << "one line per change of what is asked (four), at most";
+        GTEST_SKIP() << "this display has no vsync to suspend";
+    }
+    Screen::SuspendVsync(true);
+    EXPECT_EQ(Window::swapInterval(), 1) << "until the next swap";
+    Window::Swap();
+    EXPECT_EQ(Window::swapInterval(), 0);
+    // A context made again (the app back from the background) presents as the screen asks.
+    ASSERT_TRUE(Render::RestoreContext());
+    EXPECT_EQ(Window::swapInterval(), 0);
+    Screen::SuspendVsync(false);
+    Window::Swap();
+    EXPECT_EQ(Window::swapInterval(), 1) << "the window's own setting comes back";
+    ASSERT_TRUE(Render::RestoreContext());
+    EXPECT_EQ(Window::swapInterval(), 1);
+    Window::SetVsync(false);
+    EXPECT_EQ(Window::swapInterval(), 0);
+}
 
 TEST_F(ContextWindowTest, TheGpuTallyCountsEachResourceByItsKindAndGivesBackWhatAFrameNoLongerNeeds) {
     OpenWindow();

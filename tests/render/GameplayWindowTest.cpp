@@ -1,5 +1,5 @@
 // The driving screen under the GL back end: the HUD's art is drawn over the course in every control
-// mode, and the pause popup over the HUD.
+// mode, the pause popup over the HUD, and a popup's panel drawn as a nine-slice as it is drawn whole.
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -16,11 +16,14 @@
 #include "engine/tween/Tween.h"
 #include "game/SharedState.h"
 #include "scenes/Scenes.h"
+#include "scenes/UiKit.h"
 #include "tests/render/RenderFixture.h"
 #include "tests/render/WindowFrame.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 using namespace engine;
@@ -148,4 +151,47 @@ TEST_F(GameplayWindowTest, ThePausePopupIsDrawnOverTheHud) {
     EXPECT_LT(lit.r, 0.2f);
     const Color unlit = At(img, "popupSettings/sensitivityBar/segment9");
     EXPECT_GT(unlit.r, 0.9f);
+}
+
+TEST_F(GameplayWindowTest, APopupsPanelDrawnAsANineSliceLooksAsDrawnWhole) {
+    using courier::UiKit;
+    UiKit::Camera("uiCamera", nullptr, Vector3(0, 0, -10), 10, Color(0.2f, 0.3f, 0.4f, 1));
+    const struct {
+        const char* art;
+        Vector2 mesh, onScreen;
+    } cases[] = {
+        {"panel_pause", Vector2(12.6f, 8.4f), Vector2(1, 1)},       // the pause popup's
+        {"panel_result", Vector2(12.6f, 14.5f), Vector2(1, 0.55f)},  // a result popup's, squeezed as it shows
+        {"panel_pause", Vector2(5.3f, 3.1f), Vector2(1, 1)},
+        {"panel_result", Vector2(9.1f, 9.7f), Vector2(1, 0.6f)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.art) + " " + std::to_string(c.mesh.x) + "x" + std::to_string(c.mesh.y));
+        Image shots[2];
+        for (int nine = 0; nine < 2; ++nine) {
+            GameObject* holder = GameObject::Create("holder");
+            holder->transform().SetLocalScale(Vector3(c.onScreen.x, c.onScreen.y, 1));
+            if (nine)
+                UiKit::Panel("panel", &holder->transform(), Vector3(0.13f, -0.2f, 0), c.mesh, Vector3(1, 1, 1), c.art, c.onScreen);
+            else
+                UiKit::Picture("panel", &holder->transform(), Vector3(0.13f, -0.2f, 0), c.mesh, Vector3(1, 1, 1), c.art, c.onScreen);
+            shots[nine] = RenderOneFrame();
+            engine::Destroy(holder);
+            FrameLoop::RunFrames(1);
+        }
+        int worst = 0;
+        long differing = 0;
+        for (int y = 0; y < shots[0].height; ++y)
+            for (int x = 0; x < shots[0].width; ++x) {
+                const Color a = shots[0].ColorAt(x, y), b = shots[1].ColorAt(x, y);
+                const int d = static_cast<int>(std::lround(255.0f * std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g),
+                                                                               std::fabs(a.b - b.b)})));
+                worst = std::max(worst, d);
+                differing += d > 1 ? 1 : 0;
+            }
+        EXPECT_LE(worst, 3) << differing << " pixels more than one level apart";
+        // The panel is there at all: its cream in the middle.
+        EXPECT_TRUE(Near(shots[1].ColorAt(shots[1].width / 2, shots[1].height / 2), Color(1.0f, 0.97f, 0.93f, 1), 0.06f));
+        Keep(shots[1], std::string("nine-slice-") + c.art + "-" + std::to_string(static_cast<int>(c.mesh.x * 10)) + ".png");
+    }
 }

@@ -202,6 +202,89 @@ TEST_F(RenderDataTest, MeshFilterOwnMeshIsACopy) {
     EXPECT_EQ(f->mesh(), own);
 }
 
+namespace {
+
+// A small coloured mesh, the same every time it is made.
+Mesh MadeMesh() {
+    Mesh m;
+    m.name = "made";
+    m.SetVertices({{0, 0, 0}, {0, 2, 0}, {3, 2, 1}, {3, 0, 1}});
+    m.SetUVs({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+    m.SetColors32({Color32(Color(1, 0, 0, 1)), Color32(Color(0, 1, 0, 1)), Color32(Color(0, 0, 1, 1)), Color32(Color(1, 1, 1, 1))});
+    m.SetTriangles({0, 1, 2, 0, 2, 3});
+    return m;
+}
+
+}  // namespace
+
+TEST_F(RenderDataTest, AMeshWithASourceLetsItsDataGoAndGetsTheSameBackWhenRead) {
+    auto mesh = std::make_shared<Mesh>(MadeMesh());
+    const Mesh before = *mesh;
+    int made = 0;
+    mesh->SetDataSource([&made](const Mesh& self) {
+        ++made;
+        self.RestoreData(MadeMesh());
+    });
+    const auto version = mesh->version();
+    const Bounds bounds = mesh->bounds();
+    // What the renderer does once it has uploaded it: the data goes, what a draw needs stays.
+    mesh->ReleaseUploadedData();
+    EXPECT_FALSE(mesh->dataInMemory());
+    EXPECT_EQ(mesh->dataBytes(), 0u);
+    EXPECT_EQ(mesh->vertexCount(), 4);
+    EXPECT_EQ(mesh->indexCount(), 6);
+    EXPECT_EQ(mesh->version(), version) << "no new upload";
+    EXPECT_EQ(mesh->bounds().center, bounds.center);
+    EXPECT_EQ(mesh->bounds().size(), bounds.size());
+    EXPECT_EQ(made, 0);
+    // Read again (a lost GL context): made once, the same data.
+    EXPECT_EQ(mesh->vertices(), before.vertices());
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(mesh->dataInMemory());
+    EXPECT_EQ(mesh->uv(), before.uv());
+    EXPECT_EQ(mesh->colors32().size(), 4u);
+    EXPECT_EQ(mesh->colors32()[2].b, before.colors32()[2].b);
+    EXPECT_EQ(mesh->triangles(), before.triangles());
+    EXPECT_EQ(mesh->version(), version);
+
+    // A copy of a mesh whose data is gone has all of it, and no source of its own.
+    mesh->ReleaseUploadedData();
+    const Mesh copy = *mesh;
+    EXPECT_EQ(copy.vertices(), before.vertices());
+    EXPECT_FALSE(copy.hasDataSource());
+    // A change makes it no longer the source's mesh: it keeps its data from then on.
+    mesh->ReleaseUploadedData();
+    mesh->SetUVs({{0, 0}, {0, 0.5f}, {0.5f, 0.5f}, {0.5f, 0}});
+    EXPECT_EQ(mesh->vertices(), before.vertices()) << "the rest of the data came back before the change";
+    EXPECT_FALSE(mesh->hasDataSource());
+    mesh->ReleaseUploadedData();
+    EXPECT_TRUE(mesh->dataInMemory());
+}
+
+TEST_F(RenderDataTest, AMeshItsSourceCannotMakeAgainComesBackEmptyWithALogLine) {
+    const struct {
+        const char* name;
+        Mesh::DataSource source;
+        const char* line;
+    } cases[] = {
+        {"nothing", [](const Mesh&) {}, "its data could not be made again"},
+        {"another mesh", [](const Mesh& self) { self.RestoreData(Mesh(*Mesh::Quad())); },
+         "made again with 4 vertices and 6 indices instead of 24 and 36"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log::ClearHistory();
+        auto mesh = Mesh::Cube();
+        mesh->SetDataSource(c.source);
+        mesh->ReleaseUploadedData();
+        // Drawn as nothing rather than with counts its data no longer has.
+        EXPECT_TRUE(mesh->vertices().empty());
+        EXPECT_EQ(mesh->vertexCount(), 0);
+        EXPECT_EQ(mesh->indexCount(), 0);
+        EXPECT_TRUE(Log::Contains(c.line)) << c.line;
+    }
+}
+
 struct BoundsCase {
     const char* name;
     Vector3 parentPos, parentEuler, parentScale;

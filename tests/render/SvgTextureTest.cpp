@@ -1,11 +1,15 @@
 // SVG art to textures: fit and centring, the row order, the cache and a missing file, and art
-// that lets its bytes go once uploaded.
+// that lets its bytes go once uploaded; nine-slices of frame art.
 #include "engine/core/Log.h"
+#include "engine/render/AssetPath.h"
 #include "engine/render/SvgTexture.h"
 #include "tests/support/EngineReset.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -215,5 +219,111 @@ TEST_F(SvgTextureTest, ArtFromAFileLetsItsBytesGoOnceUploadedAndDrawsThemAgainWh
     auto text = SvgTexture::FromText(kSvg, 16, 8, "text");
     text->ReleaseUploadedPixels();
     EXPECT_TRUE(text->pixelsInMemory());
+    std::filesystem::remove_all(dir);
+}
+
+namespace {
+
+// Channels of pixel (x, y) of RGBA8 rows `width` wide.
+std::array<int, 4> Rgba(const std::vector<std::uint8_t>& p, int width, int x, int y) {
+    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
+    return {p[i], p[i + 1], p[i + 2], p[i + 3]};
+}
+
+int Apart(const std::array<int, 4>& a, const std::array<int, 4>& b) {
+    int d = 0;
+    for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(a[c] - b[c]));
+    return d;
+}
+
+}  // namespace
+
+TEST_F(SvgTextureTest, ANineSliceKeepsTheDrawingsCornersAndEdgesAndItsMiddleStretchesBackToTheWhole) {
+    if (!SvgTexture::available()) GTEST_SKIP() << "no SDL2_image in this build";
+    const struct {
+        const char* art;
+        int w, h, border;
+    } cases[] = {
+        {"ui/panel_pause.svg", 907, 605, 76},   // the pause popup at 1280x720
+        {"ui/panel_result.svg", 907, 574, 76},  // the result popups, drawn at their shown height
+        {"ui/panel_pause.svg", 1588, 1058, 133},
+        {"ui/panel_result.svg", 340, 215, 29},
+        {"ui/panel_pause.svg", 60, 40, 30},  // too small to cut on either side: the whole drawing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.art) + " " + std::to_string(c.w) + "x" + std::to_string(c.h));
+        engine::Log::ClearHistory();
+        const std::string path = engine::AssetPath(c.art);
+        const auto whole = SvgTexture::Load(path, c.w, c.h);
+        const auto cut = SvgTexture::LoadNineSlice(path, c.w, c.h, c.border);
+        const SvgTexture::NineSlice n = SvgTexture::NineSlice::Of(c.w, c.h, c.border);
+        ASSERT_EQ(cut->width(), n.textureWidth);
+        ASSERT_EQ(cut->height(), n.textureHeight);
+        EXPECT_EQ(n.cutX(), c.w > 2 * c.border + SvgTexture::NineSlice::kMiddle);
+        const auto& wp = whole->appliedPixels();
+        const auto& cp = cut->appliedPixels();
+        // Every kept pixel is the whole drawing's own.
+        for (int y = 0; y < n.textureHeight; ++y)
+            for (int x = 0; x < n.textureWidth; ++x)
+                ASSERT_EQ(Rgba(cp, n.textureWidth, x, y), Rgba(wp, c.w, n.SourceX(x), n.SourceY(y))) << x << "," << y;
+        // And stretched back (the middle from its first kept column and row) it is the whole drawing.
+        const auto from = [](int i, int whole, int border, int texture, bool cutSide) {
+            if (!cutSide || i < border) return i;
+            if (i >= whole - border) return i - (whole - texture);
+            return border;
+        };
+        int worst = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                worst = std::max(worst, Apart(Rgba(wp, c.w, x, y),
+                                              Rgba(cp, n.textureWidth, from(x, c.w, n.borderX, n.textureWidth, n.cutX()),
+                                                   from(y, c.h, n.borderY, n.textureHeight, n.cutY()))));
+        EXPECT_LE(worst, 2);
+        EXPECT_FALSE(engine::Log::Contains("nine-slice")) << "the panels are the same all along their middle";
+        if (n.cutX() && n.cutY()) {
+            EXPECT_LT(cp.size() * 20, wp.size()) << "a fraction of the bytes";
+        }
+        // Drawn again after letting its bytes go (a lost context): the same cut.
+        const std::vector<std::uint8_t> kept = cp;
+        cut->ReleaseUploadedPixels();
+        EXPECT_EQ(cut->appliedPixels(), kept);
+    }
+    // Kept by border as well as by size.
+    const std::string pause = engine::AssetPath("ui/panel_pause.svg");
+    EXPECT_EQ(SvgTexture::LoadNineSlice(pause, 907, 605, 76), SvgTexture::LoadNineSlice(pause, 907, 605, 76));
+    EXPECT_NE(SvgTexture::LoadNineSlice(pause, 907, 605, 76), SvgTexture::LoadNineSlice(pause, 907, 605, 80));
+    EXPECT_NE(SvgTexture::LoadNineSlice(pause, 907, 605, 76), SvgTexture::Load(pause, 907, 605));
+}
+
+TEST_F(SvgTextureTest, ANineSliceOfArtThatChangesAlongItsMiddleSaysSo) {
+    if (!SvgTexture::available()) GTEST_SKIP() << "no SDL2_image in this build";
+    const auto dir = std::filesystem::temp_directory_path() / "courier-svg-nine-test";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "halves.svg").string();
+    std::ofstream(path) << kSvg;  // red and blue halves: the middle is not even
+    const auto t = SvgTexture::LoadNineSlice(path, 200, 100, 20);
+    EXPECT_EQ(t->width(), 42);
+    EXPECT_TRUE(engine::Log::Contains("SVG: " + path + " is not the same all along its middle"));
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(SvgTextureTest, ArtFromAFileWaitsForItsFirstUploadPackedAndComesOutAsDrawn) {
+    if (!SvgTexture::available()) GTEST_SKIP() << "no SDL2_image in this build";
+    const auto dir = std::filesystem::temp_directory_path() / "courier-svg-packed-test";
+    std::filesystem::create_directories(dir);
+    // Flat fills (long runs) and a gradient with a curve (pixels that differ one from the next).
+    const std::string gradient = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="30" viewBox="0 0 40 30">
+  <defs><linearGradient id="g"><stop offset="0" stop-color="#ff8000"/><stop offset="1" stop-color="#0040ff" stop-opacity="0.5"/></linearGradient></defs>
+  <circle cx="20" cy="15" r="13" fill="url(#g)"/>
+</svg>)svg";
+    for (const std::string& svg : {std::string(kSvg), gradient}) {
+        const std::string path = (dir / "art.svg").string();
+        std::ofstream(path) << svg;
+        SvgTexture::ClearCache();
+        const auto file = SvgTexture::Load(path, 123, 77);
+        EXPECT_FALSE(file->pixelsInMemory()) << "not yet uploaded: held packed";
+        const auto text = SvgTexture::FromText(svg, 123, 77, "text");
+        EXPECT_EQ(file->appliedPixels(), text->appliedPixels());
+    }
     std::filesystem::remove_all(dir);
 }

@@ -5,7 +5,14 @@
 #include "effects/CoveredStrip.h"
 #include "engine/core/Scene.h"
 #include "engine/services/ads/AdBannerStrip.h"
+#include "game/LeaderboardOverlay.h"
+#include "game/carselection.h"
+#include "game/controls.h"
+#include "game/gameplay.h"
+#include "game/menu.h"
 #include "input/DragObserver.h"
+
+#include <functional>
 
 #include <sstream>
 
@@ -101,4 +108,84 @@ TEST_F(SceneTest, WhenTheBannerGoesTheButtonsComeBackDown) {
     engine::Screen::SetCovered(Rect(0, 0, 0, 0));
     Frames(1);
     EXPECT_FLOAT_EQ(Hud("btnAccelerate")->position().y, y);
+}
+
+namespace {
+
+// What of an open popup a player sees, but its veil over the whole screen: every drawn piece on
+// the screen (a page waiting beside the panel is off it), pixels from the bottom left.
+std::vector<std::pair<std::string, Rect>> PopupPieces(engine::GameObject& popup) {
+    std::vector<engine::Renderer*> renderers;
+    popup.GetComponentsInChildren<engine::Renderer>(renderers);
+    std::vector<std::pair<std::string, Rect>> pieces;
+    const Rect screen(0, 0, static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
+    for (engine::Renderer* r : renderers) {
+        engine::GameObject& go = r->gameObject();
+        Rect rect;
+        if (go.name() == "shade" || !r->enabled() || !CoveredStrip::ScreenRect(go, rect)) continue;
+        if (rect.xMin() >= screen.xMax() || rect.xMax() <= screen.xMin()) continue;
+        pieces.emplace_back(go.name(), rect);
+    }
+    return pieces;
+}
+
+}  // namespace
+
+// Every popup, open on every screen shape, stands in the room above the banner: nothing of it
+// (its border and shadow included) under the strip or past the screen's top; without the banner
+// it stays where it was built.
+TEST_F(SceneTest, EveryPopupStandsAboveTheBannerOnEveryScreenShape) {
+    engine::Application::SetPlatform(engine::RuntimePlatform::Android);
+    struct Popup {
+        const char* scene;
+        const char* name;
+        float open;  // the y scale its screen tweens it to
+        std::function<engine::GameObject*()> find;
+    };
+    const Popup popups[] = {
+        {"mainmenu", "popupGameMode", 1.0f, [] { return engine::FindObjectOfType<menu>()->popupGameMode.get(); }},
+        {"mainmenu", "popupLeaderboard", 1.0f,
+         [] { return engine::FindObjectOfType<menu>()->objLeaderboard->popupLeaderboard.get(); }},
+        {"carselection", "popupLevels", carselection::kPopupScaleY,
+         [] { return engine::FindObjectOfType<carselection>()->popupLevels.get(); }},
+        {"gameplay", "popupSettings", 1.0f, [] { return engine::FindObjectOfType<controls>()->popupSettings.get(); }},
+        {"gameplay", "popupLevelCleared", 0.55f, [] { return engine::FindObjectOfType<gameplay>()->popupLevelCleared.get(); }},
+        {"gameplay", "popupLevelFailed", 0.55f, [] { return engine::FindObjectOfType<gameplay>()->popupLevelFailed.get(); }},
+    };
+    const struct {
+        const char* shape;
+        int width;
+    } shapes[] = {{"4:3", 960}, {"16:9", 1280}, {"19.5:9", 1560}};
+    for (const auto& shape : shapes) {
+        engine::Screen::SetResolution(shape.width, 720);
+        for (const Popup& p : popups)
+            for (const bool before : {true, false}) {
+                const std::string where = std::string(shape.shape) + " " + p.name + (before ? " (banner first)" : " (banner later)");
+                engine::Screen::SetCovered(before ? BannerStrip() : Rect(0, 0, 0, 0));
+                engine::SceneManager::LoadSceneNow(p.scene);
+                Frames(2);
+                engine::GameObject* popup = p.find();
+                ASSERT_NE(popup, nullptr) << where;
+                popup->SetActive(true);
+                engine::Vector3 scale = popup->transform().localScale();
+                scale.y = p.open;
+                popup->transform().SetLocalScale(scale);
+                const engine::Vector3 built = popup->transform().position();
+                engine::Screen::SetCovered(BannerStrip());
+                Frames(2);
+                const Rect strip = engine::Screen::covered();
+                const auto pieces = PopupPieces(*popup);
+                EXPECT_GT(pieces.size(), 3u) << where;
+                for (const auto& [name, r] : pieces) {
+                    EXPECT_FALSE(CoveredStrip::Overlap(r, strip)) << where << " " << name << " at " << Show(r) << " is under the banner";
+                    EXPECT_LE(r.yMax(), engine::Screen::height() + 0.5f) << where << " " << name << " at " << Show(r);
+                }
+                if (!before) {
+                    engine::Screen::SetCovered(Rect(0, 0, 0, 0));
+                    Frames(1);
+                    EXPECT_EQ(popup->transform().position(), built) << where << ": back where it was built";
+                }
+            }
+    }
+    engine::Screen::SetCovered(Rect(0, 0, 0, 0));
 }

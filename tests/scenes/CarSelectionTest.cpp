@@ -4,6 +4,7 @@
 #include "tests/scenes/MenuFixture.h"
 
 #include "content/ShowroomLayout.h"
+#include "effects/CoveredStrip.h"
 #include "engine/io/Assets.h"
 #include "engine/io/FileLimits.h"
 #include "engine/render/AssetPath.h"
@@ -391,5 +392,43 @@ TEST_F(CarSelectionTest, ABestTimeSitsInsideItsPlateClearOfTheRoundEnds) {
         EXPECT_LE(text.size().x, w - h) << best->text;
         EXPECT_NEAR(text.center.x, quad.center.x, 0.05f * w);
         EXPECT_LE(text.size().y, h);
+    }
+}
+
+// The level popup says which mode its levels are for, on a chip of its own inside the panel's top
+// row, clear of the title and the vehicle's badge, its word inside the chip's straight part, on
+// every screen shape.
+TEST_F(CarSelectionTest, TheLevelPopupNamesTheModeOnEveryScreenShape) {
+    const std::pair<int, const char*> modes[] = {{1, "Adult"}, {0, "Kids"}};
+    for (const int width : {960, 1280, 1560}) {
+        engine::Screen::SetResolution(width, 720);
+        for (const auto& [type, word] : modes) {
+            SCOPED_TRACE(std::to_string(width) + " " + word);
+            menu::selectedType = type;
+            Arrive("carselection");
+            Run("tap btnGo\nwait 0.5\n");
+            engine::Transform* chip = Object(kTiles + "modeBadge") ? &Object(kTiles + "modeBadge")->transform() : nullptr;
+            ASSERT_NE(chip, nullptr);
+            const auto* name = chip->Find("modeName")->gameObject().GetComponent<engine::TextMesh>();
+            EXPECT_EQ(name->text, word);
+            EXPECT_EQ(name->face, engine::FontFace::Display);
+            const engine::Bounds text = name->bounds();
+            const engine::Bounds pill = chip->gameObject().GetComponent<engine::MeshRenderer>()->bounds();
+            EXPECT_LE(text.size().x, pill.size().x - pill.size().y) << "clear of the chip's round ends";
+            EXPECT_LE(text.size().y, pill.size().y);
+            EXPECT_NEAR(text.center.x, pill.center.x, 0.05f * pill.size().x);
+            const engine::Bounds title = Object(kTiles + "title")->GetComponent<engine::TextMesh>()->bounds();
+            const engine::Bounds badge = Object(kTiles + "vehicleBadge")->GetComponent<engine::MeshRenderer>()->bounds();
+            const engine::Bounds panel = Object(kTiles + "panel")->GetComponent<engine::MeshRenderer>()->bounds();
+            EXPECT_LT(title.max().x, pill.min().x);
+            EXPECT_LT(pill.max().x, badge.min().x);
+            EXPECT_GT(pill.min().y, panel.min().y);
+            EXPECT_LT(pill.max().y, panel.max().y);
+            // The whole chip on the screen.
+            engine::Rect onScreen;
+            ASSERT_TRUE(CoveredStrip::ScreenRect(chip->gameObject(), onScreen));
+            EXPECT_GE(onScreen.xMin(), 0.0f);
+            EXPECT_LE(onScreen.xMax(), static_cast<float>(width));
+        }
     }
 }

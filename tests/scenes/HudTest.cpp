@@ -6,6 +6,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/render/Render.h"
 #include "engine/render/TextMesh.h"
+#include "effects/CoveredStrip.h"
 #include "game/CommonFunctions.h"
 #include "game/GraphicsQuality.h"
 #include "game/SteeringControl.h"
@@ -408,9 +409,12 @@ TEST_F(SceneTest, TheGhostSwitchIsStoredAndTheCentreButtonIsOfferedInTiltModeAnd
     engine::GameObject* centre = &Object("popupSettings")->transform().Find("btnCentre")->gameObject();
     EXPECT_EQ(SharedMaterialOf(&ghost->transform()), hud->arrMats[0]) << "ghosts are shown until switched off";
     EXPECT_FALSE(centre->activeSelf()) << "the wheel steers: nothing to centre";
+    const auto word = [ghost] { return ghost->transform().Find("caption")->gameObject().GetComponent<engine::TextMesh>()->text; };
+    EXPECT_EQ(word(), "On");
     Tap("popupSettings/btnGhost");
     EXPECT_EQ(engine::PlayerPrefs::GetInt("option/ghosts", -1), 0);
     EXPECT_EQ(SharedMaterialOf(&ghost->transform()), hud->arrMats[1]);
+    EXPECT_EQ(word(), "Off");
     Tap("popupSettings/btnGhost");
     EXPECT_EQ(engine::PlayerPrefs::GetInt("option/ghosts", -1), 1);
 
@@ -486,4 +490,84 @@ TEST_F(SceneTest, TheProgressStripMeasuresTheWayAlongTheCentreLineAtStartMiddleA
     Frames(2);
     EXPECT_EQ(strip->ghostFraction(), -1.0f) << "no ghost, no mark";
     EXPECT_EQ(Object("controlsUI/progressStrip/ghostMarker"), nullptr);
+}
+
+// A record that falls is told once, by the ribbon, which lands with room between the title and the
+// scores; the record line under the time then gives the times only. A first clear shows no ribbon.
+TEST_F(SceneTest, TheClearedPopupSaysNewBestOnceWithRoomAroundTheRibbon) {
+    for (const bool beaten : {true, false}) {
+        SCOPED_TRACE(beaten ? "a record falls" : "a first clear");
+        engine::PlayerPrefs::DeleteAll();
+        menu::selectedType = 1;
+        if (beaten) {
+            engine::PlayerPrefs::SetInt("record/type1/zone0/level0/time", 99000);
+            engine::PlayerPrefs::SetInt("record/type1/zone0/level0/tier", 4);
+        }
+        engine::PlayerPrefs::SetInt("selectedcar", 0);
+        Gameplay(0, 0);
+        level->showLevelCleared();  // the clock never ran: 00:00.00 beats any record
+        Frames(240);                // the count, the stamp and the ribbon have landed
+        engine::GameObject* popup = level->popupLevelCleared.get();
+        std::vector<engine::TextMesh*> texts;
+        popup->GetComponentsInChildren<engine::TextMesh>(texts);
+        int said = 0;
+        for (const engine::TextMesh* t : texts)
+            for (std::size_t at = t->text.find("New best!"); at != std::string::npos; at = t->text.find("New best!", at + 1)) ++said;
+        EXPECT_EQ(said, beaten ? 1 : 0);
+        EXPECT_EQ(level->tmBest->text, beaten ? "Best 00:00.00  (was 01:39.00)" : "Best 00:00.00");
+        engine::GameObject* ribbon = level->newBest.get();
+        ASSERT_NE(ribbon, nullptr);
+        EXPECT_EQ(ribbon->activeInHierarchy(), beaten);
+        if (!beaten) continue;
+        engine::Rect r, title, score, total;
+        ASSERT_TRUE(CoveredStrip::ScreenRect(*ribbon, r));
+        ASSERT_TRUE(CoveredStrip::ScreenRect(popup->transform().Find("title")->gameObject(), title));
+        ASSERT_TRUE(CoveredStrip::ScreenRect(level->tmScore->gameObject(), score));
+        ASSERT_TRUE(CoveredStrip::ScreenRect(level->tmTotalScore->gameObject(), total));
+        constexpr float kRoom = 16.0f;  // pixels of a 720-pixel screen on each side of the ribbon
+        EXPECT_GE(title.yMin() - r.yMax(), kRoom);
+        EXPECT_GE(r.yMin() - std::max(score.yMax(), total.yMax()), kRoom);
+    }
+}
+
+// The pause popup's captions are one size, none crowds a button, and no button crowds the panel's
+// frame, in every steering mode.
+TEST_F(SceneTest, ThePausePopupsCaptionsAreOneSizeAndNothingCrowdsTheFrameOrAButton) {
+    Gameplay(2, 0);
+    Tap("controlsUI/btnPause");
+    engine::Transform* popup = &Object("popupSettings")->transform();
+    const float ppu = 720.0f / 10.0f;  // pixels per world unit
+    const auto apart = [](const engine::Bounds& a, const engine::Bounds& b, float gap) {
+        return a.max().x + gap <= b.min().x || b.max().x + gap <= a.min().x || a.max().y + gap <= b.min().y ||
+               b.max().y + gap <= a.min().y;
+    };
+    for (int mode = 0; mode < 3; ++mode) {
+        SCOPED_TRACE(mode);
+        Tap("popupSettings/btnControl" + std::to_string(mode));
+        Frames(20);  // open in full
+        const engine::Bounds panel = popup->Find("panel")->gameObject().GetComponent<engine::MeshRenderer>()->bounds();
+        std::vector<std::pair<std::string, engine::Bounds>> buttons, captions;
+        float em = -1.0f;
+        for (engine::Transform* child : popup->children()) {
+            engine::GameObject& go = child->gameObject();
+            if (!go.activeInHierarchy()) continue;
+            if (go.name().rfind("btn", 0) == 0) {
+                if (auto* r = go.GetComponent<engine::MeshRenderer>()) buttons.emplace_back(go.name(), r->bounds());
+            } else if (auto* t = go.GetComponent<engine::TextMesh>(); t && go.name() != "title") {
+                captions.emplace_back(go.name(), t->bounds());
+                if (em < 0.0f) em = t->characterSize;
+                EXPECT_FLOAT_EQ(t->characterSize, em) << go.name() << " is not the size of the other captions";
+            }
+        }
+        ASSERT_GE(captions.size(), 6u);
+        // The frame and the shadow take about 20 pixels of the panel's picture at its edges.
+        const float frame = 32.0f / ppu;
+        for (const auto& [name, b] : buttons) {
+            EXPECT_GE(b.min().x - panel.min().x, frame) << name;
+            EXPECT_GE(panel.max().x - b.max().x, frame) << name;
+            EXPECT_GE(b.min().y - panel.min().y, frame) << name;
+            EXPECT_GE(panel.max().y - b.max().y, frame) << name;
+            for (const auto& [caption, c] : captions) EXPECT_TRUE(apart(b, c, 10.0f / ppu)) << name << " and " << caption;
+        }
+    }
 }

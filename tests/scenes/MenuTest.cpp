@@ -337,3 +337,37 @@ TEST_F(MenuTest, TheSplashDrawsTheMenusArtAheadSoItsFirstArrivalDrawsNone) {
     Run("wait-scene menu 2\nwait-frames 2\n");
     EXPECT_EQ(engine::SvgTexture::cachedCount(), drawn);
 }
+
+// One style of way out across the popups and screens: a round close cross where a popup closes
+// (the mode popup, the leaderboards), a round back arrow of the same kind where the player goes back
+// a step (the level popup, the selection screen), each drawn round at rest.
+TEST_F(MenuTest, ThePopupsCloseWithOneCrossAndGoBackWithOneArrow) {
+    const auto art = [](const std::string& path) -> std::string {
+        engine::GameObject* go = Object(path);
+        if (!go) return "missing";
+        auto* r = go->GetComponent<engine::MeshRenderer>();
+        if (!r) r = go->GetComponentInChildren<engine::MeshRenderer>();
+        return r && r->sharedMaterial() ? r->sharedMaterial()->name : "no art";
+    };
+    const auto round = [](const std::string& path) {
+        engine::Rect r;
+        std::string why;
+        EXPECT_TRUE(engine::ObjectCommands::ScreenRect(path, r, why)) << why;
+        EXPECT_NEAR(r.width, r.height, 1.0f) << path;
+        return r.width;
+    };
+    Arrive("mainmenu");
+    Run(std::string(kClosePromotion) + "tap btnPlay\nwait 0.4\n");
+    EXPECT_EQ(art("popupGameMode/btnModeBack"), "btn_close");
+    const float cross = round("popupGameMode/btnModeBack");
+    Run("tap btnModeBack\nwait 0.4\ntap btnLeaderboard\nwait-object popupLeaderboard\nwait 0.4\n");
+    EXPECT_EQ(art("leaderboard/popupLeaderboard/btnCloseLeaderboard"), "btn_close");
+    EXPECT_NEAR(round("leaderboard/popupLeaderboard/btnCloseLeaderboard"), cross, 1.0f);
+
+    Arrive("carselection");
+    EXPECT_EQ(art("carselectionUI/btnBack"), "btn_back");
+    round("carselectionUI/btnBack");
+    Run("tap btnGo\nwait 0.5\n");
+    EXPECT_EQ(art("popupLevels/content/btnBack"), "btn_back");
+    EXPECT_NEAR(round("popupLevels/content/btnBack"), cross, 1.0f);
+}

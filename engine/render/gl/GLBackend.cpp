@@ -438,6 +438,8 @@ const GpuMesh* GLBackend::MeshFor(const Mesh& m) {
     bufferBytes_ -= g.bytes;
     g.bytes = static_cast<long long>(n * stride + indexBytes);
     bufferBytes_ += g.bytes;
+    // The buffers hold it now; a mesh that can be made again (a course's) lets its CPU copy go.
+    m.ReleaseUploadedData();
     return &g;
 }
 

@@ -161,8 +161,11 @@ FontAtlas::Prepared FontAtlas::Rasterise(const std::string& path) {
         penX += s->w + pad;
         rowH = std::max(rowH, s->h);
     }
-    int atlasH = 1;
-    while (atlasH < penY + rowH + pad) atlasH *= 2;
+    // As tall as the glyphs need, in steps of 64 rows rather than the next power of two (a third of
+    // the texture was empty): the mipmaps down to 1/64 are the same texels either way, and phones'
+    // ES 3.0 takes any size.
+    constexpr int kRowStep = 64;
+    const int atlasH = (penY + rowH + pad + kRowStep - 1) / kRowStep * kRowStep;
 
     // Coverage only (the glyphs are white), rows top-down as SDL draws them; the v coordinates below
     // follow that.

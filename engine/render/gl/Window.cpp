@@ -56,6 +56,19 @@ void UpdateScreenSize() {
 namespace {
 bool contextIsEs = false;
 bool vsyncOn = true;
+int intervalSet = -1;  // the context's swap interval as last set (-1: not yet, or a new context)
+
+// The swap interval the window's setting and the screen's suspension ask for, set when it differs.
+bool ApplySwapInterval() {
+    const int want = vsyncOn && !Screen::vsyncSuspended() ? 1 : 0;
+    if (want == intervalSet) return true;
+    intervalSet = want;  // a refusal is said once, not at every swap
+    if (SDL_GL_SetSwapInterval(want) != 0) {
+        Log::Warning(std::string("Window: swap interval ") + std::to_string(want) + " not set (" + SDL_GetError() + ")");
+        return false;
+    }
+    return true;
+}
 Uint32 windowFlags = 0;
 std::string windowTitle;
 int windowW = 0, windowH = 0;
@@ -193,7 +206,8 @@ bool Window::RecreateContext() {
         return false;
     }
     SDL_GL_MakeCurrent(window, context);
-    SetVsync(vsyncOn);
+    intervalSet = -1;
+    ApplySwapInterval();
     return true;
 }
 
@@ -210,6 +224,7 @@ void Window::Close() {
     SDL_DestroyWindow(window);
     context = nullptr;
     window = nullptr;
+    intervalSet = -1;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -222,8 +237,12 @@ int Window::samples() {
 }
 
 void Window::Swap() {
-    if (window) SDL_GL_SwapWindow(window);
+    if (!window) return;
+    ApplySwapInterval();
+    SDL_GL_SwapWindow(window);
 }
+
+int Window::swapInterval() { return window ? SDL_GL_GetSwapInterval() : -1; }
 
 void Window::OnResize(int, int) {
     if (window) UpdateScreenSize();
@@ -245,11 +264,8 @@ bool Window::fullscreen() { return isFullscreen; }
 bool Window::SetVsync(bool on) {
     if (!window) return false;
     vsyncOn = on;
-    if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0) {
-        Log::Warning(std::string("Window: swap interval not set (") + SDL_GetError() + ")");
-        return false;
-    }
-    return true;
+    intervalSet = -1;
+    return ApplySwapInterval();
 }
 
 std::uint32_t Window::id() { return window ? SDL_GetWindowID(window) : 0; }

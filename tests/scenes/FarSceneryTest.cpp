@@ -1,0 +1,83 @@
+// The driving screen leaves out what lies past the draw distance (the road, its markings, gold
+// tyres), wherever the camera and the quality put that distance; at the full distance the road and
+// the tyres stand to the horizon, as they did before there was a cut.
+#include "tests/scenes/SceneFixture.h"
+
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/Render.h"
+#include "engine/render/RenderSettings.h"
+#include "scenes/FarScenery.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace {
+
+// Ground distance from the camera to the nearest point of a box, as the cut measures it.
+float GroundDistance(const engine::Bounds& b, const engine::Vector3& eye) {
+    const float dx = std::max({b.min().x - eye.x, 0.0f, eye.x - b.max().x});
+    const float dz = std::max({b.min().z - eye.z, 0.0f, eye.z - b.max().z});
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+TEST_F(SceneTest, WhatLiesPastTheDrawDistanceIsLeftOutAndComesBackNearer) {
+    Gameplay();
+    const engine::Camera* cam = engine::Camera::main();
+    ASSERT_TRUE(cam);
+    ASSERT_TRUE(engine::RenderSettings::fog());
+    const float fogEnd = std::min(engine::RenderSettings::fogEndDistance(), cam->farClipPlane);
+    engine::RenderQuality q = engine::Render::quality();
+    for (float distance : {1.0f, 0.5f, 0.25f, 1.0f}) {
+        SCOPED_TRACE(distance);
+        q.drawDistance = distance;
+        engine::Render::SetQuality(q);
+        Frames(1);
+        const float reach = fogEnd * engine::Render::quality().drawDistance;
+        const engine::Vector3 eye = cam->transform().position();
+        std::map<std::string, std::pair<int, int>> shown;  // per kind: drawn, left out
+        for (auto* r : engine::FindObjectsOfType<engine::MeshRenderer>()) {
+            const std::string& name = r->gameObject().name();
+            if (name != "Road" && name != "Markings" && name != "Spin") continue;
+            // The cut keeps the box it was given when the course was built, which a tyre's spin
+            // moves a little: only what is clearly on one side is judged.
+            const float d = GroundDistance(r->bounds(), eye);
+            const bool toHorizon = distance == 1.0f && name != "Markings";
+            if (toHorizon) {
+                EXPECT_TRUE(r->enabled()) << name << " at " << d << ", the full distance";
+            } else if (std::abs(d - reach) > 1.0f) {
+                EXPECT_EQ(r->enabled(), d < reach) << name << " at " << d << " of " << reach;
+            }
+            (r->enabled() ? shown[name].first : shown[name].second) += 1;
+        }
+        EXPECT_GT(shown["Road"].first, 0);
+        EXPECT_GT(shown["Markings"].first, 0);
+        if (distance < 1.0f) {
+            EXPECT_GT(shown["Road"].second, 0) << "a near cut leaves road out";
+            EXPECT_GT(shown["Spin"].second, 0) << "and far tyres";
+        }
+    }
+}
+
+TEST_F(SceneTest, ACollectedTyreStaysGoneWhereTheDrawDistanceReachesIt) {
+    Gameplay();
+    engine::RenderQuality q = engine::Render::quality();
+    q.drawDistance = 0.25f;
+    engine::Render::SetQuality(q);
+    Frames(1);
+    std::vector<engine::GameObject*> tyres;
+    for (auto* s : engine::FindObjectsOfType<engine::SphereCollider>())
+        if (s->gameObject().name() == "goldtyre") tyres.push_back(&s->gameObject());
+    ASSERT_FALSE(tyres.empty());
+    // Collected while out of reach, as the car destroys it; then the whole course comes into reach.
+    engine::Destroy(tyres.back());
+    Frames(1);
+    q.drawDistance = 1.0f;
+    engine::Render::SetQuality(q);
+    Frames(2);
+    int spins = 0;
+    for (auto* r : engine::FindObjectsOfType<engine::MeshRenderer>()) spins += r->gameObject().name() == "Spin";
+    EXPECT_EQ(spins, static_cast<int>(tyres.size()) - 1);
+}
+
+}  // namespace

@@ -493,6 +493,35 @@ Vector3 PieceInertia(const Piece& p, float mass) {
     return FromBt(li);
 }
 
+// Bullet's world with two of its per-body passes cut to what this game's bodies need, with the same
+// results: no body here is swept (continuous collision is never switched on) and none has Bullet's
+// damping (Rigidbody drag is applied by World::Step), so the predictive-contact pass only resets
+// each body's hit fraction, and damping before the motion prediction multiplies by pow(1, dt) = 1.
+// A body that does have either takes Bullet's own pass.
+class StepWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void createPredictiveContacts(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+            if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0) {
+                btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+                return;
+            }
+        releasePredictiveContacts();
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1.f);
+    }
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject()) continue;
+            if (body->getLinearDamping() != 0 || body->getAngularDamping() != 0) body->applyDamping(timeStep);
+            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        }
+    }
+};
+
 }  // namespace
 
 World& World::Get() { return Engine::Current().Get<World>(); }
@@ -515,6 +544,7 @@ void World::AddCollider(Collider* c) {
 void World::RemoveCollider(Collider* c, bool raiseExits) {
     ColliderProxy* p = c->proxy_;
     if (!p) return;
+    if (p->volume) volumesDirty_ = true;
     RemovePairsOf(c, raiseExits);
     ClearColliderObject(*p);
     if (p->member && p->attached && p->attached->proxy_) {
@@ -633,8 +663,7 @@ void World::EnsureWorld() {
     dispatcher_->registerCollisionCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE, quietCreate_[1].get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                          config_.get());
+    dynamics_ = std::make_unique<StepWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(&volumeFilter_);
     // Static objects sleep and are re-boxed only when they move.
     dynamics_->setForceUpdateAllAabbs(false);
@@ -659,6 +688,8 @@ void World::Shutdown() {
     }
     index_.Clear();
     followers_.clear();
+    volumes_.clear();
+    volumesDirty_ = true;
     pairs_.clear();
     scratch_.clear();
     volumePairs_.clear();
@@ -1024,6 +1055,7 @@ void World::BuildColliderObject(ColliderProxy& p) {
 void World::BuildRayPieces(ColliderProxy& p) {
     p.rayKind = ColliderProxy::RayKind::None;
     p.rayPieces.clear();
+    if (p.volume) volumesDirty_ = true;
     p.volume = false;
     if (!p.object || p.follower) return;
     const btCollisionShape* root = p.object->getCollisionShape();
@@ -1119,6 +1151,7 @@ void World::BuildRayPieces(ColliderProxy& p) {
                p.rayPieces.size() > kCompoundTreeFrom &&
                std::none_of(p.rayPieces.begin(), p.rayPieces.end(), [](const ColliderProxy::RayPiece& r) { return r.sphere; });
     if (p.volume) {
+        volumesDirty_ = true;
         p.volumeLo = p.rayPieces[0].lo;
         p.volumeHi = p.rayPieces[0].hi;
         for (const ColliderProxy::RayPiece& r : p.rayPieces) {
@@ -1143,8 +1176,15 @@ bool World::VolumeFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadp
 
 void World::FindVolumePairs() {
     volumePairs_.clear();
-    for (auto& cp : colliders_) {
-        const ColliderProxy& v = *cp;
+    if (volumesDirty_) {
+        // In creation order, as the colliders are.
+        volumesDirty_ = false;
+        volumes_.clear();
+        for (auto& cp : colliders_)
+            if (cp->volume) volumes_.push_back(cp.get());
+    }
+    for (const ColliderProxy* vp : volumes_) {
+        const ColliderProxy& v = *vp;
         if (!v.volume || !v.inWorld) continue;
         for (auto& bp : bodies_) {
             const BodyProxy& b = *bp;

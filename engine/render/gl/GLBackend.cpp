@@ -521,11 +521,8 @@ void GLBackend::BeginFrame(const FrameDescription& frame) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
     }
-    // The resolve covers the whole window's colour; the interface views drawn there after it still
-    // need a clear depth.
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glBindFramebuffer(GL_FRAMEBUFFER, picture_.fbo);
+    // The resolve covers the whole window's colour and clears its depth for the interface views
+    // drawn there after it: the window is not touched before.
 }
 
 void GLBackend::PreparePicture(bool always) {
@@ -689,6 +686,13 @@ void GLBackend::Resolve(bool onePixel) {
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    if (!onePixel) {
+        // In the same pass over the window as the blit and the interface (a software driver runs
+        // each switch of target as a pass of its own).
+        glDepthMask(GL_TRUE);
+        depthWrite_ = 1;
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
     glBlitFramebuffer(0, 0, sw, sh, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
     if (glGetError() != GL_NO_ERROR && source == picture_.fbo && picture_.samples > 1 && directResolve_) {
         // The driver wants the window's exact format for a resolve: two steps from now on.

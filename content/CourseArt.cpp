@@ -100,7 +100,7 @@ std::size_t CourseArt::cachedCount() { return Cache().size(); }
 std::size_t CourseArt::cachedBytes() {
     std::size_t bytes = 0;
     for (const auto& [path, art] : Cache()) {
-        for (const auto* layer : {&art->ground, &art->road, &art->markings})
+        for (const auto* layer : {&art->ground, &art->groundFar, &art->road, &art->markings})
             for (const auto& m : *layer) bytes += MeshBytes(m);
         for (const auto* m : {&art->gate, &art->tape, &art->tyre, &art->mast,
                               &art->rotor, &art->board, &art->parcel, &art->conveyors, &art->water, &art->bridges})
@@ -114,7 +114,7 @@ std::size_t CourseArt::cachedBytes() {
 
 std::vector<std::shared_ptr<engine::Mesh>> CourseArt::OwnMeshes() const {
     std::vector<std::shared_ptr<engine::Mesh>> all;
-    for (const auto* layer : {&ground, &road, &markings}) all.insert(all.end(), layer->begin(), layer->end());
+    for (const auto* layer : {&ground, &groundFar, &road, &markings}) all.insert(all.end(), layer->begin(), layer->end());
     for (const auto* m : {&gate, &tape, &tyre, &mast, &rotor, &board, &parcel, &conveyors, &water, &bridges})
         if (*m) all.push_back(*m);
     for (const SceneryTile& t : scenery) all.push_back(t.mesh);
@@ -185,6 +185,17 @@ void CourseArt::Make() {
     for (const auto& piece : ground) grass.Encapsulate(piece->bounds());
     groundSize = Vector3(grass.size().x, 1.0f, grass.size().z);
     groundCenter = Vector3(grass.center.x, -0.5f, grass.center.z);
+    groundFar.clear();
+    for (const auto& piece : ground) {
+        // The grass is flat at height 0; in the fog's full colour a piece's own colours no longer show.
+        const engine::Bounds b = piece->bounds();
+        const auto& c32 = piece->colors32();
+        const engine::Color c = !c32.empty() ? c32[0].ToColor() : !piece->colors().empty() ? piece->colors()[0] : engine::Color(1, 1, 1, 1);
+        MeshBuilder q;
+        q.AddStrip({Vector3(b.min().x, 0, b.min().z), Vector3(b.max().x, 0, b.min().z)},
+                   {Vector3(b.min().x, 0, b.max().z), Vector3(b.max().x, 0, b.max().z)}, {c, c}, {c, c});
+        groundFar.push_back(q.ToMesh("GroundFar"));
+    }
 
     MeshBuilder r;
     course.BuildRoad(r);

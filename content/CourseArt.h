@@ -39,6 +39,8 @@ public:
     // Grass, road and markings cut into squares (MeshBuilder::ToTiles), so the pieces out of view
     // or beyond the draw distance are left out; drawn in that order, each layer over the last.
     std::vector<std::shared_ptr<engine::Mesh>> ground, road, markings;
+    // Per grass piece, one flat quad over the same square: all that a piece wholly in the fog shows.
+    std::vector<std::shared_ptr<engine::Mesh>> groundFar;
     std::shared_ptr<engine::Mesh> gate, tape, tyre, mast, rotor, board, parcel, conveyors;
     // The road's triangles, for its collider; the grass is flat, so a box stands for it (rays
     // meet a box for far less than a triangle tree).

@@ -99,7 +99,7 @@ void Obstacles(engine::Transform* parent, const CourseArt& art) {
 }
 
 // Flat surfaces cast no shadow worth drawing into the shadow map.
-void Flat(GameObject* go) { go->GetComponent<engine::MeshRenderer>()->castShadows = false; }
+void Flat(GameObject& go) { go.GetComponent<engine::MeshRenderer>()->castShadows = false; }
 
 // The road lies 3 cm over the grass and its markings 1.2 cm over the road, closer than the depth
 // buffer tells apart far away: each layer's pieces go in a later queue, so they are drawn after
@@ -140,7 +140,7 @@ void Scenery(engine::Transform* parent, const CourseArt& art, FarScenery* far) {
         engine::MeshRenderer* simple = tile.simple ? Drawn("SceneryLow", parent, tile.simple)->GetComponent<engine::MeshRenderer>() : nullptr;
         far->Add(*detailed, simple);
     }
-    if (art.water) Flat(Drawn("Water", parent, art.water));
+    if (art.water) Flat(*Drawn("Water", parent, art.water));
     if (art.bridges) Drawn("Bridges", parent, art.bridges);
     if (!art.railings.empty()) GameObject::Create("Railings", parent)->AddComponent<engine::CompoundCollider>(art.railings);
 }
@@ -196,6 +196,15 @@ void BuildCourse(GameObject& parent, const CourseArt& art) {
     // shortened one, a lesser picture anyway, leaves it out: it is the most of the vertex work).
     // The markings always lie on drawn road, fog on fog.
     Layer(ground, art.ground, 0, false, far, Reach::Horizon);
+    // Wholly past a shortened draw distance, a piece of grass is one quad.
+    if (art.groundFar.size() == art.ground.size()) {
+        GameObject* quads = GameObject::Create("GroundFar", p);
+        for (std::size_t i = 0; i < art.groundFar.size(); ++i) {
+            auto* quad = Drawn("GroundFar", &quads->transform(), art.groundFar[i])->GetComponent<engine::MeshRenderer>();
+            Flat(quad->gameObject());
+            far->AddGrass(*ground->transform().GetChild(static_cast<int>(i))->gameObject().GetComponent<engine::MeshRenderer>(), *quad);
+        }
+    }
     GameObject* road = GameObject::Create("Road", p);
     road->AddComponent<engine::MeshCollider>()->SetMesh(art.roadVertices, art.roadIndices);
     Layer(road, art.road, 1, true, far, Reach::StandsInFog);

@@ -33,6 +33,10 @@ public:
     // is; a quality that draws less leaves it out past its reach like a tile (the sky then shows
     // in a band of the horizon a few pixels high, at most a few levels off).
     void AddStandingInFog(engine::Renderer& piece);
+    // A piece of flat grass and the quad over its square: a quality that draws less than the whole
+    // distance shows the quad in the piece's place while the piece lies wholly past its reach (in
+    // the fog's full colour, the same pixels); at the full distance the piece, as before.
+    void AddGrass(engine::Renderer& piece, engine::Renderer& quad);
     std::size_t visible() const { return visible_; }
     // Tiles drawn in their simple form in the last frame.
     std::size_t simplified() const { return simplified_; }
@@ -47,6 +51,7 @@ private:
         engine::Ref<engine::Renderer> simple;
         engine::Bounds bounds;
         bool standsInFog = false;
+        bool grass = false;
     };
     std::vector<Tile> tiles_;
     std::size_t visible_ = 0;

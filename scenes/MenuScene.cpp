@@ -43,7 +43,7 @@ const Vector3 kPlayScale(4.27f, 1.55f, 1.0f);
 const Vector3 kRoundScale(1.86f, 1.86f, 1.0f);
 const Vector2 kPrivacy(2.7f, 0.62f);
 const Vector2 kPanel(12.6f, 8.4f);
-const Vector2 kModePanel(12.6f, 7.6f);  // the mode popup's: a title and two cards
+const Vector2 kModePanel(12.6f, 7.6f);  // the mode popup's (a title and two cards), as its art is drawn
 const Vector3 kCardScale(4.0f, 4.0f, 1.0f);
 const Vector3 kModeBackScale(1.8f, 1.2f, 1.0f);
 const Vector2 kColumn(5.6f, 5.2f);
@@ -122,7 +122,7 @@ void ModePopup(menu& m) {
     GameObject* popup = Root("popupGameMode", Vector3(0, 0, -2));
     engine::Transform* p = &popup->transform();
     Veil(p);
-    UiKit::Panel("panel", p, Vector3(0, 0, 0.2f), kModePanel, Vector3(1, 1, 1), "panel_pause");
+    UiKit::Panel("panel", p, Vector3(0, 0, 0.2f), kModePanel, Vector3(1, 1, 1), "panel_mode");
     constexpr float kTitleY = 2.8f;
     UiKit::Label("title", p, Vector3(0, kTitleY, 0), "Who is driving?", 0.66f, UiKit::kInk);
 
@@ -224,7 +224,7 @@ void QueueMenuArt(std::vector<std::function<void()>>& jobs) {
     };
     for (const auto& [name, size] : art) jobs.emplace_back([name = name, size = size] { UiKit::Art(name, size); });
     jobs.emplace_back([] { UiKit::PanelArt("panel_pause", kPanel); });
-    jobs.emplace_back([] { UiKit::PanelArt("panel_pause", kModePanel); });
+    jobs.emplace_back([] { UiKit::PanelArt("panel_mode", kModePanel); });
     UiKit::QueueKitArt(jobs);
     QueuePromotionPanelArt(jobs);
 }

@@ -28,6 +28,8 @@ const engine::Vector3 kCardSize{17.0f, 12.5f, 1.0f};
 const engine::Vector3 kPictureSize{15.0f, 9.375f, 1.0f};  // 16:10, as the pictures are drawn
 const engine::Vector3 kPicturePos{0.0f, -0.9f, 0.0f};
 const engine::Vector3 kCloseSize{1.9f, 1.9f, 1.0f};
+// The popups' close cross: the same on the game's every panel (the ads draw their own).
+constexpr const char* kCloseArt = "ui/btn_close.svg";
 const engine::Vector3 kStripSize{14.2f, 1.8f, 1.0f};
 const engine::Vector3 kPillSize{3.4f, 1.2f, 1.0f};
 
@@ -59,7 +61,7 @@ void Draw(const char* file, const engine::Vector3& size) {
 
 void QueuePromotionPanelArt(std::vector<std::function<void()>>& jobs) {
     jobs.emplace_back([] { Draw("promo/panel-card.svg", kCardSize); });
-    jobs.emplace_back([] { Draw("ads/close-button.svg", kCloseSize); });
+    jobs.emplace_back([] { Draw(kCloseArt, kCloseSize); });
     jobs.emplace_back([] { Draw("promo/name-strip.svg", kStripSize); });
     jobs.emplace_back([] { Draw("promo/play-pill.svg", kPillSize); });
     for (std::string_view file : BuildConfig::promotedGamePictures)
@@ -79,7 +81,7 @@ showMyAds* BuildPromotionPanel(engine::Transform* parent, int layer) {
                                        Picture(BuildConfig::promotedGamePictures[0].data(), kPictureSize), layer);
     engine::GameObject* close = Quad("btnCloseAds", frame->transform(),
                                      {kCardSize.x / 2 - 1.3f, kCardSize.y / 2 - 1.3f, -0.1f}, kCloseSize,
-                                     Picture("ads/close-button.svg", kCloseSize), layer);
+                                     Picture(kCloseArt, kCloseSize), layer);
 
     // The call to action: the band says what the card is, the strip names the game and asks to play.
     engine::TextMesh* title = UiKit::Label("title", &frame->transform(), {-kCardSize.x / 2 + 0.9f, kCardSize.y / 2 - 0.82f, 0.1f},

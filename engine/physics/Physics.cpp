@@ -253,8 +253,12 @@ namespace {
 // A short ray (a wheel's, the chase camera's) meets the objects near it from the world's own
 // index, each tested as Bullet's broadphase walk would test it; a long one walks Bullet's tree.
 // A first-hit callback stops once it holds a hit at the ray's start, as Bullet's walk does.
-void CastRay(World& w, const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb, bool own) {
-    const bool near = own && w.VisitNear(from, to, [&](btCollisionObject& o) {
+// Colliders the query's filter turns away are left out of the walk: its needsCollision would
+// refuse each of them before anything else.
+void CastRay(World& w, const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb, bool own,
+             const Filter& filter) {
+    auto sees = [&filter](const Collider* c) { return Accept(c, filter); };
+    const bool near = own && w.VisitNear(from, to, sees, [&](btCollisionObject& o) {
         if (cb.m_closestHitFraction == btScalar(0) || !cb.needsCollision(o.getBroadphaseHandle())) return;
         // Bullet's narrow phase, for what the tests here do not answer (rare on a short ray).
         btTransform fromT, toT;
@@ -278,7 +282,7 @@ bool ClosestHit(const Vector3& origin, const Vector3& direction, RaycastHit& hit
     ClosestRay cb(*w, layerMask, from, to);
     cb.staticOnly = staticOnly;
     if (solidOnly) cb.mask.triggers = false;
-    CastRay(*w, from, to, cb, cb.own);
+    CastRay(*w, from, to, cb, cb.own, cb.mask);
     if (!cb.collider) return false;
     hit.distance = cb.m_closestHitFraction * length;
     hit.point = origin + dir * hit.distance;
@@ -327,7 +331,7 @@ int Physics::RaycastAll(const Ray& ray, std::vector<RaycastHit>& results, float 
     AllRays cb(*w, layerMask, results, ray.origin, dir, length);
     const btVector3 from = ToBt(ray.origin), to = ToBt(ray.origin + dir * length);
     // An object met twice adds its hits twice, which the one-hit-per-collider pass below folds.
-    CastRay(*w, from, to, cb, cb.own);
+    CastRay(*w, from, to, cb, cb.own, cb.mask);
     // One hit per collider (a mesh reports every triangle it crosses), nearest first.
     auto byCollider = [](const RaycastHit& a, const RaycastHit& b) {
         const auto ia = a.collider()->creationIndex(), ib = b.collider()->creationIndex();

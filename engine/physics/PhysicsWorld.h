@@ -300,8 +300,10 @@ struct World {
     // A short ray's candidates, as Bullet's broadphase would find them (the same broadphase
     // boxes): calls f(object) for each static object near it, each follower and each body. False
     // for a ray over too many cells: Bullet's own walk is for those.
-    template <class F>
-    bool VisitNear(const btVector3& from, const btVector3& to, F&& f) const;
+    // A collider's own object is met only when sees(collider) (the query's layer and trigger filter,
+    // which its needsCollision would apply first).
+    template <class S, class F>
+    bool VisitNear(const btVector3& from, const btVector3& to, S&& sees, F&& f) const;
     const Vector3& appliedGravity() const { return appliedGravity_; }
     long quietSkips() const { return quiet_.skipped; }
 
@@ -573,8 +575,8 @@ bool World::RayStatic(const ColliderProxy& p, const btVector3& from, const btVec
     return true;
 }
 
-template <class F>
-bool World::VisitNear(const btVector3& from, const btVector3& to, F&& f) const {
+template <class S, class F>
+bool World::VisitNear(const btVector3& from, const btVector3& to, S&& sees, F&& f) const {
     btVector3 lo = from, hi = from;
     lo.setMin(to);
     hi.setMax(to);
@@ -601,13 +603,14 @@ bool World::VisitNear(const btVector3& from, const btVector3& to, F&& f) const {
         return true;
     };
     auto visit = [&](const ColliderProxy& p) {
-        if (p.inWorld && crosses(p.object->getBroadphaseHandle(), p.rayKind == ColliderProxy::RayKind::Pieces))
+        if (p.inWorld && sees(p.collider) &&
+            crosses(p.object->getBroadphaseHandle(), p.rayKind == ColliderProxy::RayKind::Pieces))
             f(*p.object);
     };
     const bool near = index_.Visit(lo.x(), lo.z(), hi.x(), hi.z(), visit);
     if (!near) return false;
     for (const ColliderProxy* p : followers_)
-        if (p->inWorld && crosses(p->object->getBroadphaseHandle(), false)) f(*p->object);
+        if (p->inWorld && sees(p->collider) && crosses(p->object->getBroadphaseHandle(), false)) f(*p->object);
     for (const auto& b : bodies_)
         if (b->inWorld && crosses(b->rb->getBroadphaseHandle(), b->rayPieces.size() == b->childOwner.size()))
             f(*b->rb);

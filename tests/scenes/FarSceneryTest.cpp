@@ -1,6 +1,7 @@
 // The driving screen leaves out what lies past the draw distance (the road, its markings, gold
-// tyres), wherever the camera and the quality put that distance; at the full distance the road and
-// the tyres stand to the horizon, as they did before there was a cut.
+// tyres), wherever the camera and the quality put that distance, and draws grass wholly in the fog
+// as one quad; at the full distance the road, the tyres and the grass stand to the horizon as they
+// did before there was a cut.
 #include "tests/scenes/SceneFixture.h"
 
 #include "engine/physics/SphereCollider.h"
@@ -56,6 +57,43 @@ TEST_F(SceneTest, WhatLiesPastTheDrawDistanceIsLeftOutAndComesBackNearer) {
             EXPECT_GT(shown["Road"].second, 0) << "a near cut leaves road out";
             EXPECT_GT(shown["Spin"].second, 0) << "and far tyres";
         }
+    }
+}
+
+TEST_F(SceneTest, GrassWhollyInTheFogIsOneQuadAtAShortenedDistance) {
+    Gameplay();
+    const engine::Camera* cam = engine::Camera::main();
+    ASSERT_TRUE(cam);
+    engine::Transform* pieces = &engine::GameObject::Find("Ground")->transform();
+    engine::Transform* quads = &engine::GameObject::Find("GroundFar")->transform();
+    ASSERT_EQ(pieces->childCount(), quads->childCount());
+    engine::RenderQuality q = engine::Render::quality();
+    for (float distance : {0.5f, 1.0f, 0.25f}) {
+        SCOPED_TRACE(distance);
+        q.drawDistance = distance;
+        engine::Render::SetQuality(q);
+        Frames(1);
+        // Past the fog's end, pulled in with the distance, the fog has its full colour.
+        const float fogEnd = engine::RenderSettings::fogEndDistance() * engine::Render::quality().drawDistance;
+        const engine::Vector3 eye = cam->transform().position();
+        int asQuads = 0;
+        for (int i = 0; i < pieces->childCount(); ++i) {
+            const auto* piece = pieces->GetChild(i)->gameObject().GetComponent<engine::MeshRenderer>();
+            const auto* quad = quads->GetChild(i)->gameObject().GetComponent<engine::MeshRenderer>();
+            ASSERT_TRUE(piece && quad);
+            EXPECT_NE(piece->enabled(), quad->enabled()) << "piece " << i << ": one of the two, never both";
+            // The quad covers its piece's square, flat at the grass's height.
+            EXPECT_LE(std::abs(quad->bounds().size().y), 1e-4f);
+            EXPECT_NEAR(quad->bounds().min().x, piece->bounds().min().x, 1e-3f);
+            EXPECT_NEAR(quad->bounds().max().z, piece->bounds().max().z, 1e-3f);
+            if (quad->enabled()) {
+                ++asQuads;
+                EXPECT_GT(GroundDistance(piece->bounds(), eye), fogEnd) << "piece " << i << " stands in for grass the fog does not hide";
+            }
+            EXPECT_FALSE(quad->castShadows);
+        }
+        if (distance == 1.0f) EXPECT_EQ(asQuads, 0) << "the full distance draws every piece, as before";
+        else EXPECT_GT(asQuads, 0);
     }
 }
 

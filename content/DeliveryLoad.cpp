@@ -123,10 +123,17 @@ std::shared_ptr<engine::Mesh> DeliveryLoadMesh(int vehicle, bool kids, const Vec
     const float w = std::clamp(roof.x * 0.85f, 0.8f, 3.0f), l = std::clamp(roof.z * 0.8f, 0.8f, 8.0f);
     const auto key = std::make_tuple(vehicle, kids, static_cast<int>(w * 100.0f), static_cast<int>(l * 100.0f));
     if (auto it = cache.find(key); it != cache.end()) return it->second;
-    MeshBuilder b;
-    if (kids) Kids(b, vehicle, w, l);
-    else Adult(b, vehicle, w, l);
-    auto mesh = b.ToMesh(kids ? "KidsLoad" : "Parcels");
+    const auto make = [vehicle, kids, w, l] {
+        MeshBuilder b;
+        if (kids) Kids(b, vehicle, w, l);
+        else Adult(b, vehicle, w, l);
+        return b.ToMesh(kids ? "KidsLoad" : "Parcels");
+    };
+    auto mesh = make();
+    // Most loads are never drawn (the other vehicles', the other mode's): each waits for its first
+    // draw without its data, and lets it go once uploaded.
+    mesh->SetDataSource([make](const engine::Mesh& self) { self.RestoreData(std::move(*make())); });
+    mesh->ReleaseUploadedData();
     cache.emplace(key, mesh);
     return mesh;
 }

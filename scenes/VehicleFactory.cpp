@@ -14,6 +14,7 @@
 #include "vehicle/Wheel.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <string>
 
@@ -35,8 +36,14 @@ std::shared_ptr<engine::Material> VertexColourMaterial() {
 
 namespace {
 
-void AddMesh(GameObject* go, const MeshBuilder& b, const char* name) {
-    go->AddComponent<engine::MeshFilter>(b.ToMesh(name));
+// A vehicle's mesh, made by `make` (from the tuning) whenever its data is needed: it waits for its
+// first draw without it (two of the driving screen's three vehicles are never drawn) and lets it go
+// once uploaded.
+void AddMesh(GameObject* go, std::function<MeshBuilder()> make, const char* name) {
+    auto mesh = make().ToMesh(name);
+    mesh->SetDataSource([make = std::move(make), name](const engine::Mesh& self) { self.RestoreData(std::move(*make().ToMesh(name))); });
+    mesh->ReleaseUploadedData();
+    go->AddComponent<engine::MeshFilter>(std::move(mesh));
     go->AddComponent<engine::MeshRenderer>(VertexColourMaterial());
 }
 
@@ -181,7 +188,7 @@ GameObject* BuildMount(GameObject* root, const char* name, const Vector3& local,
     ApplyTuning(t.wheel, *mount->AddComponent<Wheel>());
 
     GameObject* tyre = GameObject::Create("Graphic", &mount->transform());
-    AddMesh(tyre, TyreMesh(t, rear, local.x < 0 ? -1.0f : 1.0f), "Tyre");
+    AddMesh(tyre, [t, rear, side = local.x < 0 ? -1.0f : 1.0f] { return TyreMesh(t, rear, side); }, "Tyre");
     return mount;
 }
 
@@ -206,7 +213,7 @@ GameObject* BuildVehicle(const VehicleTuning& t, const Vector3& position, float 
     root->AddComponent<GameOver>();  // leaving the course's "exitcollider" fails the level
 
     GameObject* looks = GameObject::Create("Body", &root->transform());
-    AddMesh(looks, BodyMesh(t), "VehicleBody");
+    AddMesh(looks, [t] { return BodyMesh(t); }, "VehicleBody");
 
     car->wheelFL = &BuildMount(root, "wheelFL", t.mounts.frontLeft, t, false)->transform();
     car->wheelFR = &BuildMount(root, "wheelFR", t.mounts.frontRight, t, false)->transform();
@@ -245,7 +252,7 @@ GameObject* BuildGhostVehicle(const VehicleTuning& t, const Vector3& position, f
     root->AddComponent<GhostDriver>(std::move(inputs))->vanishAtEnd = true;
 
     GameObject* looks = GameObject::Create("Body", &root->transform());
-    AddMesh(looks, BodyMesh(t), "VehicleBody");
+    AddMesh(looks, [t] { return BodyMesh(t); }, "VehicleBody");
     car->wheelFL = &BuildMount(root, "wheelFL", t.mounts.frontLeft, t, false)->transform();
     car->wheelFR = &BuildMount(root, "wheelFR", t.mounts.frontRight, t, false)->transform();
     car->wheelBL = &BuildMount(root, "wheelBL", t.mounts.backLeft, t, true)->transform();
@@ -278,7 +285,7 @@ GameObject* BuildVehicleModel(const VehicleTuning& t, engine::Transform* parent)
     const float drop = RestDrop(t);
     GameObject* body = GameObject::Create("Body", &root->transform());
     body->transform().SetLocalPosition(Vector3(0, drop, 0));
-    AddMesh(body, BodyMesh(t), "VehicleBody");
+    AddMesh(body, [t] { return BodyMesh(t); }, "VehicleBody");
     const struct {
         const char* name;
         Vector3 at;
@@ -290,7 +297,7 @@ GameObject* BuildVehicleModel(const VehicleTuning& t, engine::Transform* parent)
     for (const auto& m : mounts) {
         GameObject* tyre = GameObject::Create(m.name, &root->transform());
         tyre->transform().SetLocalPosition(m.at + Vector3(0, t.wheel.wheelRadius, 0) - Vector3(0, m.at.y, 0));
-        AddMesh(tyre, TyreMesh(t, m.rear, m.at.x < 0 ? -1.0f : 1.0f), "Tyre");
+        AddMesh(tyre, [t, rear = m.rear, side = m.at.x < 0 ? -1.0f : 1.0f] { return TyreMesh(t, rear, side); }, "Tyre");
     }
     return root;
 }

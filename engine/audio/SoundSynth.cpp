@@ -357,7 +357,12 @@ std::shared_ptr<const AudioClip> Make(std::string_view name) {
     else if (name == "levelcleared") samples = LevelCleared();
     else if (name == "levelfailed") samples = LevelFailed();
     else return nullptr;
-    return AudioClip::Create(std::string(name), std::move(samples), SoundSynth::kSampleRate);
+    // Kept as 16-bit samples, as they are played: half the memory of floats, here and in the mixer.
+    std::vector<std::int16_t> pcm(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        pcm[i] = static_cast<std::int16_t>(std::clamp(std::lround(samples[i] * 32768.0f), -32768L, 32767L));
+    samples = {};
+    return AudioClip::CreateFromInt16(std::string(name), std::move(pcm), SoundSynth::kSampleRate);
 }
 
 }  // namespace

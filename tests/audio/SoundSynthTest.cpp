@@ -146,3 +146,22 @@ TEST(SoundSynth, MadeOnAWorkerAtStartUpTheClipsAreHandedOutOnceEach) {
     }
     SoundSynth::WaitForBackground();  // nothing left to wait for
 }
+
+TEST(AudioClip, A16BitClipKeepsItsSamplesAsTheyAreAndGivesFloatsWhenAsked) {
+    engine::Log::SetEcho(false);
+    engine::Log::ClearHistory();
+    auto clip = engine::AudioClip::CreateFromInt16("pcm", {0, 16384, -32768, 32767}, 8000);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->sampleCount(), 4);
+    EXPECT_FLOAT_EQ(clip->length(), 4.0f / 8000.0f);
+    EXPECT_EQ(clip->pcm16(), (std::vector<std::int16_t>{0, 16384, -32768, 32767}));
+    EXPECT_EQ(clip->data(), (std::vector<float>{0.0f, 0.5f, -1.0f, 32767.0f / 32768.0f}));
+    EXPECT_EQ(engine::AudioClip::CreateFromInt16("bad", {1}, 0), nullptr);
+    EXPECT_TRUE(engine::Log::Contains("sample rate 0 is not positive"));
+    // The synthesised sounds are kept so: half the bytes of floats.
+    for (std::string_view name : SoundSynth::Names()) {
+        SCOPED_TRACE(std::string(name));
+        EXPECT_EQ(static_cast<int>(SoundSynth::Get(name)->pcm16().size()), SoundSynth::Get(name)->sampleCount());
+    }
+    engine::Log::SetEcho(true);
+}

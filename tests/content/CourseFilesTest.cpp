@@ -1,12 +1,14 @@
 // The sixty shipped courses: each one read cleanly and drivable, built with its start, finish line,
 // exit volume, gold tyres, props and scenery; each vehicle's twenty share a theme and get harder;
-// leaving the road by a wide margin fails the level, and the verge doesn't; a course's meshes that let
-// their data go get the same back.
+// leaving the road by a wide margin fails the level, and the verge doesn't; a course's and the vehicles'
+// meshes that let their data go get the same back.
 #include "tests/scenes/SceneFixture.h"
 
 #include "engine/physics/CompoundCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/AssetPath.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
 #include "content/CourseArt.h"
 #include "scenes/CourseBuilder.h"
 #include "content/CourseCheck.h"
@@ -231,4 +233,27 @@ TEST_F(SceneTest, ACoursesMeshesThatLetTheirDataGoGetTheSameBack) {
     }
     for (const auto& m : simple) EXPECT_FALSE(m->dataInMemory()) << "the simple forms stay let go";
     CourseArt::ClearCache();
+}
+
+TEST_F(SceneTest, TheVehiclesAndLoadsWaitForTheirFirstDrawWithoutTheirMeshesData) {
+    ASSERT_TRUE(engine::SceneManager::LoadSceneNow("gameplay"));
+    int waiting = 0;
+    std::set<const engine::Mesh*> seen;
+    for (const engine::MeshFilter* f : engine::FindObjectsOfType<engine::MeshFilter>(true)) {
+        const auto& m = f->sharedMesh();
+        const std::string name = m ? m->name : "";
+        if (!m || (name != "VehicleBody" && name != "Tyre" && name != "Parcels" && name != "KidsLoad") || !seen.insert(m.get()).second)
+            continue;
+        SCOPED_TRACE(name);
+        // Nothing drew them (no renderer here): made when asked, as they were first made.
+        EXPECT_FALSE(m->dataInMemory());
+        const engine::Bounds first = m->bounds();
+        const int vertices = m->vertexCount();
+        engine::Mesh made(*m);
+        EXPECT_EQ(made.vertexCount(), vertices);
+        made.RecalculateBounds();
+        EXPECT_LT(glm::length(made.bounds().min() - first.min()) + glm::length(made.bounds().max() - first.max()), 1e-5f);
+        ++waiting;
+    }
+    EXPECT_GE(waiting, 3 * 5) << "three vehicles' bodies and tyres, and their loads";
 }

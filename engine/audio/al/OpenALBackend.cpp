@@ -196,8 +196,12 @@ unsigned OpenALBackend::BufferFor(const std::shared_ptr<const AudioClip>& clip) 
         Log::Error("Audio: OpenAL cannot make a buffer for clip '" + clip->name() + "'");
         return 0;
     }
-    const std::vector<float>& data = clip->data();
-    if (floatBuffers_) {
+    if (!clip->pcm16().empty()) {
+        // Kept as 16-bit samples: played as they are, no float copy on either side.
+        const std::vector<std::int16_t>& pcm = clip->pcm16();
+        alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(std::int16_t)),
+                     clip->frequency());
+    } else if (const std::vector<float>& data = clip->data(); floatBuffers_) {
         alBufferData(buffer, AL_FORMAT_MONO_FLOAT32, data.data(), static_cast<ALsizei>(data.size() * sizeof(float)),
                      clip->frequency());
     } else {

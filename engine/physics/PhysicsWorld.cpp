@@ -1200,9 +1200,17 @@ void World::FindVolumePairs() {
                 !vo->checkCollideWith(&rb))
                 continue;
             const btTransform& body = rb.getWorldTransform();
-            btVector3 lo, hi;
-            rb.getCollisionShape()->getAabb(body, lo, hi);
-            if (!TestAabbAgainstAabb2(lo, hi, v.volumeLo, v.volumeHi)) continue;
+            // The body's bounds against the volume's only rule out what the tests below would
+            // find anyway; a box still well inside is known to overlap without them.
+            int near = -1;
+            auto bodyNear = [&] {
+                if (near < 0) {
+                    btVector3 lo, hi;
+                    rb.getCollisionShape()->getAabb(body, lo, hi);
+                    near = TestAabbAgainstAabb2(lo, hi, v.volumeLo, v.volumeHi) ? 1 : 0;
+                }
+                return near == 1;
+            };
             // Each collider of the body meets the volume on its own, as Bullet's pairs do.
             for (std::size_t i = 0; i < b.rayPieces.size(); ++i) {
                 Collider* owner = b.childOwner[i];
@@ -1221,6 +1229,7 @@ void World::FindVolumePairs() {
                 // (with room for the rounding of the test below): that box's test would pass.
                 bool overlap = piece.insideOf == &v && piece.insideEpoch == v.volumeEpoch &&
                                (c - piece.insideAt).length2() < piece.insideMargin * piece.insideMargin;
+                if (!overlap && !bodyNear()) continue;
                 auto inside = [&](std::uint32_t j) {
                     if (overlap) return;
                     const ColliderProxy::RayPiece& r = v.rayPieces[j];

@@ -94,6 +94,7 @@ void DrawList::Build(const Camera& camera) {
             ++culled_;
             continue;
         }
+        item.bounds = b;
         item.viewDepth = (view * Vector4(b.center, 1.0f)).z;
         // Opaque draws go nearest first, so what they hide fails the depth test before it is
         // shaded; what reaches behind the camera (the ground, the road and its markings) is drawn
@@ -133,7 +134,8 @@ void DrawList::BuildShadowCasters(const Vector3& focus, float radius) {
         if (!r->castShadows) continue;
         DrawItem item;
         if (!Collect(r, item) || !item.mesh || !item.shader->lit()) continue;
-        if (!r->bounds().Intersects(area)) {
+        item.bounds = r->bounds();
+        if (!item.bounds.Intersects(area)) {
             ++culled_;
             continue;
         }

@@ -23,6 +23,7 @@ struct DrawItem {
     const Material* material;  // never null (a fallback material when the renderer has none)
     const Shader* shader;
     Matrix4x4 model;
+    Bounds bounds;    // world space
     float viewDepth;  // distance along the camera's forward axis
     bool spansView;   // the bounds reach behind the camera (the ground, the road)
     int queue;

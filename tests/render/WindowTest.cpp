@@ -154,6 +154,62 @@ TEST_F(WindowTest, VehicleCastsAShadowOnTheGround) {
     }
 }
 
+TEST_F(WindowTest, ShadowsFallOnEveryPieceOfACutGround) {
+    // Draws wholly off the sun's shadow map skip its lookups, so each piece of a ground cut into
+    // squares is judged on its own: every shadow must fall on the pieces as on one whole ground.
+    // Two casters: the vehicle by the map's centre and a raised slab well towards its far side.
+    const SampleScene s = SampleScene::Build(0);
+    for (const char* name : {"Ground", "Road"}) GameObject::Find(name)->SetActive(false);
+    auto paint = Material::Create("Standard");
+    paint->SetColor(Color(0.6f, 0.62f, 0.58f));
+    GameObject* slab = GameObject::Create("Slab");
+    slab->transform().SetPosition({6, 2, 34});
+    slab->transform().SetLocalScale({3, 0.3f, 3});
+    slab->AddComponent<MeshFilter>(Mesh::Cube());
+    slab->AddComponent<MeshRenderer>(paint);
+    auto floor = [&](const char* name, float size, int divisions, const Vector3& at) {
+        GameObject* go = GameObject::Create(name);
+        go->transform().SetPosition(at);
+        go->AddComponent<MeshFilter>(Mesh::Plane(size, divisions));
+        go->AddComponent<MeshRenderer>(paint)->castShadows = false;
+        return go;
+    };
+    // The sun (elevation 50, yaw 30) throws shadows towards +x and +z: a spot in each shadow (the
+    // slab's seen below it) and one beside it in the light.
+    const Vector3 base = s.vehicle->transform().position();
+    const Vector3 spots[] = {base + Vector3(1.2f, -0.75f, -0.5f), base + Vector3(-1.2f, -0.75f, -0.5f),
+                             Vector3(6.84f, 0, 35.45f), Vector3(2.84f, 0, 35.45f)};
+    constexpr float kSize = 56, kPiece = 4;
+    const Vector3 centre(0, 0, 22);
+    for (int taps : {4, 1}) {
+        SCOPED_TRACE(taps);
+        RenderQuality q = Render::quality();
+        q.shadowTaps = taps;
+        Render::SetQuality(q);
+        GameObject* whole = floor("Whole", kSize, static_cast<int>(kSize / kPiece), centre);
+        const Image one = Frame();
+        Destroy(whole);
+        std::vector<GameObject*> pieces;
+        for (float x = -kSize / 2 + kPiece / 2; x < kSize / 2; x += kPiece)
+            for (float z = -kSize / 2 + kPiece / 2; z < kSize / 2; z += kPiece)
+                pieces.push_back(floor("Piece", kPiece, 1, centre + Vector3(x, 0, z)));
+        const Image cut = Frame();
+        for (GameObject* p : pieces) Destroy(p);
+        for (int i = 0; i < 4; i += 2) {
+            const float shade1 = Luma(At(one, s.mainCamera->WorldToScreenPoint(spots[i])));
+            const float light1 = Luma(At(one, s.mainCamera->WorldToScreenPoint(spots[i + 1])));
+            const float shadeCut = Luma(At(cut, s.mainCamera->WorldToScreenPoint(spots[i])));
+            const float lightCut = Luma(At(cut, s.mainCamera->WorldToScreenPoint(spots[i + 1])));
+            EXPECT_LT(shade1, light1 * 0.8f) << "caster " << i / 2 << ": shadowed " << shade1 << " lit " << light1;
+            EXPECT_NEAR(shadeCut, shade1, 0.01f) << "caster " << i / 2 << " on the cut ground";
+            EXPECT_NEAR(lightCut, light1, 0.01f) << "caster " << i / 2 << " on the cut ground";
+        }
+        long differ = 0;
+        for (std::size_t i = 0; i < one.rgba.size(); ++i) differ += std::abs(one.rgba[i] - cut.rgba[i]) > 24;
+        EXPECT_LT(differ, 50) << "bytes more than 24 apart between the whole and the cut ground";
+    }
+}
+
 TEST_F(WindowTest, EachFogModeShadesALitQuadByItsFormula) {
     // A white lit quad 10 units in front of the camera, lit by the ambient light alone, fogged to
     // black: the centre pixel is 255 times the fog's factor at that distance.

@@ -120,6 +120,7 @@ private:
     bool EnsureShadowMap();
     void ReleaseShadowMap();
     bool RenderShadowMap(const ViewDescription& view);
+    bool ReachesShadowMap(const Bounds& b) const;
     void DrawSky(const ViewDescription& view, const Matrix4x4& viewProj);
     void UseProgram(const Program& p);
     void SetBlend(bool on);
@@ -824,6 +825,24 @@ bool GLBackend::RenderShadowMap(const ViewDescription& view) {
     return true;
 }
 
+bool GLBackend::ReachesShadowMap(const Bounds& b) const {
+    // The box in the map's coordinates (0..1 across, depth 0..1), widened by the lookups' offset
+    // along the normal and a margin for samples interpolated a little past a triangle's edge.
+    const Vector3 e = b.extents + Vector3(1.5f * shadowTexelWorld_);
+    constexpr float kMargin = 0.05f;
+    float lo[3], hi[3];
+    for (int i = 0; i < 3; ++i) {
+        const Vector3 row(shadowMat_[0][i], shadowMat_[1][i], shadowMat_[2][i]);
+        const float c = glm::dot(row, b.center) + shadowMat_[3][i];
+        const float r = glm::dot(glm::abs(row), e) + kMargin;
+        lo[i] = c - r;
+        hi[i] = c + r;
+    }
+    // Off the map the fade is 0 and beyond its depth the shader counts the point lit: either way
+    // every lookup gives full light.
+    return hi[0] > 0.0f && lo[0] < 1.0f && hi[1] > 0.0f && lo[1] < 1.0f && lo[2] < 1.0f;
+}
+
 void GLBackend::DrawSky(const ViewDescription& view, const Matrix4x4& viewProj) {
     const Material& m = *frame_.skybox;
     const Program& p = ProgramOf(ProgramKind::Sky);
@@ -958,7 +977,8 @@ void GLBackend::RenderView(const ViewDescription& view, const DrawList& list) {
     const Vector3 camPos = view.position;
     const float fogMode = frame_.fog ? static_cast<float>(frame_.fogMode) : 0.0f;
     const float shadowStrength = shadowed ? frame_.sunShadowStrength : 0.0f;
-    const int litPlain = LitVariant(shadowStrength > 0.0f ? frame_.shadowTaps : 0, static_cast<int>(fogMode), false);
+    const int litShadowed = LitVariant(shadowStrength > 0.0f ? frame_.shadowTaps : 0, static_cast<int>(fogMode), false);
+    const int litUnshadowed = LitVariant(0, static_cast<int>(fogMode), false);
     static const int idMainTex = Material::PropertyToID("_MainTex");
     // Per program kind, and per lit variant after them.
     bool programPrepared[static_cast<int>(ProgramKind::Count) + kLitVariants] = {};
@@ -967,7 +987,6 @@ void GLBackend::RenderView(const ViewDescription& view, const DrawList& list) {
     std::uint64_t boundMaterialVersion = 0;
     const GpuMesh* boundMesh = nullptr;
     const Program* current = nullptr;
-    int lastReceive = -1;
 
     for (const DrawItem& it : list.items()) {
         if (skyPending && it.queue > 2500) {
@@ -980,13 +999,18 @@ void GLBackend::RenderView(const ViewDescription& view, const DrawList& list) {
         if (kind == ShaderKind::Standard) pk = ProgramKind::Lit;
         else if (kind == ShaderKind::AlphaMulti) pk = ProgramKind::Multi;
         else if (kind == ShaderKind::Skybox) continue;  // a sky material on an object draws nothing
-        if (pk == ProgramKind::Lit) litVariant_ = litPlain + (it.material->GetTexturePtr(idMainTex) ? 12 : 0);
+        if (pk == ProgramKind::Lit) {
+            // Draws that receive no shadow, or lie wholly off the map, use the variant without the
+            // lookups: the same picture, as every lookup there gives full light, for far less
+            // fragment work (the far ground, road and scenery at every frame).
+            const bool lookups = shadowStrength > 0.0f && it.renderer->receiveShadows && ReachesShadowMap(it.bounds);
+            litVariant_ = (lookups ? litShadowed : litUnshadowed) + (it.material->GetTexturePtr(idMainTex) ? 12 : 0);
+        }
         const Program& p = ProgramOf(pk);
         if (current != &p) {
             UseProgram(p);
             current = &p;
             boundMaterial = nullptr;
-            lastReceive = -1;
         }
         const int pi = pk == ProgramKind::Lit ? static_cast<int>(ProgramKind::Count) + litVariant_ : static_cast<int>(pk);
         if (!programPrepared[pi]) {
@@ -1003,16 +1027,10 @@ void GLBackend::RenderView(const ViewDescription& view, const DrawList& list) {
                 glUniformMatrix4fv(p.shadowMat, 1, GL_FALSE, glm::value_ptr(shadowMat_));
                 glUniform1f(p.shadowTexel, shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
                 glUniform1f(p.shadowNormalOffset, 1.5f * shadowTexelWorld_);
+                glUniform1f(p.shadowStrength, shadowStrength);
                 glActiveTexture(GL_TEXTURE2);
                 glBindTexture(GL_TEXTURE_2D, shadowTex_);
                 glActiveTexture(GL_TEXTURE0);
-            }
-        }
-        if (pk == ProgramKind::Lit) {
-            const int receive = it.renderer->receiveShadows ? 1 : 0;
-            if (receive != lastReceive) {
-                glUniform1f(p.shadowStrength, receive ? shadowStrength : 0.0f);
-                lastReceive = receive;
             }
         }
         if (boundMaterial != it.material || boundMaterialVersion != it.material->version()) {

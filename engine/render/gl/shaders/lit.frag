@@ -27,18 +27,21 @@ in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
 #if SHADOW_TAPS > 0
-in vec4 vShadow;
+in vec3 vShadow;
 #endif
 layout(location = 0) out vec4 oColor;
 // Four hardware-filtered compares (2x2 texels each) half a texel apart: a smooth 3x3-texel edge
 // with no stair steps; one compare gives a harder edge for a quarter of the lookups. The bias grows
 // as the sun grazes the face; the shadow fades out before the map's edge, so the map's border never
 // shows as it follows the camera.
+// No test spares the lookups where the result is plain: a software rasteriser runs both sides of a
+// branch anyway, and the fade is 0 off the map (and a zero strength gives 1), a face turned from the
+// sun (ndl 0) gets no sunlight whatever this returns; only a point beyond the map's depth is tested.
+// The back end picks the variant without shadows for draws wholly off the map.
 float Shadow(float ndl) {
 #if SHADOW_TAPS > 0
-    if (uShadowStrength <= 0.0 || ndl <= 0.0) return 1.0;
-    vec3 p = vShadow.xyz / vShadow.w;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    vec3 p = vShadow.xyz;  // an orthographic projection: w is 1
+    if (p.z >= 1.0) return 1.0;
     float slope = sqrt(max(1.0 - ndl * ndl, 0.0)) / max(ndl, 0.2);
     float ref = p.z - 0.0003 - 0.0006 * slope;
 #if SHADOW_TAPS == 1

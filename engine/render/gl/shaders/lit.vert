@@ -18,7 +18,7 @@ out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
 #if SHADOW_TAPS > 0
-out vec4 vShadow;
+out vec3 vShadow;
 #endif
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
@@ -29,7 +29,7 @@ void main() {
 #if SHADOW_TAPS > 0
     // Looked up a texel or so off the surface along its normal: no acne on faces the sun grazes.
     vec3 n = dot(vNormal, vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0);
-    vShadow = uShadowMat * vec4(w.xyz + n * uShadowNormalOffset, 1.0);
+    vShadow = (uShadowMat * vec4(w.xyz + n * uShadowNormalOffset, 1.0)).xyz;
 #endif
     gl_Position = uViewProj * w;
 }

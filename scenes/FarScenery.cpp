@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace courier {
 
@@ -26,16 +27,37 @@ void FarScenery::AddGrass(engine::Renderer& piece, engine::Renderer& quad) {
 void FarScenery::LateUpdate() {
     const engine::Camera* cam = engine::Camera::main();
     if (!cam) return;
-    const float full = engine::RenderSettings::fog() ? std::min(engine::RenderSettings::fogEndDistance(), cam->farClipPlane)
-                                                     : cam->farClipPlane;
-    const float share = engine::Render::quality().drawDistance;
-    const float reach = full * share;
-    const bool wholeDistance = share >= 1.0f;
+    Judged now;
+    now.full = engine::RenderSettings::fog() ? std::min(engine::RenderSettings::fogEndDistance(), cam->farClipPlane)
+                                             : cam->farClipPlane;
+    now.share = engine::Render::quality().drawDistance;
     // Where the fog has its full colour: past it a piece of grass shows nothing of its own.
-    const bool fogEnds = engine::RenderSettings::fog() && engine::RenderSettings::fogMode() == engine::FogMode::Linear;
-    const float grassReach = engine::RenderSettings::fogEndDistance() * share;
-    const float detail = reach * kDetailShare;
+    now.fogEnds = engine::RenderSettings::fog() && engine::RenderSettings::fogMode() == engine::FogMode::Linear;
+    now.grassReach = engine::RenderSettings::fogEndDistance() * now.share;
+    now.simpleForms = simpleForms;
+    now.tiles = tiles_.size();
     const engine::Vector3 eye = cam->transform().position();
+    if (skipWhileNear && slack_ >= 0.0 && now == judged_) {
+        // A tile's distance changes by no more than the eye moves on the ground.
+        const double mx = double(eye.x) - eyeX_, mz = double(eye.z) - eyeZ_;
+        if (mx * mx + mz * mz < slack_ * slack_) return;
+    }
+    Walk(eye, now);
+}
+
+void FarScenery::Walk(const engine::Vector3& eye, const Judged& now) {
+    ++passes_;
+    const float reach = now.full * now.share;
+    const bool wholeDistance = now.share >= 1.0f;
+    const float grassReach = now.grassReach;
+    const float detail = reach * kDetailShare;
+    // How far the eye may go before a distance could cross one of the thresholds it was judged by.
+    double slack = std::numeric_limits<double>::infinity();
+    const auto gap = [&](float d2, float threshold) {
+        // The float distances and squares are off by a few parts in ten million; keep well clear.
+        const double margin = 1e-3 + 1e-4 * threshold;
+        slack = std::min(slack, std::abs(std::sqrt(double(d2)) - double(threshold)) - margin);
+    };
     visible_ = simplified_ = 0;
     for (Tile& t : tiles_) {
         engine::Renderer* r = t.renderer.get();
@@ -46,7 +68,9 @@ void FarScenery::LateUpdate() {
         const float dz = std::max({lo.z - eye.z, 0.0f, eye.z - hi.z});
         const float d2 = dx * dx + dz * dz;
         if (t.grass) {
-            const bool piece = wholeDistance || !fogEnds || d2 <= grassReach * grassReach || !simple;
+            const bool judgedNear = !wholeDistance && now.fogEnds && simple;
+            const bool piece = !judgedNear || d2 <= grassReach * grassReach;
+            if (judgedNear) gap(d2, grassReach);
             if (r->enabled() != piece) r->SetEnabled(piece);
             if (simple && simple->enabled() == piece) simple->SetEnabled(!piece);
             continue;
@@ -58,8 +82,11 @@ void FarScenery::LateUpdate() {
         } else if (simple) {
             r->castShadows = false;
         }
-        const bool inReach = d2 <= reach * reach || (t.standsInFog && wholeDistance);
+        const bool always = t.standsInFog && wholeDistance;
+        const bool inReach = d2 <= reach * reach || always;
         const bool detailed = inReach && (!simple || d2 <= detail * detail);
+        if (!always) gap(d2, reach);
+        if (simple) gap(d2, detail);
         if (r->enabled() != detailed) r->SetEnabled(detailed);
         if (simple) {
             // Near: it casts the tile's shadow only; far: it is the tile.
@@ -69,6 +96,11 @@ void FarScenery::LateUpdate() {
         }
         visible_ += inReach ? 1 : 0;
     }
+    if (!skipWhileNear) return;  // a comparison walk: keep what the skipping one judged by
+    judged_ = now;
+    eyeX_ = eye.x;
+    eyeZ_ = eye.z;
+    slack_ = std::max(slack, -1.0);
 }
 
 }  // namespace courier

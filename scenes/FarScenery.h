@@ -11,17 +11,19 @@
 
 namespace courier {
 
-// On a course's root: each frame, once the camera has moved, switches each tile's renderer off
-// while the main camera is farther from every point of the tile than the fog's end (or, without
-// fog, the camera's far plane) times the quality's draw distance, and on again when it comes nearer.
-// A tile with a simple form draws that beyond kDetailShare of that reach; nearer, the simple form
-// only casts the tile's shadow.
+// On a course's root: once the camera has moved far enough to matter, switches each tile's
+// renderer off while the main camera is farther from every point of the tile than the fog's end
+// (or, without fog, the camera's far plane) times the quality's draw distance, and on again when it
+// comes nearer. A tile with a simple form draws that beyond kDetailShare of that reach; nearer, the
+// simple form only casts the tile's shadow.
 class FarScenery : public engine::Component {
 public:
     static constexpr float kDetailShare = 0.45f;
     // Off: every tile is drawn in full and casts its own full shadow, as before the simple forms
     // (benchmarks compare the two).
     static inline bool simpleForms = true;
+    // Off: every frame walks every tile (tests compare the two).
+    static inline bool skipWhileNear = true;
 
     FarScenery() { executionOrder = 10000; }  // after the chase camera's LateUpdate
     FarScenery(const FarScenery&) = default;
@@ -40,6 +42,8 @@ public:
     std::size_t visible() const { return visible_; }
     // Tiles drawn in their simple form in the last frame.
     std::size_t simplified() const { return simplified_; }
+    // Frames that walked the tiles (the others found the camera too near where it last was).
+    std::size_t passes() const { return passes_; }
 
     void LateUpdate() override;
 
@@ -53,9 +57,23 @@ private:
         bool standsInFog = false;
         bool grass = false;
     };
+    // What the last walk judged by: while these hold and the eye stays nearer to where it was than
+    // slack_, no tile's distance can have crossed a threshold.
+    struct Judged {
+        float full = -1.0f, share = -1.0f, grassReach = -1.0f;
+        bool fogEnds = false, simpleForms = false;
+        std::size_t tiles = 0;
+        bool operator==(const Judged&) const = default;
+    };
+    void Walk(const engine::Vector3& eye, const Judged& now);
+
     std::vector<Tile> tiles_;
     std::size_t visible_ = 0;
     std::size_t simplified_ = 0;
+    std::size_t passes_ = 0;
+    Judged judged_;
+    float eyeX_ = 0.0f, eyeZ_ = 0.0f;
+    double slack_ = -1.0;  // negative: walk next frame
 };
 
 }  // namespace courier

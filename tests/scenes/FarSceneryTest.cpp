@@ -118,4 +118,51 @@ TEST_F(SceneTest, ACollectedTyreStaysGoneWhereTheDrawDistanceReachesIt) {
     EXPECT_EQ(spins, static_cast<int>(tyres.size()) - 1);
 }
 
+// Between its walks the cut trusts that no tile can have crossed a threshold while the camera
+// stayed near: along a drive, with slow creeps over the thresholds, stops, jumps and changes of
+// quality, a full walk after each frame's cut must find nothing to change.
+TEST_F(SceneTest, TheCutSkippedWhileTheCameraStaysNearIsWhatAFullWalkFinds) {
+    Gameplay();
+    auto cuts = engine::FindObjectsOfType<courier::FarScenery>();
+    ASSERT_EQ(cuts.size(), 1u);
+    courier::FarScenery& cut = *cuts[0];
+    engine::Transform& cam = engine::Camera::main()->transform();
+    const auto renderers = engine::FindObjectsOfType<engine::MeshRenderer>();
+    const auto look = [&] {
+        std::vector<int> v;
+        for (auto* r : renderers) v.push_back(r->enabled() * 4 + r->shadowsOnly * 2 + r->castShadows);
+        return v;
+    };
+    engine::RenderQuality q = engine::Render::quality();
+    engine::Vector3 eye = cam.position();
+    const std::size_t passesBefore = cut.passes();
+    int frames = 0;
+    for (float distance : {0.25f, 0.5f, 1.0f, 0.33f}) {
+        q.drawDistance = distance;
+        engine::Render::SetQuality(q);
+        for (int i = 0; i < 3000; ++i, ++frames) {
+            SCOPED_TRACE(testing::Message() << "distance " << distance << ", frame " << i);
+            // Up to highway speed on a winding line, a creep, a stop and now and then a jump.
+            const float speed = i % 700 < 100 ? 0.002f : i % 700 < 150 ? 0.0f : 0.05f + 0.4f * (i % 97) / 97.0f;
+            const float heading = 0.003f * i + distance;
+            eye += engine::Vector3(std::cos(heading), 0.0f, std::sin(heading)) * speed;
+            if (i % 1000 == 999) eye += engine::Vector3(-80.0f, 0.0f, 35.0f);
+            cam.SetPosition(eye);
+            cut.LateUpdate();
+            const auto skipped = look();
+            const std::size_t visible = cut.visible(), simplified = cut.simplified();
+            courier::FarScenery::skipWhileNear = false;
+            cut.LateUpdate();
+            courier::FarScenery::skipWhileNear = true;
+            ASSERT_EQ(look(), skipped);
+            ASSERT_EQ(cut.visible(), visible);
+            ASSERT_EQ(cut.simplified(), simplified);
+        }
+    }
+    // Each frame above walked once for the comparison; the cut itself walked far less often.
+    const std::size_t own = cut.passes() - passesBefore - frames;
+    EXPECT_LT(own, static_cast<std::size_t>(frames) / 2);
+    EXPECT_GT(own, 20u);
+}
+
 }  // namespace

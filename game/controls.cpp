@@ -318,17 +318,21 @@ void controls::Update() {
         }
     }
 
+    // Most frames no key is held or moves: every key question below would answer false.
+    const bool keys = Input::anyKeyActivity();
     // Pedal keys: the first match only, as the on-screen pedals would see one event per frame.
-    if (Input::GetKeyDown(KeyCode::UpArrow)) {
-        PressAccelerate();
-    } else if (Input::GetKeyUp(KeyCode::UpArrow)) {
-        isAccelerate = false;
-        ReleaseThrottle();
-    } else if (Input::GetKeyDown(KeyCode::DownArrow)) {
-        PressBrake();
-    } else if (Input::GetKeyUp(KeyCode::DownArrow)) {
-        isBrake = false;
-        ReleaseThrottle();
+    if (keys) {
+        if (Input::GetKeyDown(KeyCode::UpArrow)) {
+            PressAccelerate();
+        } else if (Input::GetKeyUp(KeyCode::UpArrow)) {
+            isAccelerate = false;
+            ReleaseThrottle();
+        } else if (Input::GetKeyDown(KeyCode::DownArrow)) {
+            PressBrake();
+        } else if (Input::GetKeyUp(KeyCode::DownArrow)) {
+            isBrake = false;
+            ReleaseThrottle();
+        }
     }
 
     if (engine::AudioSource* sound = EngineSound()) {
@@ -342,12 +346,12 @@ void controls::Update() {
         stopWatch.Start();
     }
 
-    if (IsDesktopPlatform()) DesktopKeys();
+    if (IsDesktopPlatform()) DesktopKeys(keys);
 }
 
-void controls::DesktopKeys() {
+void controls::DesktopKeys(bool keys) {
     // G works the gear button through its own handler.
-    if (Input::GetKeyDown(KeyCode::G) && trGear) {
+    if (keys && Input::GetKeyDown(KeyCode::G) && trGear) {
         ObserverCollider* target = trGear->gameObject().GetComponent<ObserverCollider>();
         if (target && target->isActiveAndEnabled()) {
             engine::Ref<ObserverCollider> keep(target);
@@ -357,8 +361,8 @@ void controls::DesktopKeys() {
         }
     }
 
-    const bool leftHeld = Input::GetKey(KeyCode::LeftArrow) || Input::GetKey(KeyCode::A);
-    const bool rightHeld = Input::GetKey(KeyCode::RightArrow) || Input::GetKey(KeyCode::D);
+    const bool leftHeld = keys && (Input::GetKey(KeyCode::LeftArrow) || Input::GetKey(KeyCode::A));
+    const bool rightHeld = keys && (Input::GetKey(KeyCode::RightArrow) || Input::GetKey(KeyCode::D));
     if (PrefKeys::GameControlNow.Get() == 1) {
         // No accelerometer on a desktop: the keys lean a virtual device, and its reading reaches
         // the car as a phone's sensor would.
@@ -376,6 +380,7 @@ void controls::DesktopKeys() {
         wheel->keySteer = PrefKeys::GameControlNow.Get() == 2 ? (rightHeld == leftHeld ? 0.0f : rightHeld ? 1.0f : -1.0f) : 0.0f;
 
     // The keys also act exactly like pressing and releasing the on-screen left and right buttons.
+    if (!keys) return;
     if (Input::GetKeyDown(KeyCode::LeftArrow) || Input::GetKeyDown(KeyCode::A)) {
         isTurnLeft = true;
         isTurnRight = false;

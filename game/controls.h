@@ -133,7 +133,8 @@ private:
     void LoadWithPanel(const char* scene);
     void SetMaterial(engine::Transform* parent, const char* child, int index);
     void Place(engine::Transform* button);
-    void DesktopKeys();
+    // `keys`: Input::anyKeyActivity() of this frame.
+    void DesktopKeys(bool keys);
     // The engine sound on the car's object, looked up once.
     engine::AudioSource* EngineSound();
 

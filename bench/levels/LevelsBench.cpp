@@ -6,7 +6,8 @@
 // end holds, at the moment their sum peaks, from the level's load on; also triangles and draw calls
 // per frame, with and without the simple forms, and frame-cpu-ms-busiest-PRESET, the CPU time of all threads per frame (steadier than wall time on a
 // shared machine). Last, the same drive on the null renderer for the game's own main-thread CPU per frame,
-// cpu-frame-ms-busiest.
+// cpu-frame-ms-busiest. BENCH_TRACE=FILE writes each measured frame of a drive (the last drive's,
+// with BENCH_ONLY the one preset's) to FILE.
 #include "bench/BenchEngine.h"
 #include "bench/Figures.h"
 #include "engine/core/FrameLoop.h"
@@ -259,15 +260,17 @@ void SelectBusiest() {
 Drive RunLevel(const GraphicsPreset* preset, GraphicsPreset* autoPick = nullptr) {
     // Every drive from the same start: no scene, fresh game values.
     SelectBusiest();
-    peakBytes.store(liveBytes.load());
-    g_jointPeak = {};
-    SampleJoint(liveBytes.load());
     if (preset) {
         engine::Render::SetQuality(GraphicsQuality::QualityOf(*preset));
     } else {
         engine::PlayerPrefs::DeleteKey(courier::PrefKeys::GraphicsAutoPreset.name);
         GraphicsQuality::Choose(GraphicsPreset::Auto);
     }
+    // A frame without a scene gives back the last drive's picture target, so each drive counts its own.
+    engine::FrameLoop::RunFrame(1.0f / 60);
+    peakBytes.store(liveBytes.load());
+    g_jointPeak = {};
+    SampleJoint(liveBytes.load());
     Drive d;
     // Loaded as the game loads a scene: at the end of a frame, made ready (uploaded) there.
     if (!engine::SceneManager::LoadScene("gameplay")) return d;
@@ -302,11 +305,24 @@ Drive RunLevel(const GraphicsPreset* preset, GraphicsPreset* autoPick = nullptr)
     }
     for (int i = 0; i < kWarmup; ++i) timed();
     const double cpu0 = ProcessCpuMs();
+    // BENCH_TRACE=FILE: one line per measured frame, to tell what the slow ones have in common.
+    FILE* trace = nullptr;
+    if (const char* path = std::getenv("BENCH_TRACE")) {
+        trace = std::fopen(path, "w");
+        if (!trace) std::fprintf(stderr, "bench_levels: BENCH_TRACE=%s cannot be written\n", path);
+        else std::fprintf(trace, "# frame wall-ms main-thread-cpu-ms all-threads-cpu-ms triangles draw-calls gpu-bytes\n");
+    }
     for (int i = 0; i < kFrames && !courier::gameplay::isGameStopped; ++i) {
+        const double thread0 = ThreadCpuMs(), process0 = ProcessCpuMs();
         d.ms.push_back(timed());
+        if (trace)
+            std::fprintf(trace, "%d %.3f %.3f %.3f %ld %d %lld\n", i, d.ms.back(), ThreadCpuMs() - thread0,
+                         ProcessCpuMs() - process0, engine::Render::triangles(), engine::Render::drawCalls(),
+                         engine::Render::gpuMemory().total());
         d.trianglesPerFrame += static_cast<double>(engine::Render::triangles());
         d.drawCallsPerFrame += engine::Render::drawCalls();
     }
+    if (trace) std::fclose(trace);
     if (!d.ms.empty()) {
         d.cpuMsPerFrame = (ProcessCpuMs() - cpu0) / static_cast<double>(d.ms.size());
         d.trianglesPerFrame /= static_cast<double>(d.ms.size());

@@ -196,6 +196,11 @@ bool Input::GetKeyUp(KeyCode k) {
     return !st.captured && st.keyUp[static_cast<std::size_t>(s)];
 }
 
+bool Input::anyKeyActivity() {
+    const InputState& s = S();
+    return !s.captured && (s.keyHeld.any() || s.keyDown.any() || s.keyUp.any());
+}
+
 bool Input::anyKey() {
     const InputState& s = S();
     if (s.captured) return false;

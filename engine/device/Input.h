@@ -65,6 +65,9 @@ public:
     static bool GetKeyDown(KeyCode k);
     static bool GetKeyUp(KeyCode k);
     static bool anyKey();
+    // Whether GetKey, GetKeyDown or GetKeyUp could answer true for some key this frame: false
+    // spares a caller its questions about each key.
+    static bool anyKeyActivity();
     // "Horizontal" (left/right arrows, A/D) and "Vertical" (up/down arrows, W/S), in [-1, 1].
     // GetAxisRaw is -1, 0 or 1 from the keys held now. GetAxis follows it at 3 units per second of
     // unscaled time (and back to 0 at 3 units/s when released; a reversal snaps through 0), advanced

@@ -1152,6 +1152,7 @@ void World::BuildRayPieces(ColliderProxy& p) {
                std::none_of(p.rayPieces.begin(), p.rayPieces.end(), [](const ColliderProxy::RayPiece& r) { return r.sphere; });
     if (p.volume) {
         volumesDirty_ = true;
+        p.volumeEpoch = ++volumeBuilds_;
         p.volumeLo = p.rayPieces[0].lo;
         p.volumeHi = p.rayPieces[0].hi;
         for (const ColliderProxy::RayPiece& r : p.rayPieces) {
@@ -1199,9 +1200,17 @@ void World::FindVolumePairs() {
                 !vo->checkCollideWith(&rb))
                 continue;
             const btTransform& body = rb.getWorldTransform();
-            btVector3 lo, hi;
-            rb.getCollisionShape()->getAabb(body, lo, hi);
-            if (!TestAabbAgainstAabb2(lo, hi, v.volumeLo, v.volumeHi)) continue;
+            // The body's bounds against the volume's only rule out what the tests below would
+            // find anyway; a box still well inside is known to overlap without them.
+            int near = -1;
+            auto bodyNear = [&] {
+                if (near < 0) {
+                    btVector3 lo, hi;
+                    rb.getCollisionShape()->getAabb(body, lo, hi);
+                    near = TestAabbAgainstAabb2(lo, hi, v.volumeLo, v.volumeHi) ? 1 : 0;
+                }
+                return near == 1;
+            };
             // Each collider of the body meets the volume on its own, as Bullet's pairs do.
             for (std::size_t i = 0; i < b.rayPieces.size(); ++i) {
                 Collider* owner = b.childOwner[i];
@@ -1210,20 +1219,32 @@ void World::FindVolumePairs() {
                 for (const Pair& pr : volumePairs_)
                     already = already || ((pr.a == owner || pr.b == owner) && (pr.a == v.collider || pr.b == v.collider));
                 if (already) continue;
-                const btTransform pose = body * b.rayPieces[i].local;
-                const btVector3& half = b.rayPieces[i].half;
+                const BodyProxy::RayPiece& piece = b.rayPieces[i];
+                const btTransform pose = body * piece.local;
+                const btVector3& half = piece.half;
                 // Most often the box's centre lies well inside one of the volume's boxes.
                 const btVector3 c = pose.getOrigin();
-                bool overlap = false;
+                constexpr btScalar kClear = 1e-3f;  // well clear of the faces, beyond rounding
+                // Still inside the box it was well inside of, by less than it has moved since
+                // (with room for the rounding of the test below): that box's test would pass.
+                bool overlap = piece.insideOf == &v && piece.insideEpoch == v.volumeEpoch &&
+                               (c - piece.insideAt).length2() < piece.insideMargin * piece.insideMargin;
+                if (!overlap && !bodyNear()) continue;
                 auto inside = [&](std::uint32_t j) {
                     if (overlap) return;
                     const ColliderProxy::RayPiece& r = v.rayPieces[j];
                     const btVector3 l = r.toLocal * c;
-                    constexpr btScalar kClear = 1e-3f;  // well clear of the faces, beyond rounding
                     overlap = btFabs(l.x()) < r.half.x() - kClear && btFabs(l.y()) < r.half.y() - kClear &&
                               btFabs(l.z()) < r.half.z() - kClear;
+                    if (!overlap) return;
+                    const btScalar margin = btMin(r.half.x() - btFabs(l.x()), btMin(r.half.y() - btFabs(l.y()), r.half.z() - btFabs(l.z()))) -
+                                            btScalar(3) * kClear;
+                    piece.insideOf = &v;
+                    piece.insideEpoch = v.volumeEpoch;
+                    piece.insideAt = c;
+                    piece.insideMargin = btMax(margin, btScalar(0));
                 };
-                if (!v.rayGrid.Visit(c.x(), c.z(), c.x(), c.z(), inside))
+                if (!overlap && !v.rayGrid.Visit(c.x(), c.z(), c.x(), c.z(), inside))
                     for (std::uint32_t j = 0; j < v.rayPieces.size(); ++j) inside(j);
                 if (!overlap) {
                     // Otherwise the boxes near it, by the separating-axis test Bullet's pair would run.

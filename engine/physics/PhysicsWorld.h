@@ -90,6 +90,7 @@ struct ColliderProxy {
     // by World::FindVolumePairs, not by Bullet's compound pair (see VolumeFilter).
     bool volume = false;
     btVector3 volumeLo{0, 0, 0}, volumeHi{0, 0, 0};
+    std::uint64_t volumeEpoch = 0;  // the world's count of volume builds when this one was built
     // Where the world's short-ray index holds this object (static objects in the world only).
     bool indexed = false;
     bool indexedBig = false;
@@ -198,6 +199,12 @@ struct BodyProxy {
         mutable btTransform toLocal;
         mutable btTransform toLocalAt;
         mutable bool toLocalKept = false;
+        // Where its centre last lay well inside one of a volume's boxes (World::FindVolumePairs),
+        // and by how much: it stays inside while it moves less than that.
+        mutable const void* insideOf = nullptr;
+        mutable std::uint64_t insideEpoch = 0;
+        mutable btVector3 insideAt{0, 0, 0};
+        mutable btScalar insideMargin = 0;
     };
     std::vector<RayPiece> rayPieces;
     bool boxesOnly = false;   // every child a box (rayPieces complete): volumes are its to test
@@ -364,6 +371,7 @@ private:
     std::vector<Pair> volumePairs_;
     std::vector<const ColliderProxy*> volumes_;  // the colliders that are volumes, in creation order
     bool volumesDirty_ = true;
+    std::uint64_t volumeBuilds_ = 0;
     std::vector<Pair> pairs_;
     std::vector<Pair> scratch_;
     std::vector<Event> events_;

@@ -185,6 +185,8 @@ TEST_P(KeyFrames, ThisFrameFlags) {
         EXPECT_EQ(Input::GetKeyDown(KeyCode::Escape), s.down) << "frame " << f;
         EXPECT_EQ(Input::GetKeyUp(KeyCode::Escape), s.up) << "frame " << f;
         EXPECT_EQ(Input::anyKey(), s.held) << "frame " << f;
+        // Callers skip their key questions when it is false: it must be true whenever one is.
+        EXPECT_EQ(Input::anyKeyActivity(), s.held || s.down || s.up) << "frame " << f;
         ++f;
     }
 }

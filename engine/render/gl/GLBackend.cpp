@@ -577,6 +577,9 @@ void GLBackend::PreparePicture(bool always) {
 }
 
 void GLBackend::BeginWarmUp(const FrameDescription& frame) {
+    // A new scene: the last one's meshes and textures that died with it go before its own are
+    // uploaded, not up to a second later with both held at once.
+    CollectGarbage();
     beforeWarmUp_ = {frame_, drawCalls_, triangles_};
     frame_ = frame;
     warmingUp_ = true;

@@ -155,8 +155,9 @@ TEST_F(WindowTest, VehicleCastsAShadowOnTheGround) {
 }
 
 TEST_F(WindowTest, ShadowsFallOnEveryPieceOfACutGround) {
-    // Draws wholly off the sun's shadow map skip its lookups, so each piece of a ground cut into
-    // squares is judged on its own: every shadow must fall on the pieces as on one whole ground.
+    // Draws wholly off the sun's shadow map skip its lookups, and so do the squares of a large mesh
+    // that lie off it: every shadow must fall on a ground of many pieces as on one whole ground
+    // (big enough to reach past the map on every side), and the two pictures must match.
     // Two casters: the vehicle by the map's centre and a raised slab well towards its far side.
     const SampleScene s = SampleScene::Build(0);
     for (const char* name : {"Ground", "Road"}) GameObject::Find(name)->SetActive(false);
@@ -179,7 +180,7 @@ TEST_F(WindowTest, ShadowsFallOnEveryPieceOfACutGround) {
     const Vector3 base = s.vehicle->transform().position();
     const Vector3 spots[] = {base + Vector3(1.2f, -0.75f, -0.5f), base + Vector3(-1.2f, -0.75f, -0.5f),
                              Vector3(6.84f, 0, 35.45f), Vector3(2.84f, 0, 35.45f)};
-    constexpr float kSize = 56, kPiece = 4;
+    constexpr float kSize = 112, kPiece = 4;
     const Vector3 centre(0, 0, 22);
     for (int taps : {4, 1}) {
         SCOPED_TRACE(taps);

@@ -58,9 +58,18 @@ struct MeshLayout {
     bool operator==(const MeshLayout&) const = default;
 };
 
+// A run of a mesh's triangles in its index buffer and their box (mesh space).
+struct MeshCell {
+    Bounds bounds;
+    GLsizei first = 0, count = 0;  // indices
+};
+
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
+    // A large mesh's runs of triangles, so a draw can look up the sun's shadow map only for the
+    // runs that reach it (empty: drawn whole).
+    std::vector<MeshCell> cells;
     GLenum indexType = GL_UNSIGNED_INT;  // 16-bit indices where the vertices allow
     MeshLayout layout;
     long long bytes = 0;
@@ -170,6 +179,7 @@ private:
     std::vector<GLuint> indexScratch_;
     std::vector<std::uint16_t> shortIndexScratch_;
     std::vector<Vector3> normalScratch_;
+    std::vector<std::pair<GLsizei, GLsizei>> runs_[2];  // a draw's index runs without and with shadow lookups
     std::vector<GlyphQuad> glyphScratch_;
     long frames_ = 0;
     bool es_ = false;
@@ -386,6 +396,29 @@ const GpuMesh* GLBackend::MeshFor(const Mesh& m) {
         nrm = &normalScratch_;
     }
     const auto& tris = m.triangles();
+    // A large mesh is cut into runs of its triangles in their own order (the course's ground and
+    // road are made row by row and along the road, so a run is a compact piece), each with its
+    // box, so a draw can skip the shadow lookups of the runs that lie off the map. The order is
+    // kept, so a blended mesh looks the same.
+    g.cells.clear();
+    constexpr std::size_t kCellTriangles = 32, kMaxCells = 64;
+    const std::size_t triCount = tris.size() / 3;
+    if (triCount >= 2 * kCellTriangles && n > 0) {
+        const std::size_t cells = std::min(kMaxCells, triCount / kCellTriangles);
+        for (std::size_t c = 0; c < cells; ++c) {
+            const std::size_t t0 = triCount * c / cells, t1 = triCount * (c + 1) / cells;
+            MeshCell mc;
+            mc.first = static_cast<GLsizei>(3 * t0);
+            mc.count = static_cast<GLsizei>(3 * (t1 - t0));
+            Vector3 bmin = v[static_cast<std::size_t>(tris[3 * t0])], bmax = bmin;
+            for (std::size_t i = 3 * t0; i < 3 * t1; ++i) {
+                bmin = glm::min(bmin, v[static_cast<std::size_t>(tris[i])]);
+                bmax = glm::max(bmax, v[static_cast<std::size_t>(tris[i])]);
+            }
+            mc.bounds.SetMinMax(bmin, bmax);
+            g.cells.push_back(mc);
+        }
+    }
     const MeshLayout layout{hasUV, hasCol || hasCol32};
     const std::size_t stride = layout.stride();
     glBindVertexArray(g.vao);
@@ -993,92 +1026,112 @@ void GLBackend::RenderView(const ViewDescription& view, const DrawList& list) {
             DrawSky(view, viewProj);
             skyPending = false;
             current = nullptr;
+            boundMesh = nullptr;  // the sky drew from the stream's vertex array
         }
         const ShaderKind kind = it.shader->kind();
         ProgramKind pk = ProgramKind::Unlit;
         if (kind == ShaderKind::Standard) pk = ProgramKind::Lit;
         else if (kind == ShaderKind::AlphaMulti) pk = ProgramKind::Multi;
         else if (kind == ShaderKind::Skybox) continue;  // a sky material on an object draws nothing
-        if (pk == ProgramKind::Lit) {
-            // Draws that receive no shadow, or lie wholly off the map, use the variant without the
-            // lookups: the same picture, as every lookup there gives full light, for far less
-            // fragment work (the far ground, road and scenery at every frame).
-            const bool lookups = shadowStrength > 0.0f && it.renderer->receiveShadows && ReachesShadowMap(it.bounds);
-            litVariant_ = (lookups ? litShadowed : litUnshadowed) + (it.material->GetTexturePtr(idMainTex) ? 12 : 0);
+        const GpuMesh* g = it.mesh ? MeshFor(*it.mesh) : nullptr;
+        // Draws that receive no shadow, or lie wholly off the map, use the variant without the
+        // lookups: the same picture, as every lookup there gives full light, for far less fragment
+        // work (the far ground, road and scenery at every frame). A large mesh draws its runs of
+        // triangles off the map without them.
+        const bool lookups = pk == ProgramKind::Lit && shadowStrength > 0.0f && it.renderer->receiveShadows &&
+                             ReachesShadowMap(it.bounds);
+        runs_[0].clear();
+        runs_[1].clear();
+        if (g && lookups && !g->cells.empty()) {
+            for (const MeshCell& c : g->cells) {
+                auto& r = runs_[ReachesShadowMap(c.bounds.Transformed(it.model)) ? 1 : 0];
+                if (!r.empty() && r.back().first + r.back().second == c.first) r.back().second += c.count;
+                else r.emplace_back(c.first, c.count);
+            }
+        } else if (g) {
+            runs_[lookups ? 1 : 0].emplace_back(0, g->indexCount);
         }
-        const Program& p = ProgramOf(pk);
-        if (current != &p) {
-            UseProgram(p);
-            current = &p;
-            boundMaterial = nullptr;
-        }
-        const int pi = pk == ProgramKind::Lit ? static_cast<int>(ProgramKind::Count) + litVariant_ : static_cast<int>(pk);
-        if (!programPrepared[pi]) {
-            programPrepared[pi] = true;
-            glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-            if (pk == ProgramKind::Lit) {
-                glUniform3f(p.sunDir, sunDir.x, sunDir.y, sunDir.z);
-                glUniform3f(p.sunColor, sunCol.r, sunCol.g, sunCol.b);
-                glUniform3f(p.ambient, amb.r, amb.g, amb.b);
-                glUniform3f(p.camPos, camPos.x, camPos.y, camPos.z);
-                const Color& fc = frame_.fogColor;
-                glUniform4f(p.fogColor, fc.r, fc.g, fc.b, 1);
-                glUniform4f(p.fog, frame_.fogStartDistance, frame_.fogEndDistance, frame_.fogDensity, fogMode);
-                glUniformMatrix4fv(p.shadowMat, 1, GL_FALSE, glm::value_ptr(shadowMat_));
-                glUniform1f(p.shadowTexel, shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
-                glUniform1f(p.shadowNormalOffset, 1.5f * shadowTexelWorld_);
-                glUniform1f(p.shadowStrength, shadowStrength);
-                glActiveTexture(GL_TEXTURE2);
-                glBindTexture(GL_TEXTURE_2D, shadowTex_);
+        const bool textured = pk == ProgramKind::Lit && it.material->GetTexturePtr(idMainTex);
+        for (int pass = 0; pass < 2; ++pass) {
+            if (g ? runs_[pass].empty() : pass != (lookups ? 1 : 0)) continue;
+            if (pk == ProgramKind::Lit) litVariant_ = (pass ? litShadowed : litUnshadowed) + (textured ? 12 : 0);
+            const Program& p = ProgramOf(pk);
+            if (current != &p) {
+                UseProgram(p);
+                current = &p;
+                boundMaterial = nullptr;
+            }
+            const int pi = pk == ProgramKind::Lit ? static_cast<int>(ProgramKind::Count) + litVariant_ : static_cast<int>(pk);
+            if (!programPrepared[pi]) {
+                programPrepared[pi] = true;
+                glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+                if (pk == ProgramKind::Lit) {
+                    glUniform3f(p.sunDir, sunDir.x, sunDir.y, sunDir.z);
+                    glUniform3f(p.sunColor, sunCol.r, sunCol.g, sunCol.b);
+                    glUniform3f(p.ambient, amb.r, amb.g, amb.b);
+                    glUniform3f(p.camPos, camPos.x, camPos.y, camPos.z);
+                    const Color& fc = frame_.fogColor;
+                    glUniform4f(p.fogColor, fc.r, fc.g, fc.b, 1);
+                    glUniform4f(p.fog, frame_.fogStartDistance, frame_.fogEndDistance, frame_.fogDensity, fogMode);
+                    glUniformMatrix4fv(p.shadowMat, 1, GL_FALSE, glm::value_ptr(shadowMat_));
+                    glUniform1f(p.shadowTexel, shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
+                    glUniform1f(p.shadowNormalOffset, 1.5f * shadowTexelWorld_);
+                    glUniform1f(p.shadowStrength, shadowStrength);
+                    glActiveTexture(GL_TEXTURE2);
+                    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+                    glActiveTexture(GL_TEXTURE0);
+                }
+            }
+            if (boundMaterial != it.material || boundMaterialVersion != it.material->version()) {
+                BindMaterial(p, *it.material, kind);
+                boundMaterial = it.material;
+                boundMaterialVersion = it.material->version();
+            }
+            const bool blended = it.shader->blended();
+            SetBlend(blended);
+            SetDepth(true, it.shader->depthWrite());
+            glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(it.model));
+            if (it.mesh) {
+                const bool cull = !blended && (kind == ShaderKind::Standard || kind == ShaderKind::UnlitColor ||
+                                               kind == ShaderKind::UnlitTexture);
+                SetCull(cull, glm::determinant(glm::mat3(it.model)) < 0.0f);
+                if (pk == ProgramKind::Lit) {
+                    const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
+                    glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(nm));
+                }
+                if (g != boundMesh) {
+                    glBindVertexArray(g->vao);
+                    boundMesh = g;
+                }
+                const std::size_t indexSize = g->indexType == GL_UNSIGNED_SHORT ? 2 : 4;
+                for (const auto& [first, count] : runs_[pass]) {
+                    glDrawElements(GL_TRIANGLES, count, g->indexType,
+                                   reinterpret_cast<const void*>(static_cast<std::size_t>(first) * indexSize));
+                    ++drawCalls_;
+                    triangles_ += count / 3;
+                }
+            } else if (it.text && atlasOk_) {
+                SetCull(false, false);
+                const Color tc = it.text->color * it.material->GetColor(Material::PropertyToID("_Color"), Color(1, 1, 1, 1));
+                glUniform4f(p.color, tc.r, tc.g, tc.b, tc.a);
                 glActiveTexture(GL_TEXTURE0);
+                const gl::FontAtlas& atlas = *AtlasFor(*it.text);
+                glBindTexture(GL_TEXTURE_2D, atlas.texture());
+                if (p.mainST >= 0) glUniform4f(p.mainST, 1, 1, 0, 0);
+                boundMaterial = nullptr;  // the text colour and atlas replaced the material's values
+                scratch_.clear();
+                for (const GlyphQuad& q : it.text->Layout()) {
+                    Vector2 uv0, uv1;
+                    atlas.UV(q.codePoint, uv0, uv1);
+                    AppendQuad(scratch_, q.min, q.max, uv0, uv1, Color(1, 1, 1, 1), false);
+                }
+                if (pk == ProgramKind::Lit) {
+                    const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
+                    glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(nm));
+                }
+                DrawStream(scratch_, GL_TRIANGLES);
+                boundMesh = nullptr;
             }
-        }
-        if (boundMaterial != it.material || boundMaterialVersion != it.material->version()) {
-            BindMaterial(p, *it.material, kind);
-            boundMaterial = it.material;
-            boundMaterialVersion = it.material->version();
-        }
-        const bool blended = it.shader->blended();
-        SetBlend(blended);
-        SetDepth(true, it.shader->depthWrite());
-        glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(it.model));
-        if (it.mesh) {
-            const bool cull = !blended && (kind == ShaderKind::Standard || kind == ShaderKind::UnlitColor ||
-                                           kind == ShaderKind::UnlitTexture);
-            SetCull(cull, glm::determinant(glm::mat3(it.model)) < 0.0f);
-            if (pk == ProgramKind::Lit) {
-                const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
-                glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(nm));
-            }
-            const GpuMesh* g = MeshFor(*it.mesh);
-            if (g != boundMesh) {
-                glBindVertexArray(g->vao);
-                boundMesh = g;
-            }
-            glDrawElements(GL_TRIANGLES, g->indexCount, g->indexType, nullptr);
-            ++drawCalls_;
-            triangles_ += g->indexCount / 3;
-        } else if (it.text && atlasOk_) {
-            SetCull(false, false);
-            const Color tc = it.text->color * it.material->GetColor(Material::PropertyToID("_Color"), Color(1, 1, 1, 1));
-            glUniform4f(p.color, tc.r, tc.g, tc.b, tc.a);
-            glActiveTexture(GL_TEXTURE0);
-            const gl::FontAtlas& atlas = *AtlasFor(*it.text);
-            glBindTexture(GL_TEXTURE_2D, atlas.texture());
-            if (p.mainST >= 0) glUniform4f(p.mainST, 1, 1, 0, 0);
-            boundMaterial = nullptr;  // the text colour and atlas replaced the material's values
-            scratch_.clear();
-            for (const GlyphQuad& q : it.text->Layout()) {
-                Vector2 uv0, uv1;
-                atlas.UV(q.codePoint, uv0, uv1);
-                AppendQuad(scratch_, q.min, q.max, uv0, uv1, Color(1, 1, 1, 1), false);
-            }
-            if (pk == ProgramKind::Lit) {
-                const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
-                glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(nm));
-            }
-            DrawStream(scratch_, GL_TRIANGLES);
-            boundMesh = nullptr;
         }
     }
     if (skyPending) DrawSky(view, viewProj);

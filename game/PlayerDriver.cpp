@@ -22,7 +22,7 @@ void PlayerDriver::Awake() {
     if (engine::GameObject* st = engine::GameObject::Find("controlsUI/btnSteering"))
         objStrControl = st->GetComponent<SteeringControl>();
     if (!objStrControl) engine::Log::Error("Car: no SteeringControl on \"controlsUI/btnSteering\"");
-    // Room for the longest ghost once, so recording never allocates while driving.
+    // Room for the longest ghost; the bytes grow to it only in a long run.
     recording_.Reserve(GhostFile::kMaxInputBytes);
     TiltCalibration::Load();
 }

@@ -1,6 +1,7 @@
 // Packing and unpacking a run's car input, step by step.
 #include "vehicle/InputRecording.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace courier {
@@ -20,6 +21,8 @@ enum Field : std::uint8_t {
 constexpr int kMaxRun = 255;
 // The most one step can take: mask, flags, five varint floats, the mode varint, two orientations, two axes.
 constexpr std::size_t kMaxStepBytes = 1 + 1 + 5 * 5 + 5 + 2 + 2 * 5;
+// Room made at first: a typical run's bytes; a longer one grows to the full room.
+constexpr std::size_t kFirstRoom = 16 * 1024;
 
 std::uint32_t Bits(float f) {
     std::uint32_t u;
@@ -98,7 +101,7 @@ bool GetByte(const std::vector<std::uint8_t>& in, std::size_t& at, std::uint8_t&
 
 void InputRecording::Reserve(std::size_t bytes) {
     room_ = bytes;
-    bytes_.reserve(bytes);
+    bytes_.reserve(std::min(bytes, kFirstRoom));
 }
 
 void InputRecording::Clear() {
@@ -128,6 +131,9 @@ bool InputRecording::Append(const CarInput& in) {
         full_ = true;
         return false;
     }
+    // Doubling, so a long run copies its bytes a few times in all; never past the room.
+    if (bytes_.size() + kMaxStepBytes > bytes_.capacity())
+        bytes_.reserve(std::min(room_, std::max(bytes_.capacity() * 2, bytes_.size() + kMaxStepBytes)));
     ++steps_;
     if (mask == 0) {
         // Another step like the one before: the current run grows, or a new one starts.

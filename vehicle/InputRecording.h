@@ -10,8 +10,9 @@
 
 namespace courier {
 
-// Appending costs a few byte writes and never allocates once Reserve has made room; a recording
-// that would pass its room stops there (full()), so a long run can't grow it without bound.
+// Appending costs a few byte writes; the bytes start at a typical run's size and double as needed
+// (a handful of small copies in a long run). A recording that would pass its room stops there
+// (full()), so a long run can't grow it without bound.
 //
 // Each step is a mask of the fields that changed since the step before, then those fields:
 // the flags in a byte, floats as the zigzag varint of the difference of their bit patterns (so a
@@ -19,7 +20,7 @@ namespace courier {
 // modes and orientations in a byte each. Unchanged steps are runs: a zero mask and their count.
 class InputRecording {
 public:
-    // Room for this many bytes (allocated now); Append stops at it.
+    // Room for this many bytes (a typical run's share allocated now); Append stops at it.
     void Reserve(std::size_t bytes);
     void Clear();
     // Adds one step. False when there is no room left (the step is not kept).

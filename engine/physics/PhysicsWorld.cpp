@@ -645,11 +645,11 @@ Collider* World::Resolve(const btCollisionObject* o, int childIndex) const {
 void World::EnsureWorld() {
     if (dynamics_) return;
     // Bullet's default pools hold 4,096 contact manifolds and collision algorithms (4 MB); the
-    // busiest course has at most a handful alive, as only the player's vehicle moves. Past the pool
-    // Bullet takes more from the heap, so a pile-up still works.
+    // busiest course has at most six manifolds alive, as only the player's vehicle moves. Past the
+    // pool Bullet takes more from the heap, so a pile-up still works.
     btDefaultCollisionConstructionInfo pools;
-    pools.m_defaultMaxPersistentManifoldPoolSize = 256;
-    pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 32;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 32;
     pools.m_customCollisionAlgorithmMaxElementSize = static_cast<int>(std::max(sizeof(TriggerBoxBox), sizeof(QuietMeshPair)));
     config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());

@@ -32,6 +32,9 @@ public:
         cells_.clear();
         items_.clear();
         big_.clear();
+        rowAt_.clear();
+        rowLo_.clear();
+        rowHi_.clear();
         const std::size_t n = boxes.size() / 4;
         nx_ = nz_ = 0;
         if (n == 0) return;
@@ -56,14 +59,14 @@ public:
         z0_ = z0;
         float bestCell = 0.0f;
         double bestLoad = 0.0;
-        std::vector<char> used;
+        std::vector<bool> used;  // a bit a cell: at the finest trial there may be a million
         // At most 4096 cells a side and about a million in all (4 MB of lists).
         const float floor = std::max({0.5f, w / 4096.0f, d / 4096.0f, std::sqrt(w * d / float(1 << 20))});
         for (float f : {1.0f, 0.5f, 0.25f, 0.125f}) {
             const float cell = std::max(median * f, floor);
             if (cell == bestCell) continue;
             Shape(cell, w, d);
-            used.assign(static_cast<std::size_t>(nx_) * static_cast<std::size_t>(nz_), 0);
+            used.assign(static_cast<std::size_t>(nx_) * static_cast<std::size_t>(nz_), false);
             double listed = 0.0, occupied = 0.0;
             for (std::size_t i = 0; i < n; ++i) {
                 int a, b, c, e;
@@ -77,9 +80,9 @@ public:
                             listed -= 1.0;
                             continue;
                         }
-                        char& u = used[Index(k, j)];
-                        occupied += u ? 0.0 : 1.0;
-                        u = 1;
+                        const std::size_t at = Index(k, j);
+                        occupied += used[at] ? 0.0 : 1.0;
+                        used[at] = true;
                     }
             }
             // Pieces too big for the cells are met by every query: they count in full.
@@ -95,14 +98,17 @@ public:
             const double load = ((occupied > 0.0 ? listed / occupied : 0.0) + big) * spill * spill;
             if (bestCell == 0.0f || load < bestLoad) bestCell = cell, bestLoad = load;
         }
-        // The trial's marks go before the lists are made: at a million cells they are a megabyte.
-        std::vector<char>().swap(used);
+        // The trial's marks go before the lists are made.
+        std::vector<bool>().swap(used);
         Shape(bestCell, w, d);
-        // Counting pass, then the lists (one allocation each). A piece over many cells (a ground
-        // plane under a fine road) is kept aside and met by every query instead.
+        // Each row keeps offsets only from its first listed cell to its last: a road's strip
+        // crosses a small part of its bounds. The rows' spans first, then a counting pass, then
+        // the lists (one allocation each). A piece over many cells (a ground plane under a fine
+        // road) is kept aside and met by every query instead.
         big_.clear();
-        cells_.assign(static_cast<std::size_t>(nx_) * static_cast<std::size_t>(nz_) + 1, 0);
         std::vector<char> isBig(n, 0);
+        rowLo_.assign(static_cast<std::size_t>(nz_), nx_);
+        rowHi_.assign(static_cast<std::size_t>(nz_), -1);
         for (std::size_t i = 0; i < n; ++i) {
             int a, b, c, e;
             Range(boxes[4 * i], boxes[4 * i + 1], boxes[4 * i + 2], boxes[4 * i + 3], a, b, c, e);
@@ -113,7 +119,25 @@ public:
             }
             for (int j = c; j <= e; ++j)
                 for (int k = a; k <= b; ++k)
-                    if (Reaches(reaches, i, k, j)) ++cells_[Index(k, j) + 1];
+                    if (Reaches(reaches, i, k, j)) {
+                        rowLo_[static_cast<std::size_t>(j)] = std::min(rowLo_[static_cast<std::size_t>(j)], k);
+                        rowHi_[static_cast<std::size_t>(j)] = std::max(rowHi_[static_cast<std::size_t>(j)], k);
+                    }
+        }
+        rowAt_.assign(static_cast<std::size_t>(nz_), 0);
+        std::uint32_t slots = 0;
+        for (std::size_t j = 0; j < rowAt_.size(); ++j) {
+            rowAt_[j] = slots;
+            if (rowHi_[j] >= rowLo_[j]) slots += static_cast<std::uint32_t>(rowHi_[j] - rowLo_[j] + 1);
+        }
+        cells_.assign(static_cast<std::size_t>(slots) + 1, 0);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (isBig[i]) continue;
+            int a, b, c, e;
+            Range(boxes[4 * i], boxes[4 * i + 1], boxes[4 * i + 2], boxes[4 * i + 3], a, b, c, e);
+            for (int j = c; j <= e; ++j)
+                for (int k = a; k <= b; ++k)
+                    if (Reaches(reaches, i, k, j)) ++cells_[Slot(k, j) + 1];
         }
         for (std::size_t i = 1; i < cells_.size(); ++i) cells_[i] += cells_[i - 1];
         items_.resize(cells_.back());
@@ -126,7 +150,7 @@ public:
             Range(boxes[4 * i], boxes[4 * i + 1], boxes[4 * i + 2], boxes[4 * i + 3], a, b, c, e);
             for (int j = c; j <= e; ++j)
                 for (int k = a; k <= b; ++k)
-                    if (Reaches(reaches, i, k, j)) items_[--cells_[Index(k, j) + 1]] = static_cast<std::uint32_t>(i);
+                    if (Reaches(reaches, i, k, j)) items_[--cells_[Slot(k, j) + 1]] = static_cast<std::uint32_t>(i);
         }
         std::copy(cells_.begin() + 1, cells_.end(), cells_.begin());
         cells_.back() = static_cast<std::uint32_t>(items_.size());
@@ -144,11 +168,14 @@ public:
         if (inside && (b - a + 1) * (e - c + 1) > maxCells) return false;
         for (std::uint32_t i : big_) f(i);
         if (!inside) return true;  // beyond the grid: only the big pieces may reach
-        for (int j = c; j <= e; ++j)
-            for (int k = a; k <= b; ++k) {
-                const std::size_t cell = Index(k, j);
-                for (std::uint32_t i = cells_[cell]; i < cells_[cell + 1]; ++i) f(items_[i]);
-            }
+        for (int j = c; j <= e; ++j) {
+            const std::size_t row = static_cast<std::size_t>(j);
+            const int lo = std::max(a, rowLo_[row]), hi = std::min(b, rowHi_[row]);
+            if (lo > hi) continue;
+            // The row's cells lie side by side: one run of the lists from the first to the last.
+            const std::uint32_t end = cells_[Slot(hi, j) + 1];
+            for (std::uint32_t i = cells_[Slot(lo, j)]; i < end; ++i) f(items_[i]);
+        }
         return true;
     }
 
@@ -167,6 +194,11 @@ private:
         nz_ = std::clamp(static_cast<int>(d * inv_) + 1, 1, 4097);
     }
     std::size_t Index(int x, int z) const { return static_cast<std::size_t>(z) * static_cast<std::size_t>(nx_) + static_cast<std::size_t>(x); }
+    // Where cell (x, z) of a row's span lies in cells_.
+    std::size_t Slot(int x, int z) const {
+        const std::size_t row = static_cast<std::size_t>(z);
+        return static_cast<std::size_t>(rowAt_[row]) + static_cast<std::size_t>(x - rowLo_[row]);
+    }
     // The cells a box covers, clamped to the grid; false when it lies outside.
     bool Range(float x0, float z0, float x1, float z1, int& a, int& b, int& c, int& e) const {
         const float fx0 = (x0 - x0_) * inv_, fx1 = (x1 - x0_) * inv_;
@@ -184,7 +216,9 @@ private:
 
     float x0_ = 0, z0_ = 0, inv_ = 1;
     int nx_ = 0, nz_ = 0;
-    std::vector<std::uint32_t> cells_;  // nx * nz + 1 offsets into items_
+    std::vector<std::uint32_t> cells_;  // per row, its span's offsets into items_; then the end
+    std::vector<std::uint32_t> rowAt_;  // per row, where its span starts in cells_
+    std::vector<int> rowLo_, rowHi_;    // per row, its first and last listed cell (hi < lo: none)
     std::vector<std::uint32_t> items_;
     std::vector<std::uint32_t> big_;  // pieces met by every query
 };

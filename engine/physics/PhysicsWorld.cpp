@@ -354,7 +354,6 @@ public:
             for (int k = 0; k < 3; ++k) {
                 t.lo[k] = lo[k];
                 t.hi[k] = hi[k];
-                t.v0[k] = v[0][k];
                 t.n[k] = normal[k];
             }
             t.d = d;
@@ -465,7 +464,8 @@ private:
                 const btVector3 normal(t.n[0], t.n[1], t.n[2]);
                 const btVector3 m = normal * lb;  // the normal in the box's axes
                 const btScalar r = btFabs(m.x()) * h.x() + btFabs(m.y()) * h.y() + btFabs(m.z()) * h.z();
-                const btScalar far = btFabs(c.x() - t.v0[0]) + btFabs(c.y() - t.v0[1]) + btFabs(c.z() - t.v0[2]) + r;
+                const float* v0 = &proxy.meshVertices[3 * static_cast<std::size_t>(proxy.meshIndices[3 * static_cast<std::size_t>(index)])];
+                const btScalar far = btFabs(c.x() - v0[0]) + btFabs(c.y() - v0[1]) + btFabs(c.z() - v0[2]) + r;
                 // Bullet's early out: the box wholly on one side of the plane, beyond the threshold.
                 if (!(btFabs(normal.dot(c) - t.d) - r > threshold + slack + t.turn * far)) return false;
             }

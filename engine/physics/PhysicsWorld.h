@@ -35,8 +35,7 @@ enum ObjectKind : int { kColliderObject = 1, kBodyObject = 2 };
 // each one's bounds and plane, found through a flat grid sized for a car's box. Built on first use.
 struct MeshContactGrid {
     struct Triangle {
-        float lo[3], hi[3];  // bounds, mesh space
-        float v0[3];
+        float lo[3], hi[3];  // bounds, mesh space (its first corner is read from the mesh's own copy)
         float n[3];          // unit normal; zero for a triangle too thin to trust its plane
         float d;             // n · v0
         float turn;          // bound on the direction error of Bullet's normal, per unit of distance

@@ -8,10 +8,12 @@
 #include "game/GhostDriver.h"
 #include "game/GhostFile.h"
 #include "game/PlayerDriver.h"
+#include "vehicle/InputRecording.h"
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 using namespace courier;
 
@@ -204,4 +206,35 @@ TEST_F(ReplayTest, ADamagedForeignOversizedOrOutdatedGhostFileIsOneLineAndNoGhos
     }
     engine::SceneManager::LoadSceneNow("gameplay");
     EXPECT_EQ(GhostObject(), nullptr);
+}
+
+// The bytes start small and grow as the run goes on: every step past the first allocation reads
+// back as it went in, and the recording stops at its room, never holding more.
+TEST(InputRecordingTest, ALongRecordingGrowsToItsRoomAndNoFurther) {
+    for (std::size_t room : {std::size_t{1000}, std::size_t{40000}, GhostFile::kMaxInputBytes}) {
+        InputRecording rec;
+        rec.Reserve(room);
+        std::vector<CarInput> kept;
+        CarInput in;
+        for (int i = 0; !rec.full(); ++i) {
+            in.wheelAngle = static_cast<float>(i % 97) * 0.37f;
+            in.tilt.x = static_cast<float>(i % 13) * 0.01f;
+            in.accelerate = (i / 7) % 2 == 0;
+            if (rec.Append(in)) kept.push_back(in);
+        }
+        EXPECT_LE(rec.bytes().size(), room);
+        EXPECT_LE(rec.bytes().capacity(), room);
+        EXPECT_GT(rec.bytes().size() + 64, room) << "stopped well short of its room";
+        ASSERT_EQ(rec.steps(), static_cast<int>(kept.size()));
+        InputRecording::Reader reader(rec);
+        CarInput out;
+        for (const CarInput& want : kept) {
+            ASSERT_TRUE(reader.Next(out));
+            EXPECT_EQ(out.wheelAngle, want.wheelAngle);
+            EXPECT_EQ(out.tilt.x, want.tilt.x);
+            EXPECT_EQ(out.accelerate, want.accelerate);
+        }
+        EXPECT_FALSE(reader.Next(out));
+        EXPECT_FALSE(reader.bad());
+    }
 }

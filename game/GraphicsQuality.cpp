@@ -73,6 +73,16 @@ void Suspend(GraphicsState& s, bool on) {
 
 void Hand(GraphicsPreset p) { engine::Render::SetQuality(GraphicsQuality::QualityOf(p)); }
 
+// While auto measures, each new scene's warm-up also draws the presets it may still step down to:
+// on a software driver a step's first frame would otherwise compile their shaders, tens of ms.
+void WarmUpBelow(const GraphicsState& s) {
+    std::vector<engine::RenderQuality> below;
+    if (s.measuring)
+        for (GraphicsPreset p : {GraphicsPreset::Low, GraphicsPreset::Medium})
+            if (p < s.meter.current()) below.push_back(GraphicsQuality::QualityOf(p));
+    engine::Render::SetWarmUpAlso(std::move(below));
+}
+
 }  // namespace
 
 const char* GraphicsQuality::Name(GraphicsPreset p) {
@@ -160,6 +170,7 @@ void GraphicsQuality::Apply() {
     }
     if (!s.measuring) Suspend(s, false);
     Hand(Effective());
+    WarmUpBelow(s);
 }
 
 void GraphicsQuality::Choose(GraphicsPreset p) {
@@ -188,10 +199,12 @@ void GraphicsQuality::OnFrame(float frameMs, bool drivingScreen) {
     Hand(s.meter.current());
     if (s.meter.settled()) {
         s.measuring = false;
+        WarmUpBelow(s);
         Suspend(s, false);
         PrefKeys::GraphicsAutoPreset.Set(Name(s.meter.current()));
         engine::Log::Info(std::string("Graphics: auto settled on ") + Name(s.meter.current()));
     } else {
+        WarmUpBelow(s);
         engine::Log::Info(std::string("Graphics: frames too slow for 60 Hz with room to spare; auto steps down to ") +
                           Name(s.meter.current()));
     }

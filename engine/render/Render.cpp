@@ -50,6 +50,7 @@ struct State {
     bool screenshotOk = false;
     std::string lastScreenshotPath;
     RenderQuality quality;
+    std::vector<RenderQuality> warmUpAlso;
 };
 State& S() { return Engine::Current().Get<State>(); }
 }  // namespace
@@ -154,6 +155,13 @@ void WarmUpNewScene(State& s) {
     s.loadsDrawn = SceneManager::loadCount();
     Camera::GetAllCameras(s.cameras);
     if (!Any3D(s.cameras)) return;
+    // The others first and this quality last, so its targets are the ones left standing.
+    for (const RenderQuality& q : s.warmUpAlso) {
+        const FrameDescription g = DescribeFrame(q);
+        s.backend->BeginWarmUp(g);
+        DrawCameras(s, g);
+        s.backend->EndWarmUp();
+    }
     const FrameDescription f = DescribeFrame(s.quality);
     s.backend->BeginWarmUp(f);
     DrawCameras(s, f);
@@ -227,6 +235,9 @@ void Render::Shutdown() {
         s.lastScreenshotPath = s.screenshotPath;
     }
 }
+
+void Render::SetWarmUpAlso(std::vector<RenderQuality> qualities) { S().warmUpAlso = std::move(qualities); }
+const std::vector<RenderQuality>& Render::warmUpAlso() { return S().warmUpAlso; }
 
 void Render::SetQuality(const RenderQuality& q) {
     RenderQuality& c = S().quality;

@@ -6,6 +6,7 @@
 #include "engine/render/RenderQuality.h"
 
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -27,6 +28,11 @@ public:
     // The picture's quality from the next frame on (kept across scene loads; values are clamped).
     static void SetQuality(const RenderQuality& quality);
     static const RenderQuality& quality();
+    // Qualities a new scene's warm-up also draws once, before its own, so that a switch to one of
+    // them later in the scene (the auto setting stepping down) finds its programs compiled and its
+    // targets' first use behind the load, not in the switch's frame. Cleared with an empty list.
+    static void SetWarmUpAlso(std::vector<RenderQuality> qualities);
+    static const std::vector<RenderQuality>& warmUpAlso();
 
     // After the GL context was lost (or to lose it on purpose, `gl-context-lost`): makes a new context
     // on the window and a new back end, which rebuilds every GPU object (meshes, textures, SVG art,

@@ -178,6 +178,29 @@ TEST_F(GraphicsQualityTest, AutosPickIsStoredAndUsedOnTheNextStart) {
     EXPECT_EQ(engine::Render::quality(), GraphicsQuality::QualityOf(GraphicsPreset::High));
 }
 
+TEST_F(GraphicsQualityTest, WhileAutoMeasuresNewScenesAlsoWarmUpThePresetsItMayStepDownTo) {
+    using Q = std::vector<engine::RenderQuality>;
+    const auto low = GraphicsQuality::QualityOf(GraphicsPreset::Low);
+    const auto medium = GraphicsQuality::QualityOf(GraphicsPreset::Medium);
+    GraphicsQuality::Apply();  // a fresh save: auto, measuring from high
+    EXPECT_EQ(engine::Render::warmUpAlso(), (Q{low, medium}));
+    const int phase = AutoQuality::kWarmupFrames + AutoQuality::kWindowFrames;
+    for (int i = 0; i < phase; ++i) GraphicsQuality::OnFrame(30.0f, true);
+    ASSERT_EQ(engine::Render::quality(), medium);
+    EXPECT_EQ(engine::Render::warmUpAlso(), (Q{low}));
+    for (int i = 0; i < phase; ++i) GraphicsQuality::OnFrame(7.0f, true);  // settles on medium
+    EXPECT_TRUE(engine::Render::warmUpAlso().empty());
+
+    // A stored pick or a chosen preset measures nothing, so nothing more is warmed up.
+    testsupport::ResetEngine();
+    GraphicsQuality::Apply();
+    EXPECT_TRUE(engine::Render::warmUpAlso().empty());
+    GraphicsQuality::Choose(GraphicsPreset::Auto);
+    EXPECT_EQ(engine::Render::warmUpAlso(), (Q{low, medium}));
+    GraphicsQuality::Choose(GraphicsPreset::High);
+    EXPECT_TRUE(engine::Render::warmUpAlso().empty());
+}
+
 TEST_F(GraphicsQualityTest, VsyncIsSuspendedOnlyWhileAutoMeasuresADrivingScreen) {
     using engine::Screen;
     const int phase = AutoQuality::kWarmupFrames + AutoQuality::kWindowFrames;

@@ -197,14 +197,13 @@ void GraphicsQuality::OnFrame(float frameMs, bool drivingScreen) {
     }
     if (!s.meter.Feed(frameMs)) return;
     Hand(s.meter.current());
-    if (s.meter.settled()) {
-        s.measuring = false;
-        WarmUpBelow(s);
+    s.measuring = !s.meter.settled();
+    WarmUpBelow(s);
+    if (!s.measuring) {
         Suspend(s, false);
         PrefKeys::GraphicsAutoPreset.Set(Name(s.meter.current()));
         engine::Log::Info(std::string("Graphics: auto settled on ") + Name(s.meter.current()));
     } else {
-        WarmUpBelow(s);
         engine::Log::Info(std::string("Graphics: frames too slow for 60 Hz with room to spare; auto steps down to ") +
                           Name(s.meter.current()));
     }

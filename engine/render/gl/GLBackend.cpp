@@ -452,16 +452,13 @@ const GpuMesh* GLBackend::MeshFor(const Mesh& m) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexBytes), nullptr, GL_STATIC_DRAW);
     for (std::size_t first = 0; first < tris.size(); first += 3 * kSlice) {
         const std::size_t count = std::min(3 * kSlice, tris.size() - first);
-        const void* data = nullptr;
-        if (g.indexType == GL_UNSIGNED_SHORT) {
-            shortIndexScratch_.assign(tris.begin() + static_cast<std::ptrdiff_t>(first),
-                                      tris.begin() + static_cast<std::ptrdiff_t>(first + count));
-            data = shortIndexScratch_.data();
-        } else {
-            indexScratch_.assign(tris.begin() + static_cast<std::ptrdiff_t>(first),
-                                 tris.begin() + static_cast<std::ptrdiff_t>(first + count));
-            data = indexScratch_.data();
-        }
+        // The slice narrowed to the buffer's index width.
+        const auto narrow = [&](auto& scratch) -> const void* {
+            scratch.assign(tris.begin() + static_cast<std::ptrdiff_t>(first),
+                           tris.begin() + static_cast<std::ptrdiff_t>(first + count));
+            return scratch.data();
+        };
+        const void* data = g.indexType == GL_UNSIGNED_SHORT ? narrow(shortIndexScratch_) : narrow(indexScratch_);
         glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(first * indexSize),
                         static_cast<GLsizeiptr>(count * indexSize), data);
     }
